@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Release and the address/undefined-behaviour sanitizer build, and runs the tests under both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j "$jobs"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMERIVOX_SANITIZE=ON -DMERIVOX_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+echo "== tests (release) =="
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+echo "== tests (address + undefined sanitizer) =="
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
