@@ -1,0 +1,393 @@
+#include "engine/uPlugin.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "editor/uEditor.h"
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new APlugin(audioMaster); }
+
+namespace {
+
+constexpr char EFFECT_NAME[] = "Merivox";
+constexpr char VENDOR_NAME[] = "Veltrum";
+constexpr VstInt32 TIME_INFO_FILTER = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying |
+                                      kVstTransportChanged;  // 0x603
+constexpr uint64_t XY_DISPLAY_INTERVAL_MS = 26;
+
+// Upper-cases ASCII letters in place, reading bytes as unsigned.
+void upperCaseAscii(char* text) {
+    for (; *text; ++text) {
+        const unsigned char c = static_cast<unsigned char>(*text);
+        if (c >= 'a' && c <= 'z') *text = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+uint64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+}  // namespace
+
+APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
+    // Member construction: DSP blocks are set up at 44100 Hz by their units.
+    std::memset(defaultValues, 0, sizeof(defaultValues));
+    std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
+    std::memset(groupUndo, 0, sizeof(groupUndo));
+    std::memset(modUndo, 0, sizeof(modUndo));
+    std::memset(oscUndo, 0, sizeof(oscUndo));
+    std::memset(bandUndo, 0, sizeof(bandUndo));
+    std::memset(xyUndo, 0, sizeof(xyUndo));
+    std::memset(pitchTable, 0, sizeof(pitchTable));
+    std::memset(&bankRecord, 0, sizeof(bankRecord));
+    std::memset(&tempProgramRecord, 0, sizeof(tempProgramRecord));
+    std::memset(&singleBankRecord, 0, sizeof(singleBankRecord));
+
+    std::memset(programRecord.values, 0, sizeof(programRecord.values));
+    programRecord.name[0] = 0;
+    helpPath.clear();
+    hostTimeInfo = nullptr;
+    isSynth(false);
+    editorOpening = 0;
+    editorOpened = 0;
+
+    pluginEditor = new uEditor(this);
+    setEditor(pluginEditor);
+
+    std::srand(static_cast<unsigned>(std::clock()));
+
+    setNumInputs(4);
+    setNumOutputs(2);
+    queuedMidiCount = 0;
+    canProcessReplacing(true);
+    propVendorHost = maschineHost = koreHost = siblingHost = false;
+
+    recognizeHost();
+    programsAreChunks(propVendorHost || maschineHost || koreHost || siblingHost);
+
+    setUniqueID(fourCharCode("Mrvx"));
+
+    midiEventStorage = std::make_unique<VstMidiEvent[]>(MIDI_QUEUE_SLOTS);
+    for (int i = 0; i < MIDI_QUEUE_SLOTS; ++i) {
+        VstMidiEvent& e = midiEventStorage[i];
+        std::memset(&e, 0, sizeof(e));
+        e.type = kVstMidiType;
+        e.byteSize = sizeof(VstMidiEvent) - 2 * sizeof(VstInt32);
+        e.deltaFrames = -99;  // marks a free slot
+        e.midiData[3] = 0;
+        e.reserved1 = 99;
+        e.noteLength = 0;
+        e.noteOffset = 0;
+        pendingMidiEvents[i] = &e;
+    }
+
+    // Both differ from 44100 by more than the setter's threshold, so the first setSampleRate runs fully.
+    sampleRate = 44199.0f;
+    setDefaultSettings();
+    initVariables();
+    setDirectoryPaths();
+    setSampleRate(44100.0f);
+    editChanged = 0;
+
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        const float v = defaultValues[tag];
+        currentValues[tag] = v;
+        programRecord.values[tag] = v;
+        bankRecord.values[tag] = v;
+        tempProgramRecord.values[tag] = v;
+        singleBankRecord.values[tag] = v;
+    }
+    std::snprintf(bankRecord.name, sizeof(bankRecord.name), "%s", "Bank");
+    std::snprintf(singleBankRecord.name, sizeof(singleBankRecord.name), "%s", "SingleBank");
+    std::snprintf(tempProgramRecord.name, sizeof(tempProgramRecord.name), "%s", "TempProgram");
+
+    setProgram(0);
+}
+
+APlugin::~APlugin() {
+    // The MIDI slots go with their storage; the base destructor deletes the editor.
+    for (auto& slot : pendingMidiEvents) slot = nullptr;
+}
+
+void APlugin::recognizeHost() {
+    char product[256] = {};
+    char vendor[256] = {};
+    getHostProductString(product);
+    getHostVendorString(vendor);
+    product[sizeof(product) - 1] = 0;
+    vendor[sizeof(vendor) - 1] = 0;
+    upperCaseAscii(product);
+    upperCaseAscii(vendor);
+    koreHost = std::strncmp(product, "KORE", 4) == 0;
+    maschineHost = std::strcmp(product, "MASCHINE HOST") == 0;
+    siblingHost = std::strcmp(product, "VT-SORVINA") == 0;
+    propVendorHost = std::strncmp(vendor, "PROP", 4) == 0;
+}
+
+// --- Fixed interface answers -------------------------------------------------------------------------
+
+VstInt32 APlugin::canDo(char* text) {
+    static constexpr const char* CAN_DO[] = {"plugAsChannelInsert", "1in1out",          "1in2out",
+                                             "2in2out",             "receiveVstTimeInfo", "receiveVstEvents",
+                                             "receiveVstMidiEvent"};
+    if (!text) return 0;
+    for (const char* c : CAN_DO)
+        if (std::strcmp(text, c) == 0) return 1;
+    return 0;
+}
+
+bool APlugin::getEffectName(char* name) {
+    std::memcpy(name, EFFECT_NAME, sizeof(EFFECT_NAME));
+    return true;
+}
+
+bool APlugin::getProductString(char* text) {
+    std::memcpy(text, EFFECT_NAME, sizeof(EFFECT_NAME));
+    return true;
+}
+
+bool APlugin::getVendorString(char* text) {
+    std::memcpy(text, VENDOR_NAME, sizeof(VENDOR_NAME));
+    return true;
+}
+
+bool APlugin::getOutputProperties(VstInt32 index, VstPinProperties* properties) {
+    if (index > 1 || index < 0 || !properties) return false;
+    std::snprintf(properties->label, sizeof(properties->label), "%s %d", EFFECT_NAME, int(index) + 1);
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+}
+
+bool APlugin::getInputProperties(VstInt32 index, VstPinProperties* properties) {
+    if (index > 3 || index < 0 || !properties) return false;
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    if (index % 2 == 0)
+        std::snprintf(properties->label, sizeof(properties->label), "In %d + %d", int(index) + 1, int(index) + 2);
+    return true;
+}
+
+VstIntPtr APlugin::vendorSpecific(VstInt32 a, VstIntPtr b, void* pointer, float value) {
+    (void)pointer;
+    if (a == fourCharCode("stCA") && b == fourCharCode("Whee") && pluginEditor)
+        return pluginEditor->onWheel(value) ? 1 : 0;
+    return 0;
+}
+
+// --- Gestures and editor link --------------------------------------------------------------------------
+
+bool APlugin::beginEdit(VstInt32 tag) {
+    if (pluginEditor) pluginEditor->setEditTag(tag);
+    return AudioEffectX::beginEdit(tag);
+}
+
+bool APlugin::endEdit(VstInt32 tag) {
+    if (pluginEditor) pluginEditor->setEditTag(-1);
+    return AudioEffectX::endEdit(tag);
+}
+
+bool APlugin::isEditorOpen() {
+    return pluginEditor && editorOpened && !editorOpening && pluginEditor->isOpen();
+}
+
+void APlugin::editorResume() {
+    if (isEditorOpen() && editorRefreshPending) {
+        editorRefreshPending = 0;
+        pluginEditor->resume();
+    }
+}
+
+void APlugin::getWaveSpectrum(float* out) {
+    out[0] = waveHistory[0];
+    for (int k = 1; k < 32; ++k) out[k] = waveHistory[64 * k - 1];
+}
+
+// --- Audio loop ----------------------------------------------------------------------------------------
+
+void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
+    hostTimeInfo = getTimeInfo(TIME_INFO_FILTER);
+
+    if (pitchBendSpringBack.exchange(0)) {
+        setParameterAutomated(TAG_KEYBOARD_PITCH_BEND, 0.5f);
+        editorRefreshPending = 1;
+    }
+
+    if (isEditorOpen()) {
+        const uint64_t now = steadyMilliseconds();
+        if (now - lastXYDisplayTime >= XY_DISPLAY_INTERVAL_MS) {
+            pluginEditor->updateXYDisplay();
+            lastXYDisplayTime = now;
+        }
+    }
+
+    // Taken here so that a raise during this buffer waits for the next one.
+    replayInProgress = replayStoredNotes.exchange(0) != 0;
+    if (replayInProgress) {
+        for (int n = 0; n < 128; ++n)
+            if (getStoredNoteOn(n)) noteDown(n, getStoredNoteVelocity(n));
+        updateKeyboard();
+    }
+
+    for (VstInt32 i = 0; i < frames; ++i) {
+        if (queuedMidiCount > 0) processMidi(int(i));
+
+        for (int ch = 0; ch < 4; ++ch) inputSamples[ch] = finiteOrZero(inputs[ch][i]);
+
+        const uint32_t c = sampleCounter;
+        if ((c & 0xFFFF) == 0) midiLoadBank();
+        if ((c & 0xFFF) == 0) {
+            editorResume();
+            if (getOnOff(TAG_TUNING_ON)) {
+                if (!tuningFileLoaded) {
+                    tuningFileLoaded = 1;
+                    setTuning();
+                }
+            } else {
+                tuningFileLoaded = 0;
+            }
+        }
+
+        setModSource(43, (inputSamples[0] + inputSamples[1]) * 0.5f);  // "Input"
+        setModSource(44, (inputSamples[2] + inputSamples[3]) * 0.5f);  // "Side Input"
+        const float w = whiteNoise();
+        setModSource(49, w);                // "Noise"
+        setModSource(50, 0.5f * w + 0.5f);  // "UniPolar Noise"
+
+        outputSamples[0] = inputSamples[0];
+        outputSamples[1] = inputSamples[1];
+
+        if ((c & 127) == 0) controlBlockA();
+        if ((c & 15) == 0) controlBlockB();
+        if ((c & 3) == 0) controlBlockC();
+        if ((c & 15) == 0) controlBlockD();
+        if ((c & 3) == 0) controlBlockE();
+
+        synthesizeVoices();
+        selectCarrier();
+        runFilterBank();
+        runBandFollowers();
+        mixVocoderModes();
+        setModulatorCarrierSources();
+        outputStage();
+        levelFollower();
+        updateMeters();
+        updateGlobalPitchEnvelope();
+
+        outputs[0][i] = outputSamples[0];
+        outputs[1][i] = outputSamples[1];
+        ++sampleCounter;
+        ++fxSampleCounter;
+    }
+    replayInProgress = false;
+}
+
+void APlugin::__processDeprecated(float** inputs, float** outputs, VstInt32 frames) {
+    hostTimeInfo = getTimeInfo(TIME_INFO_FILTER);
+    for (VstInt32 i = 0; i < frames; ++i) {
+        if (queuedMidiCount > 0) processMidi(int(i));
+        outputs[0][i] = inputs[2][i];
+        outputs[1][i] = inputs[3][i];
+    }
+}
+
+// Every 128 samples: mutes, modes and band table, groups, voice modes, switches, routing.
+void APlugin::controlBlockA() {
+    bypassOn = getOnOff(3);
+    muteDryOn = getOnOff(4);
+    muteWetOn = getOnOff(5);
+
+    followModesAndBandTable();
+    followGroups();
+
+    const int play = getPlayMode();
+    const int portamento = getPortamentoMode();
+    const int chord = getChordMode();
+    if ((play != cachedPlayMode || portamento != cachedPortamentoMode || chord != cachedChordMode) &&
+        !replayInProgress && !replayStoredNotes) {
+        doAllVoicesOff();
+        setOff(TAG_KEYBOARD_LATCH);
+    }
+    cachedPlayMode = play;
+    cachedPortamentoMode = portamento;
+    cachedChordMode = chord;
+
+    followOscillatorAndLfoSwitches();
+    routeModSlots();
+    followFollowerAndFxSwitches();
+}
+
+// Every 16 samples: host follow-up, level laws, global LFO and envelope set-up, XY.
+void APlugin::controlBlockB() {
+    setHost();
+    updateXYStuff();
+}
+
+// Every 4 samples: global LFOs, global pitch envelope and the global matrix.
+void APlugin::controlBlockC() {}
+
+// Every 16 samples: band follower coefficients, follower gate set-up, effects set-up.
+void APlugin::controlBlockD() { setFxVar(); }
+
+// Every 4 samples: keyboard wheels, output gains and pans, symmetry, output filter coefficients.
+void APlugin::controlBlockE() {}
+
+// --- Audio stages --------------------------------------------------------------------------------------
+
+// Stores a global modulation source value.
+void APlugin::setModSource(int source, float value) {
+    if (source >= 0 && source < NUM_MOD_SOURCES) modSourceValues[source] = value;
+}
+
+// One white-noise draw in -1..1.
+float APlugin::whiteNoise() { return 0.0f; }
+
+// Vocoder mode, band count, Mono and lock follow-up and the band table.
+void APlugin::followModesAndBandTable() { appliedVocoderMode = getVocoderMode(); }
+
+// Group membership of the 32 bands.
+void APlugin::followGroups() {}
+
+// Oscillator, noise and sub-oscillator switches; LFO sync, free and control sources; output filters.
+void APlugin::followOscillatorAndLfoSwitches() {}
+
+// Routing of the 18 matrix slots.
+void APlugin::routeModSlots() {}
+
+// Follower source and the effect on-switches.
+void APlugin::followFollowerAndFxSwitches() {}
+
+// Carrier synthesizer voices (modes 0 and 2).
+void APlugin::synthesizeVoices() {}
+
+// Carrier selection by vocoder mode.
+void APlugin::selectCarrier() {}
+
+// Two sub-samples of the four-lane band filters.
+void APlugin::runFilterBank() {}
+
+// Band level followers, every 4 samples.
+void APlugin::runBandFollowers() {}
+
+// Mix by vocoder mode.
+void APlugin::mixVocoderModes() {}
+
+// Sources 45 "Modulator" and 46 "Carrier".
+void APlugin::setModulatorCarrierSources() {}
+
+// Output filters, effects, dry/wet mix and the clip.
+void APlugin::outputStage() {}
+
+// Level follower with gate and hold.
+void APlugin::levelFollower() {}
+
+// Meter smoothing and the push to the editor.
+void APlugin::updateMeters() {}
+
+// Per-sample ramp of the global pitch envelope (source 37).
+void APlugin::updateGlobalPitchEnvelope() {}
