@@ -153,6 +153,8 @@ class APlugin : public AudioEffectX {
     void updateMeters();
     void updateGlobalPitchEnvelope();
     void initVariables();
+    void clearHostTransport() { transportPlaying = 0; transportWasPlaying = 0; }
+    void restartOnTransportStart();
     void setDirectoryPaths();
 
   public:
@@ -206,6 +208,22 @@ class APlugin : public AudioEffectX {
     float outputSamples[2] = {};
     uint64_t lastXYDisplayTime = 0;
     bool replayInProgress = false;  // stored notes replayed in the current buffer
+
+    // Rate-dependent constants (setSampleRate) and the host's tempo and transport (setHost).
+    float doubleRate = 88200.0f;
+    float inverseRate = 1.0f / 44100.0f;
+    float inverseDoubleRate = 1.0f / 88200.0f;
+    float samplesPerBar = 44100.0f * 2.0f;
+    float bandUpperLimit = 0.4f * 44100.0f;
+    float tunedLowerLimit = 15.0f / 88200.0f;
+    float coefficientScale = 262143.984375f / 88200.0f;
+    float fxSmooth = 20.0f / 44100.0f;
+    float fxSmoothInv = 1.0f - 20.0f / 44100.0f;
+    float fxRateConstant1 = 0.015197279f / 44100.0f;
+    float fxRateConstant2 = 0.015409426f / 44100.0f;
+    float tempo = 120.0f;
+    int32_t transportPlaying = 0;
+    uint8_t transportWasPlaying = 0;
 
     // Caches refreshed by control block A.
     bool bypassOn = false, muteDryOn = false, muteWetOn = false;

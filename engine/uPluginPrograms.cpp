@@ -30,6 +30,7 @@ void APlugin::setProgram(VstInt32 index) {
 
     // The setter writes the record too; read each value before it does.
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, values[tag]);
+    clearHostTransport();
 
     appliedVocoderMode = getVocoderMode();
     resetEverything();
@@ -52,7 +53,11 @@ void APlugin::setProgram(VstInt32 index) {
 }
 
 // Resets the audio path's running state: voices, envelopes, LFOs, modulation, follower and XY timing.
-void APlugin::resetEverything() { doAllVoicesOff(); }
+void APlugin::resetEverything() {
+    clearHostTransport();
+    setHost();
+    doAllVoicesOff();
+}
 
 void APlugin::getProgramName(char* name) {
     std::memcpy(name, programRecord.name, sizeof(programRecord.name));
