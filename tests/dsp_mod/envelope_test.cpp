@@ -439,3 +439,58 @@ TEST(EnvelopeTrigger, RetriggerKeepsTheLevel) {
     step(env);
     EXPECT_GT(env.level, level);
 }
+
+TEST(EnvelopeStages, PreDelayLengthFreeAndSynced) {
+    const struct {
+        bool synced;
+        float knob;
+        int steps; // control steps spent in the pre-delay
+    } cases[] = {
+        {false, 0.00005f, 1},         // rate 100: over in the first step
+        {false, 0.5f, 1537},          // 2^7 ms at 48 kHz
+        {true, 0.01f, 1},             // entry 0: no pre-delay
+        {true, 16.5f / 29.99f, 6001}, // entry 16 at 120 bpm: a quarter bar
+    };
+    for (const auto& c : cases) {
+        TEnvelope env;
+        env.init(48000.0f);
+        env.setSync(c.synced, 120.0f);
+        env.setAttack(0.2f, 0.0f);
+        env.trigger();
+        env.setPreDelay(c.knob, 0.0f);
+        EXPECT_NEAR(stepsWhileIn(env, TEnvelope::PreDelay), c.steps, 1 + c.steps * 0.002) << c.knob;
+        EXPECT_EQ(env.stage, TEnvelope::Attack);
+        EXPECT_GT(env.level, 0.0f); // the attack starts within the step that ends the pre-delay
+    }
+}
+
+TEST(EnvelopeSetters, BadInputKeepsTheOutputFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float sampleRate, tempo, speed, knob, mod;
+        bool synced;
+    } cases[] = {
+        {nan, 120, 0, 0.5f, 0, false},     {48000, nan, 0, 0.5f, 0, true},    {48000, -3, 0, 0.5f, 0, true},
+        {48000, 120, nan, 0.5f, 0, false}, {48000, 120, inf, 0.5f, 0, false}, {48000, 120, 0, nan, 0, false},
+        {48000, 120, 0, 0.5f, inf, true},  {48000, inf, 0, 0.3f, 0, true},
+    };
+    for (const auto& c : cases) {
+        TEnvelope env;
+        env.init(c.sampleRate);
+        env.setSync(c.synced, c.tempo);
+        env.trigger();
+        env.setSpeed(c.speed);
+        env.setAttack(c.knob, c.mod);
+        env.setDecay(c.knob, c.mod);
+        env.setSustain(c.knob, c.mod);
+        env.setRelease(c.knob, c.mod, false);
+        for (int i = 0; i < 20000; ++i) {
+            if (i == 10000) env.release();
+            step(env);
+            ASSERT_TRUE(std::isfinite(env.getValue()));
+            ASSERT_GE(env.getValue(), -1e-6f);
+            ASSERT_LE(env.getValue(), 1.0f + 1e-6f);
+        }
+    }
+}
