@@ -1,0 +1,64 @@
+#include "engine/dsp/uLfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TLfo::init(float rate) {
+    on = false;
+    tempoSynced = false;
+    sampleRate = rate >= 1000.0f ? rate : 1000.0f;
+    increment = 0.0f;
+    phaseOffset = 0.0f;
+    phase = 0.0f;
+    breakpoint = 0.5f;
+    riseSlope = 1.0f;
+    fallSlope = 1.0f;
+}
+
+void TLfo::setOn() {
+    if (!on) {
+        phase = 0.0f;
+        on = true;
+    }
+}
+
+void TLfo::setProperties(float offset, float symmetry) {
+    // A non-finite offset would poison the phase sum; it counts as no offset.
+    phaseOffset = std::isfinite(offset) ? offset : 0.0f;
+    if (std::isnan(symmetry)) symmetry = 0.5f;
+    breakpoint = symmetry < 0.0f ? 0.001f : std::min(symmetry, 1.0f) * 0.998f + 0.001f;
+    riseSlope = 1.0f / breakpoint;
+    fallSlope = 1.0f / (1.0f - breakpoint);
+}
+
+void TLfo::setSpeed(float speed, float tempo, float speedMod) {
+    const float m = std::exp2(4.0f * speedMod);
+    if (!(speed >= 0.0001f)) { // NaN stands still too
+        increment = 0.0f;
+        return;
+    }
+    const float s = std::min(speed, 1.0f);
+    float inc;
+    if (tempoSynced) {
+        const int k = std::min(static_cast<int>(s * 30.99f + 0.1f), 30);
+        inc = m / (LFO_SYNCED_PERIOD_ARRAY[k] * 480.0f * sampleRate / tempo + 1.0f);
+    } else {
+        inc = std::exp2(10.0f * s) * m * (55.0f / 4096.0f) / sampleRate;
+    }
+    // A bad tempo or modulation must not leave a non-finite rate in the phase.
+    increment = std::isfinite(inc) ? inc : 0.0f;
+}
+
+int TLfo::update(float samples) {
+    if (!on) return 0;
+    float x = samples * increment + phase;
+    if (x >= 1.0f || x < 0.0f) // a negative step count wraps as well
+        x -= std::floor(x);
+    if (!std::isfinite(x)) x = 0.0f;
+    phase = x;
+    const float sum = phase + phaseOffset;
+    const float p = sum - std::floor(sum);
+    const float w = p <= breakpoint ? 0.5f * p * riseSlope : 0.5f + 0.5f * (p - breakpoint) * fallSlope;
+    const int i = static_cast<int>(w * 65535.99f);
+    return std::clamp(i, 0, 65535);
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+// Read-only tables the engine builds once at construction: sine, filter coefficients,
+// band-limited oscillator waves, note ranges and the modulation routing constants.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+inline constexpr int SINE_TABLE_SIZE = 65536;
+inline constexpr int SVF_COEFFICIENT_TABLE_SIZE = 262144;
+inline constexpr int WAVE_TABLE_SIZE = 4096;
+inline constexpr int WAVE_RANGE_COUNT = 23;
+inline constexpr int FFT_MAX_SIZE = 4096;
+
+// Number of partials of each note range; range 0 is the naive wave and does not use its entry.
+inline constexpr int32_t WAVE_PARTIAL_COUNTS[WAVE_RANGE_COUNT] = {
+    2048, 141, 118, 99, 83, 70, 59, 49, 41, 35, 29, 24, 20, 17, 14, 12, 10, 8, 7, 6, 5, 4, 3,
+};
+
+// Note number to wave range: below 60 the naive wave, then one range per three notes.
+inline constexpr std::array<int32_t, 128> NOTE_TO_RANGE = [] {
+    std::array<int32_t, 128> map{};
+    for (int note = 0; note < 128; ++note)
+        map[note] = note < 60 ? 0 : note >= 126 ? 22 : (note - 60) / 3 + 1;
+    return map;
+}();
+
+namespace wave_detail {
+// Rounds a positive value to five decimal places, as the partial tables are stored.
+constexpr double round5(double v) {
+    return static_cast<double>(static_cast<int64_t>(v * 1e5 + 0.5)) / 1e5;
+}
+
+// Partial k of the saw family at entry k, of the square family at entry 2048 + k.
+constexpr std::array<float, 4096> makePartials(bool phases) {
+    std::array<float, 4096> t{};
+    for (int k = 1; k <= 255; ++k) {
+        const double amplitude = round5(1.0 / k);
+        const double phase = round5(0.25 - k / 8192.0);
+        t[k] = static_cast<float>(phases ? phase : amplitude);
+        const bool odd = (k & 1) != 0;
+        t[2048 + k] = static_cast<float>(phases ? (odd ? phase : 0.5) : (odd ? amplitude : 0.0));
+    }
+    return t;
+}
+} // namespace wave_detail
+
+// Stored partial amplitudes and phases (fractions of a cycle) of the two wave families.
+inline constexpr std::array<float, 4096> adda_wave = wave_detail::makePartials(false);
+inline constexpr std::array<float, 4096> addp_wave = wave_detail::makePartials(true);
+
+// Offset of the square family's partials in adda_wave and addp_wave.
+inline constexpr int SQUARE_PARTIAL_OFFSET = 2048;
+
+// Work arrays of the transform, in the engine's order.
+struct FourierWorkArrays {
+    float inputReal[FFT_MAX_SIZE];
+    float outputReal[FFT_MAX_SIZE];
+    float inputImaginary[FFT_MAX_SIZE];
+    float outputImaginary[FFT_MAX_SIZE];
+};
+
+// One family of waves: a 4096-sample single cycle per note range.
+using WaveTableSet = float[WAVE_RANGE_COUNT][WAVE_TABLE_SIZE];
+
+// log2 of a power of two (the bits an index of n points needs).
+int numberOfBitsNeeded(int n);
+// The low `bits` bits of index in reverse order.
+int reverseBits(int index, int bits);
+// Radix-2 transform of the input arrays into the output arrays; angle is +2pi or -2pi, n a power of
+// two from 2 to 4096 (anything else leaves the outputs untouched).
+void fourierTransform(FourierWorkArrays& work, double angle, int n);
+// fourierTransform with angle +2pi.
+void fft(FourierWorkArrays& work, int n);
+// fourierTransform with angle -2pi, both outputs divided by n.
+void ifft(FourierWorkArrays& work, int n);
+
+// sin(2 pi i / 65536) and its unipolar copy 0.5 sin + 0.5.
+void buildSineTables(std::span<float, SINE_TABLE_SIZE> sineTable,
+                     std::span<float, SINE_TABLE_SIZE> unipolarSineTable);
+// 2 sin(pi i / 262144) + 1e-15, indexed by a normalised frequency times 262143.98.
+void buildSvfCoefficientTable(std::span<float, SVF_COEFFICIENT_TABLE_SIZE> svfCoefficientTable);
+// One band-limited wave from the given partials (amplitudes and phases from index 1), spanning -1..1.
+void buildBandLimitedWave(std::span<float, WAVE_TABLE_SIZE> wave, int partials, const float* amplitudes,
+                          const float* phases, FourierWorkArrays& work);
+// Both families: range 0 naive (square -1/+1, saw a rising ramp), ranges 1..22 band-limited,
+// the saw family first.
+void buildWaveTables(WaveTableSet& squareWaves, WaveTableSet& sawWaves, FourierWorkArrays& work);
+
+// Modulation routing constants.
+inline constexpr int MOD_TABLE_TAG_COUNT = 2048;
+inline constexpr int MOD_TABLE_SOURCE_COUNT = 52;
+inline constexpr int MOD_TABLE_DESTINATION_COUNT = 143;
+inline constexpr int MOD_SOURCE_OFFSET = 51; // source "Offset", a constant 1.0
+inline constexpr float MOD_SOURCE_OFFSET_VALUE = 1.0f;
+
+// Destination kinds: 1 additive, 2 gain factor (multiplied), 3 pitch offset, 4 rate factor.
+inline constexpr int MOD_KIND_ADDITIVE = 1;
+inline constexpr int MOD_KIND_GAIN = 2;
+inline constexpr int MOD_KIND_PITCH = 3;
+inline constexpr int MOD_KIND_RATE = 4;
+
+namespace mod_detail {
+inline constexpr int GAIN_DESTINATIONS[] = {1, 2, 3, 31, 33, 39, 43, 67, 68, 69, 70, 139};
+inline constexpr int PITCH_DESTINATIONS[] = {17, 18, 20, 23, 25, 35, 44};
+inline constexpr int RATE_DESTINATIONS[] = {10, 46, 51, 57, 62, 85, 91, 98, 103, 115, 118};
+
+struct TagRun {
+    int firstTag, lastTag, firstDestination;
+};
+// Tag runs mapped one to one onto destination runs.
+inline constexpr TagRun TAG_DESTINATION_RUNS[] = {
+    {1, 2, 2},       {6, 8, 7},     {9, 14, 11},   {15, 16, 23},  {17, 19, 20},   {21, 21, 19},
+    {22, 23, 25},    {25, 26, 27},  {28, 30, 29},  {32, 32, 32},  {34, 36, 33},   {37, 37, 37},
+    {39, 41, 39},    {43, 43, 43},  {44, 47, 47},  {48, 51, 52},  {52, 52, 58},   {53, 53, 57},
+    {54, 54, 61},    {55, 55, 63},  {56, 56, 62},  {57, 57, 66},  {60, 65, 83},   {67, 72, 89},
+    {74, 79, 95},    {81, 82, 101}, {84, 87, 105}, {89, 96, 109}, {97, 104, 121}, {109, 112, 139},
+    {330, 339, 129},
+};
+} // namespace mod_detail
+
+// Kind of each destination.
+inline constexpr std::array<int32_t, MOD_TABLE_DESTINATION_COUNT> DESTINATION_KIND = [] {
+    std::array<int32_t, MOD_TABLE_DESTINATION_COUNT> kind{};
+    kind.fill(MOD_KIND_ADDITIVE);
+    for (int d : mod_detail::GAIN_DESTINATIONS)
+        kind[d] = MOD_KIND_GAIN;
+    for (int d : mod_detail::PITCH_DESTINATIONS)
+        kind[d] = MOD_KIND_PITCH;
+    for (int d : mod_detail::RATE_DESTINATIONS)
+        kind[d] = MOD_KIND_RATE;
+    return kind;
+}();
+
+// Destination that modulates each tag, -1 for none.
+inline constexpr std::array<int32_t, MOD_TABLE_TAG_COUNT> DESTINATION_FOR_TAG = [] {
+    std::array<int32_t, MOD_TABLE_TAG_COUNT> map{};
+    map.fill(-1);
+    for (const auto& run : mod_detail::TAG_DESTINATION_RUNS)
+        for (int tag = run.firstTag; tag <= run.lastTag; ++tag)
+            map[tag] = run.firstDestination + (tag - run.firstTag);
+    return map;
+}();
+
+// Neutral destination values: 1.0 for gain factors, 0 for all others.
+inline constexpr std::array<float, MOD_TABLE_DESTINATION_COUNT> MOD_DESTINATION_BASE = [] {
+    std::array<float, MOD_TABLE_DESTINATION_COUNT> base{};
+    for (int d = 0; d < MOD_TABLE_DESTINATION_COUNT; ++d)
+        base[d] = DESTINATION_KIND[d] == MOD_KIND_GAIN ? 1.0f : 0.0f;
+    return base;
+}();
+
+// 1 for the sources that act as gains on gain destinations: XY position, envelope, LFOs,
+// follower and audio levels.
+inline constexpr std::array<uint8_t, MOD_TABLE_SOURCE_COUNT> MOD_SOURCE_FLAGS = [] {
+    std::array<uint8_t, MOD_TABLE_SOURCE_COUNT> flags{};
+    for (int s = 32; s <= 48; ++s)
+        flags[s] = s == 36 ? 0 : 1;
+    return flags;
+}();
+
+// Copies the routing constants into the engine's tables.
+void buildModulationTables(std::span<int32_t, MOD_TABLE_DESTINATION_COUNT> destinationKind,
+                           std::span<int32_t, MOD_TABLE_TAG_COUNT> destinationForTag,
+                           std::span<float, MOD_TABLE_DESTINATION_COUNT> globalDestinationBase,
+                           std::span<float, MOD_TABLE_DESTINATION_COUNT> voiceDestinationBase,
+                           std::span<uint8_t, MOD_TABLE_SOURCE_COUNT> sourceFlags);
+// Copies the partial counts and the note-to-range map into the engine's tables.
+void buildNoteRanges(std::span<int32_t, WAVE_RANGE_COUNT> partialCounts, std::span<int32_t, 128> noteToRange);
