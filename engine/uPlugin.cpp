@@ -37,7 +37,16 @@ float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 }  // namespace
 
 APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
-    // Member construction: DSP blocks are set up at 44100 Hz by their units.
+    // Member construction: every modulator at 44100 Hz.
+    globalPitchEnvelope.init(44100.0f);
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        voiceAmpEnvelope[v].init(44100.0f);
+        voicePitchEnvelope[v].init(44100.0f);
+        voiceAmpLfo[v].init(44100.0f);
+        voicePitchLfo[v].init(44100.0f);
+    }
+    globalAmpLfo.init(44100.0f);
+    globalPitchLfo.init(44100.0f);
     std::memset(defaultValues, 0, sizeof(defaultValues));
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
     std::memset(groupUndo, 0, sizeof(groupUndo));
@@ -390,4 +399,4 @@ void APlugin::levelFollower() {}
 void APlugin::updateMeters() {}
 
 // Per-sample ramp of the global pitch envelope (source 37).
-void APlugin::updateGlobalPitchEnvelope() {}
+void APlugin::updateGlobalPitchEnvelope() { globalPitchEnvelope.update(); }

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/dsp/uEnvelope.h"
+#include "engine/dsp/uLfo.h"
 #include "engine/uPluginShared.h"
+#include "engine/uPluginTables.h"
 #include "engine/uRelaxed.h"
 #include "vst2/audioeffectx.h"
 
@@ -155,6 +158,7 @@ class APlugin : public AudioEffectX {
     void initVariables();
     void clearHostTransport() { transportPlaying = 0; transportWasPlaying = 0; }
     void restartOnTransportStart();
+    void restartGlobalModulators();
     void setDirectoryPaths();
 
   public:
@@ -200,6 +204,31 @@ class APlugin : public AudioEffectX {
     // Global modulation destination offsets written by the audio path.
     TRelaxed<float> modDestinationValues[NUM_MOD_DESTINATIONS];
     TRelaxed<float> modSourceValues[NUM_MOD_SOURCES];
+
+    // --- Tables built once by initVariables ------------------------------------------------------------
+    float sineTable[SINE_TABLE_SIZE];
+    float unipolarSineTable[SINE_TABLE_SIZE];
+    float svfCoefficientTable[SVF_COEFFICIENT_TABLE_SIZE];
+    WaveTableSet squareWaves;  // family A
+    WaveTableSet sawWaves;     // family B
+    int32_t partialCounts[WAVE_RANGE_COUNT];
+    int32_t noteToRange[128];
+    FourierWorkArrays fourierWork;
+    int32_t destinationKind[NUM_MOD_DESTINATIONS];
+    int32_t destinationForTag[NUM_PARAMETERS];
+    float modDestinationBase[NUM_MOD_DESTINATIONS];
+    float voiceModDestinationBase[NUM_MOD_DESTINATIONS];
+    uint8_t modSourceFlags[NUM_MOD_SOURCES];
+
+    // --- Modulators ------------------------------------------------------------------------------------
+    static constexpr int NUM_VOICES = 32;
+    TLfo globalAmpLfo;
+    TLfo globalPitchLfo;
+    TEnvelope globalPitchEnvelope;  // modulation source 37
+    TLfo voiceAmpLfo[NUM_VOICES];
+    TLfo voicePitchLfo[NUM_VOICES];
+    TEnvelope voiceAmpEnvelope[NUM_VOICES];
+    TEnvelope voicePitchEnvelope[NUM_VOICES];
 
     // --- Audio loop ----------------------------------------------------------------------------------
     uint32_t sampleCounter = 0;

@@ -1,9 +1,38 @@
 #include <cmath>
+#include <cstring>
 
 #include "engine/uPlugin.h"
 
-// Fills the tables and the state that do not depend on the program.
-void APlugin::initVariables() { sampleRate = 44099.0f; }
+// Gives the running state its idle values and builds the read-only tables.
+void APlugin::initVariables() {
+    hostTimeInfo = nullptr;
+    programNameCopy.clear();
+    editorRefreshPending = 0;
+
+    sampleCounter = 0;
+    fxSampleCounter = 0;
+    pitchBendSpringBack = 0;
+    outputSamples[0] = outputSamples[1] = 0.0f;
+
+    clearHostTransport();
+    sampleRate = 44099.0f;  // differs from 44100, so the constructor's setSampleRate runs fully
+    tempo = 120.0f;
+    keyboardLatched = 0;
+
+    buildSineTables(sineTable, unipolarSineTable);
+    buildSvfCoefficientTable(svfCoefficientTable);
+    buildNoteRanges(partialCounts, noteToRange);
+    buildWaveTables(squareWaves, sawWaves, fourierWork);
+
+    for (auto& w : waveHistory) w = 0.0f;
+    std::memset(pitchTable, 0, sizeof(pitchTable));
+
+    buildModulationTables(destinationKind, destinationForTag, modDestinationBase, voiceModDestinationBase,
+                          modSourceFlags);
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+    for (auto& s : modSourceValues) s = 0.0f;
+    modSourceValues[MOD_SOURCE_OFFSET] = MOD_SOURCE_OFFSET_VALUE;
+}
 
 // Reads the side-file folders from the preferences.
 void APlugin::setDirectoryPaths() {}
@@ -28,6 +57,16 @@ void APlugin::setSampleRate(float rate) {
     fxSmoothInv = 1.0f - fxSmooth;
     fxRateConstant1 = 0.015197279f / r;
     fxRateConstant2 = 0.015409426f / r;
+
+    globalAmpLfo.init(r);
+    globalPitchLfo.init(r);
+    globalPitchEnvelope.init(r);
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        voiceAmpEnvelope[v].init(r);
+        voicePitchEnvelope[v].init(r);
+        voiceAmpLfo[v].init(r);
+        voicePitchLfo[v].init(r);
+    }
 
     doAllVoicesOff();
 }
@@ -54,4 +93,13 @@ void APlugin::setHost() {
 
 // A transport start: global LFOs restart, the global pitch envelope releases, the follower, XY replay and
 // the effects' modulation phases start afresh.
-void APlugin::restartOnTransportStart() {}
+void APlugin::restartOnTransportStart() { restartGlobalModulators(); }
+
+// Both global LFOs restart and run; the global pitch envelope fades out quickly.
+void APlugin::restartGlobalModulators() {
+    globalAmpLfo.reset();
+    globalAmpLfo.setOn();
+    globalPitchLfo.reset();
+    globalPitchLfo.setOn();
+    globalPitchEnvelope.quickAmpEnvRelease();
+}

@@ -34,6 +34,7 @@ void APlugin::setProgram(VstInt32 index) {
 
     appliedVocoderMode = getVocoderMode();
     resetEverything();
+    restartGlobalModulators();
 
     editorRefreshPending = 1;
     fxResetPending = 1;
@@ -57,6 +58,18 @@ void APlugin::resetEverything() {
     clearHostTransport();
     setHost();
     doAllVoicesOff();
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        voiceAmpEnvelope[v].reset();
+        voicePitchEnvelope[v].reset();
+    }
+    restartGlobalModulators();
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        voiceAmpLfo[v].reset();
+        voiceAmpLfo[v].setOn();
+        voicePitchLfo[v].reset();
+        voicePitchLfo[v].setOn();
+    }
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
 }
 
 void APlugin::getProgramName(char* name) {

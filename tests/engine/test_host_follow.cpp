@@ -64,3 +64,27 @@ TEST_F(HostFollow, KeyboardLatchIsFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostFollow, TransportStartRestartsTheGlobalLfosUnlessLatched) {
+    host.timeInfo.flags = kVstTempoValid;
+    renderSilence(16);
+    fx->globalAmpLfo.phase = 0.5f;
+    fx->globalPitchLfo.phase = 0.25f;
+    host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
+    renderSilence(16);
+    EXPECT_LT(fx->globalAmpLfo.phase, 0.01f);
+    EXPECT_LT(fx->globalPitchLfo.phase, 0.01f);
+    EXPECT_TRUE(fx->globalAmpLfo.on);
+
+    host.timeInfo.flags = kVstTempoValid;
+    fx->setOn(TAG_KEYBOARD_LATCH);
+    renderSilence(16);
+    fx->globalAmpLfo.phase = 0.5f;
+    host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
+    renderSilence(16);
+    EXPECT_NEAR(fx->globalAmpLfo.phase, 0.5f, 0.01f) << "a latched keyboard keeps the LFOs running";
+}
+
+}  // namespace
