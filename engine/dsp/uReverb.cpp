@@ -184,7 +184,7 @@ void TBasicReverb::process(float inL, float inR, float& o1, float& o2, float& o3
     float lane[TComb::LANES];
     comb.filter(lane);
 
-    // Lanes 3 and 1 share records 0-3, lanes 2 and 0 records 4-7 (first and second ring respectively).
+    // Lanes 3 and 1 run through the first and second rings of records 0-3, lanes 2 and 0 through those of 4-7.
     auto diffuse = [this](float x, int first, int ringIndex) {
         for (int r = first; r < first + 4; ++r) {
             Allpass& ap = allpass[r];
