@@ -1,0 +1,174 @@
+#include "engine/dsp/uDelay.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Effective length in samples within 1..MAX_LENGTH (NaN gives 1).
+float limitLength(float x) { return TDelay::clamp(x, 1.0f, TDelay::MAX_LENGTH); }
+
+float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
+
+} // namespace
+
+TDelay::TDelay() {
+    for (Queue& q : queue) {
+        q.time = std::make_unique<double[]>(QUEUE_CAPACITY);
+        q.value = std::make_unique<float[]>(QUEUE_CAPACITY);
+    }
+}
+
+void TDelay::resetSettings() {
+    for (int c = 0; c < 2; ++c) {
+        nominalLength[c] = 100.0f;
+        length[c] = 0.0f;
+        feedback[c] = 0.0f;
+        crossFeedback[c] = 0.0f;
+        lowpassState[c] = 0.0f;
+        highpassState[c] = 0.0f;
+    }
+    lowpassCoef = 0.0f;
+    highpassCoef = 0.0f;
+    samplesPerBar = sampleRate * 240.0f / 120.0f;
+}
+
+void TDelay::init(float rate) {
+    busy = true;
+    equalMode = false;
+    feedFilterOn = false;
+    sampleRate = rate >= 1000.0f ? rate : 1000.0f;
+    invSampleRate = 1.0f / sampleRate;
+    for (int c = 0; c < 2; ++c) {
+        Queue& q = queue[c];
+        if (q.count == 0)
+            q.pushBack(0.0, 0.0f);
+        else
+            q.count = 1;
+        writePos[c] = 0.0;
+        speed[c] = 0.0;
+    }
+    resetSettings();
+    busy = false;
+}
+
+void TDelay::clear() { resetSettings(); }
+
+bool TDelay::setEqual(float switchValue) {
+    bool changed = false;
+    equalMode = getStateAndChanged(switchValue, equalMode, changed);
+    return changed;
+}
+
+void TDelay::setTempo(float bpm) {
+    if (!(bpm >= 0.0001f)) bpm = 120.0f;
+    samplesPerBar = sampleRate * 240.0f / bpm;
+}
+
+void TDelay::setDelayLen(float lenL, float lenR, float fineL, float fineR, float mult, float sync) {
+    const float len[2] = {limit01(lenL), limit01(lenR)};
+    const float fine[2] = {fineL, fineR};
+    for (int c = 0; c < 2; ++c) {
+        float n;
+        if (sync > 0.5f)
+            n = TAPE_DELAY_LEN_ARRAY[int(len[c] * 14.99f)] * samplesPerBar + 1.0f;
+        else
+            n = std::exp2(12.0f * len[c]) * sampleRate / 1000.0f + 1.0f;
+        nominalLength[c] = n;
+        length[c] = limitLength(mult * (fine[c] + n));
+        speed[c] = 100.0 / double(length[c]);
+    }
+}
+
+void TDelay::setDelayLenDirect(float len) {
+    // A negative or NaN nominal length would send the equal-decay law to a division by zero.
+    nominalLength[0] = nominalLength[1] = clamp(len, 0.0f, std::numeric_limits<float>::max());
+    length[0] = length[1] = limitLength(len);
+    speed[0] = speed[1] = 100.0 / double(length[0]);
+}
+
+void TDelay::setDelayLenDirect(float lenL, float lenR) {
+    const float len[2] = {lenL, lenR};
+    for (int c = 0; c < 2; ++c) {
+        // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
+        nominalLength[c] = length[c] = limitLength(len[c]);
+        speed[c] = 100.0 / double(length[c]);
+    }
+}
+
+void TDelay::setFeed(float fb, float cross) {
+    fb = std::isnan(fb) ? 0.0f : clamp(fb, -1.0f, 1.0f);
+    cross = finiteOr(cross, 0.0f);
+    feedback[0] = feedback[1] = fb;
+    crossFeedback[0] = crossFeedback[1] = cross;
+    if (equalMode) {
+        crossFeedback[0] = crossFeedback[1] = 0.0f;
+        // The shorter line feeds back less per pass so both lose the same level per unit of time.
+        const int shorter = nominalLength[1] < nominalLength[0] ? 1 : 0;
+        const float ratio = nominalLength[shorter] / (nominalLength[1 - shorter] + 1.0f);
+        feedback[shorter] = sign(fb) * std::exp(std::log(std::fabs(fb) + 0.0001f) * ratio);
+    } else {
+        const float d = std::fmax(1.0f, std::fabs(cross) + std::fabs(fb) + 0.0001f);
+        feedback[0] = feedback[1] = fb / d + 1e-15f;
+        crossFeedback[0] = crossFeedback[1] = cross / d + 1e-15f;
+    }
+}
+
+void TDelay::setFeed(float fb) {
+    feedback[0] = feedback[1] = finiteOr(fb, 0.0f);
+    crossFeedback[0] = crossFeedback[1] = 0.0f;
+}
+
+float TDelay::getFeedFilterFreq(float v) const {
+    return clamp(20.0f * std::exp2(10.0f * v) / sampleRate, 20.0f / sampleRate, 0.2f);
+}
+
+void TDelay::setFeedFilter(float lp, float hp) {
+    if (lp > 0.999f && hp < 0.0001f) {
+        feedFilterOn = false;
+        return;
+    }
+    feedFilterOn = true;
+    lowpassCoef = 2.0f * getFeedFilterFreq(lp);
+    highpassCoef = 2.0f * getFeedFilterFreq(hp);
+}
+
+double TDelay::read(int side) {
+    Queue& q = queue[side];
+    const double t = writePos[side] - 100.0;
+    if (t < 0.0 || q.count < 3) return 0.0;
+    while (q.time[q.index(1)] <= t) {
+        q.popFront();
+        if (q.count < 3) return 0.0;
+    }
+    const int32_t i0 = q.index(0);
+    const int32_t i1 = q.index(1);
+    const double t0 = q.time[i0];
+    const double dt = q.time[i1] - t0;
+    const double a0 = q.value[i0];
+    // Equal stamps only occur around a re-init that kept an old entry; take the older sample then.
+    if (dt == 0.0) return a0;
+    return a0 + (t - t0) * (double(q.value[i1]) - a0) / dt;
+}
+
+void TDelay::process(float inL, float inR, float& outL, float& outR) {
+    outL = outR = 0.0f;
+    if (busy || queue[0].count == 0 || queue[1].count == 0) return;
+
+    writePos[0] += speed[0];
+    writePos[1] += speed[1];
+    const double y[2] = {read(0), read(1)};
+
+    const float in[2] = {inL, inR};
+    for (int c = 0; c < 2; ++c) {
+        float s = HiLimiter(float(in[c] + feedback[c] * y[c] + crossFeedback[c] * y[1 - c] + 1e-15));
+        if (feedFilterOn) {
+            lowpassState[c] = (1.0f - lowpassCoef) * lowpassState[c] + lowpassCoef * s + 1e-15f;
+            highpassState[c] = (1.0f - highpassCoef) * highpassState[c] + highpassCoef * lowpassState[c] + 1e-15f;
+            s = lowpassState[c] - highpassState[c];
+        }
+        queue[c].pushBack(writePos[c], s);
+    }
+    outL = float(y[0]);
+    outR = float(y[1]);
+}
