@@ -28,7 +28,9 @@ int truncated(float x) {
     return int(x);
 }
 
-std::string number(float x) { return std::to_string(truncated(x)); }
+std::string number(float x) {
+    return std::to_string(truncated(x));
+}
 
 // Entry `index` of a table, the index held inside it.
 template <size_t N> const char* entry(const std::array<const char*, N>& table, int index) {
@@ -37,7 +39,9 @@ template <size_t N> const char* entry(const std::array<const char*, N>& table, i
     return table[size_t(index)];
 }
 
-bool isEqualZone(float v) { return std::fabs(v - 0.5f) < 0.01f; }
+bool isEqualZone(float v) {
+    return std::fabs(v - 0.5f) < 0.01f;
+}
 
 // Hz below 1000, else KHz with one decimal.
 std::string hertzOrKilohertz(float f) {
@@ -228,11 +232,13 @@ constexpr int TAG_AMP_LFO_SYNC = 274;
 constexpr int TAG_PITCH_LFO_SYNC = 277;
 constexpr int TAG_DELAY_SYNC = 83;
 
-}  // namespace
+} // namespace
 
 // --- Number formatters -----------------------------------------------------------------------------------
 
-std::string APlugin::getFloatString(float x, int decimals) { return format("%.*f", decimals, double(x)); }
+std::string APlugin::getFloatString(float x, int decimals) {
+    return format("%.*f", decimals, double(x));
+}
 
 std::string APlugin::getDBString(float value, float offset, float scale, bool allowOff) {
     if (allowOff && value < 0.0001f) return "Off";
@@ -285,97 +291,191 @@ void APlugin::getParameterDisplay(VstInt32 tag, char* text) {
         s = getOnOff(v) ? "On" : "Off";
     } else {
         switch (LAW_BY_TAG[size_t(tag)]) {
-            case NO_LAW: break;
-            case DB_60_40: s = getDBString(v, 40.0f, 60.0f, true); break;
-            case DB_50_40: s = getDBString(v, 40.0f, 50.0f, true); break;
-            case DB_40_20: s = getDBString(v, 20.0f, 40.0f, true); break;
-            case DB_40_40: s = getDBString(v, 40.0f, 40.0f, true); break;
-            case BAND_VOLUME: s = getDBString(v, 30.0f, 60.0f, false); break;
-            case PERCENT: s = number(100.0f * v) + "%"; break;
-            case BIPOLAR_PERCENT: s = number(200.0f * v - 100.0f) + "%"; break;
-            case REVERB_LENGTH: s = number(100.0f * std::exp2(8.0f * v - 6.0f)) + "%"; break;
-            case XY_SPEED: s = number(100.0f * std::exp2(8.0f * v - 4.0f)) + "%"; break;
-            case SEMITONES_36: s = std::to_string(truncated(72.0f * v) - 36) + " Semi"; break;
-            case SEMITONES_24: s = std::to_string(truncated(48.99f * v) - 24) + " Semi"; break;
-            case LFO_AMOUNT_SEMI: s = getFloatString(7.0f * v * v, 1) + "Semi"; break;
-            case CENTER_FREQUENCY: {
-                const bool tracked = getAdditiveTracked();
-                const float f = tracked ? 55.0f * std::exp2(5.0f * v) : 640.0f * std::exp2(3.0f * (2.0f * v - 1.0f));
-                s = hertzOrKilohertz(f);
-                if (tracked)
-                    s += std::string(" - ") +
-                         entry(MIDI_NOTE_STR, truncated(12.0f * std::log2(f / 220.0f) + 57.01f));
-                break;
-            }
-            case FREQUENCY_SPREAD:
-                s = "-/+ " + getFloatString(getAdditiveTracked() ? 5.0f * v + 1.0f : 4.0f * v + 1.0f, 1) + " Octaves";
-                break;
-            case FILTER_FREQUENCY: s = getFilterFrequencyString(tag, false); break;
-            case CHORUS_SPEED: s = toFreqString(tag, 4096.0f, 10.0f); break;
-            case AMP_LFO_SPEED: s = getLfoSpeedString(tag, getParameter(TAG_AMP_LFO_SYNC)); break;
-            case PITCH_LFO_SPEED: s = getLfoSpeedString(tag, getParameter(TAG_PITCH_LFO_SYNC)); break;
-            case ENVELOPE_TIME: s = getEnvLenString(v, false, true); break;
-            case PITCH_ENVELOPE_TIME: s = getEnvLenString(v, getOnOff(TAG_PITCH_ENV_SYNC), true); break;
-            case FX_LENGTH: s = getFloatString(50.0f * v, 1) + " ms"; break;
-            case DELAY_LENGTH:
-                if (getOnOff(TAG_DELAY_SYNC))
-                    s = entry(DELAY_LEN_STRING, getSteppedValue(v, 14.99f, 15));
-                else
-                    s = getFloatString(std::exp2(12.0f * v), 1) + " Ms";
-                break;
-            case PRE_DELAY: s = getFloatString((std::exp2(10.0f * v) - 1.0f) / 2.0f, 0) + " Ms"; break;
-            case FOLLOWER_HOLD: s = number(std::exp2(14.0f * v)) + "ms"; break;
-            case REVERB_SIZE: s = getFloatString(std::floor(30.75f * v + 1.0f) / 4.0f, 2) + " M"; break;
-            case FX_SPEED: s = entry(FX_PERIOD_STRING, truncated(30.99f * v + 0.01f)); break;
-            case VELOCITY: s = number(127.99f * v); break;
-            case ADDITIVE_MIX:
-                if (isEqualZone(v))
-                    s = "Equal";
-                else if (v >= 0.5f)
-                    s = number(200.0f - 200.0f * v) + "% Add/100% Noise";
-                else
-                    s = "100% Add/" + number(200.0f * v) + "% Noise";
-                break;
-            case EFFECT_MIX:
-                if (isEqualZone(v))
-                    s = "Equal";
-                else if (v >= 0.5f)
-                    s = number(200.0f - 200.0f * v) + "% Dry";
-                else
-                    s = number(200.0f * v) + "% Wet";
-                break;
-            case BAND_PAN:
-                if (isEqualZone(v))
-                    s = "Equal";
-                else if (v < 0.5f)
-                    s = number(200.0f * v) + "% L / 100% R";
-                else
-                    s = "100%L / " + number(200.0f - 200.0f * v) + "% R";
-                break;
-            case SAW_SQUARE_MIX: s = number(100.0f - 100.0f * v) + "% Saw/" + number(100.0f * v) + "% Sqr"; break;
-            case PINK_WHITE_MIX: s = number(100.0f - 100.0f * v) + "% Pink/" + number(100.0f * v) + "% White"; break;
-            case VOCODER_MODE: s = entry(VOCODER_MODE_STRING, getSteppedValue(v, VOCODER_MODE_SCALE, 7)); break;
-            case BAND_COUNT: s = entry(VOCODER_BANDS_STRING, getSteppedValue(v, 9.99f, 8)); break;
-            case BAND_VARIABLE: s = entry(BAND_VAR_STRING, getSteppedValue(v, 3.99f, 4)); break;
-            case COMB_TYPE: s = entry(COMB_FILTER_TYPE_STRING, getSteppedValue(v, 9.99f, 2)); break;
-            case PLAY_MODE: s = entry(PLAY_MODE_STRING, getSteppedValue(v, 9.99f, 3)); break;
-            case PORTAMENTO_MODE: s = entry(PORTAMENTO_MODE_STRING, getSteppedValue(v, 5.99f, 5)); break;
-            case CHORD_MODE: s = entry(CHORD_MODE_STRING, getSteppedValue(v, 19.99f, 11)); break;
-            case MOD_SOURCE: s = entry(MOD_SOURCE_STRING, getSteppedValue(v, MOD_SOURCE_SCALE, NUM_MOD_SOURCES)); break;
-            case MOD_DESTINATION:
-                s = entry(MOD_DESTINATION_STRING, getSteppedValue(v, MOD_DESTINATION_SCALE, NUM_MOD_DESTINATIONS));
-                break;
-            case XY_RECORD_MODE: s = entry(XY_RECORD_MODE_STRING, getSteppedValue(v, 2.0f, 3)); break;
-            case XY_LOOP_MODE: s = entry(XY_LOOP_MODE_STRING, getSteppedValue(v, 2.0f, 3)); break;
-            case XY_PLAY_MODE: s = entry(XY_PLAY_MODE_STRING, getSteppedValue(v, 3.0f, 4)); break;
-            case XY_TIME_QUANTIZATION: s = entry(XY_TIME_QUANTIZATION_STRING, getSteppedValue(v, 30.0f, 31)); break;
-            case XY_POINT_QUANTIZATION: s = entry(XY_POINT_QUANTIZATION_STRING, getSteppedValue(v, 6.0f, 7)); break;
-            case XY_SPACE_QUANTIZATION: s = entry(XY_SPACE_QUANTIZATION_STRING, getSteppedValue(v, 4.0f, 5)); break;
-            case FOLLOWER_SOURCE: s = entry(FOLLOWER_SOURCE_STRING, getSteppedValue(v, 9.99f, 6)); break;
-            case PITCH_BEND: s = entry(PITCH_BEND_STRING, getSteppedValue(v, 15.99f, 16)); break;
-            case KEYBOARD_OCTAVE: s = entry(KEYBOARD_OCTAVE_STRING, getSteppedValue(v, 8.99f, 9)); break;
-            case STORED_NOTE: s = getOnOff(v) ? "Stored" : "Not Stored"; break;
-            case STORED_VELOCITY: s = std::to_string(getStoredNoteVelocity(tag - TAG_STORED_VELOCITY)); break;
+        case NO_LAW:
+            break;
+        case DB_60_40:
+            s = getDBString(v, 40.0f, 60.0f, true);
+            break;
+        case DB_50_40:
+            s = getDBString(v, 40.0f, 50.0f, true);
+            break;
+        case DB_40_20:
+            s = getDBString(v, 20.0f, 40.0f, true);
+            break;
+        case DB_40_40:
+            s = getDBString(v, 40.0f, 40.0f, true);
+            break;
+        case BAND_VOLUME:
+            s = getDBString(v, 30.0f, 60.0f, false);
+            break;
+        case PERCENT:
+            s = number(100.0f * v) + "%";
+            break;
+        case BIPOLAR_PERCENT:
+            s = number(200.0f * v - 100.0f) + "%";
+            break;
+        case REVERB_LENGTH:
+            s = number(100.0f * std::exp2(8.0f * v - 6.0f)) + "%";
+            break;
+        case XY_SPEED:
+            s = number(100.0f * std::exp2(8.0f * v - 4.0f)) + "%";
+            break;
+        case SEMITONES_36:
+            s = std::to_string(truncated(72.0f * v) - 36) + " Semi";
+            break;
+        case SEMITONES_24:
+            s = std::to_string(truncated(48.99f * v) - 24) + " Semi";
+            break;
+        case LFO_AMOUNT_SEMI:
+            s = getFloatString(7.0f * v * v, 1) + "Semi";
+            break;
+        case CENTER_FREQUENCY: {
+            const bool tracked = getAdditiveTracked();
+            const float f =
+                tracked ? 55.0f * std::exp2(5.0f * v) : 640.0f * std::exp2(3.0f * (2.0f * v - 1.0f));
+            s = hertzOrKilohertz(f);
+            if (tracked)
+                s += std::string(" - ") +
+                     entry(MIDI_NOTE_STR, truncated(12.0f * std::log2(f / 220.0f) + 57.01f));
+            break;
+        }
+        case FREQUENCY_SPREAD:
+            s = "-/+ " + getFloatString(getAdditiveTracked() ? 5.0f * v + 1.0f : 4.0f * v + 1.0f, 1) +
+                " Octaves";
+            break;
+        case FILTER_FREQUENCY:
+            s = getFilterFrequencyString(tag, false);
+            break;
+        case CHORUS_SPEED:
+            s = toFreqString(tag, 4096.0f, 10.0f);
+            break;
+        case AMP_LFO_SPEED:
+            s = getLfoSpeedString(tag, getParameter(TAG_AMP_LFO_SYNC));
+            break;
+        case PITCH_LFO_SPEED:
+            s = getLfoSpeedString(tag, getParameter(TAG_PITCH_LFO_SYNC));
+            break;
+        case ENVELOPE_TIME:
+            s = getEnvLenString(v, false, true);
+            break;
+        case PITCH_ENVELOPE_TIME:
+            s = getEnvLenString(v, getOnOff(TAG_PITCH_ENV_SYNC), true);
+            break;
+        case FX_LENGTH:
+            s = getFloatString(50.0f * v, 1) + " ms";
+            break;
+        case DELAY_LENGTH:
+            if (getOnOff(TAG_DELAY_SYNC))
+                s = entry(DELAY_LEN_STRING, getSteppedValue(v, 14.99f, 15));
+            else
+                s = getFloatString(std::exp2(12.0f * v), 1) + " Ms";
+            break;
+        case PRE_DELAY:
+            s = getFloatString((std::exp2(10.0f * v) - 1.0f) / 2.0f, 0) + " Ms";
+            break;
+        case FOLLOWER_HOLD:
+            s = number(std::exp2(14.0f * v)) + "ms";
+            break;
+        case REVERB_SIZE:
+            s = getFloatString(std::floor(30.75f * v + 1.0f) / 4.0f, 2) + " M";
+            break;
+        case FX_SPEED:
+            s = entry(FX_PERIOD_STRING, truncated(30.99f * v + 0.01f));
+            break;
+        case VELOCITY:
+            s = number(127.99f * v);
+            break;
+        case ADDITIVE_MIX:
+            if (isEqualZone(v))
+                s = "Equal";
+            else if (v >= 0.5f)
+                s = number(200.0f - 200.0f * v) + "% Add/100% Noise";
+            else
+                s = "100% Add/" + number(200.0f * v) + "% Noise";
+            break;
+        case EFFECT_MIX:
+            if (isEqualZone(v))
+                s = "Equal";
+            else if (v >= 0.5f)
+                s = number(200.0f - 200.0f * v) + "% Dry";
+            else
+                s = number(200.0f * v) + "% Wet";
+            break;
+        case BAND_PAN:
+            if (isEqualZone(v))
+                s = "Equal";
+            else if (v < 0.5f)
+                s = number(200.0f * v) + "% L / 100% R";
+            else
+                s = "100%L / " + number(200.0f - 200.0f * v) + "% R";
+            break;
+        case SAW_SQUARE_MIX:
+            s = number(100.0f - 100.0f * v) + "% Saw/" + number(100.0f * v) + "% Sqr";
+            break;
+        case PINK_WHITE_MIX:
+            s = number(100.0f - 100.0f * v) + "% Pink/" + number(100.0f * v) + "% White";
+            break;
+        case VOCODER_MODE:
+            s = entry(VOCODER_MODE_STRING, getSteppedValue(v, VOCODER_MODE_SCALE, 7));
+            break;
+        case BAND_COUNT:
+            s = entry(VOCODER_BANDS_STRING, getSteppedValue(v, 9.99f, 8));
+            break;
+        case BAND_VARIABLE:
+            s = entry(BAND_VAR_STRING, getSteppedValue(v, 3.99f, 4));
+            break;
+        case COMB_TYPE:
+            s = entry(COMB_FILTER_TYPE_STRING, getSteppedValue(v, 9.99f, 2));
+            break;
+        case PLAY_MODE:
+            s = entry(PLAY_MODE_STRING, getSteppedValue(v, 9.99f, 3));
+            break;
+        case PORTAMENTO_MODE:
+            s = entry(PORTAMENTO_MODE_STRING, getSteppedValue(v, 5.99f, 5));
+            break;
+        case CHORD_MODE:
+            s = entry(CHORD_MODE_STRING, getSteppedValue(v, 19.99f, 11));
+            break;
+        case MOD_SOURCE:
+            s = entry(MOD_SOURCE_STRING, getSteppedValue(v, MOD_SOURCE_SCALE, NUM_MOD_SOURCES));
+            break;
+        case MOD_DESTINATION:
+            s = entry(MOD_DESTINATION_STRING,
+                      getSteppedValue(v, MOD_DESTINATION_SCALE, NUM_MOD_DESTINATIONS));
+            break;
+        case XY_RECORD_MODE:
+            s = entry(XY_RECORD_MODE_STRING, getSteppedValue(v, 2.0f, 3));
+            break;
+        case XY_LOOP_MODE:
+            s = entry(XY_LOOP_MODE_STRING, getSteppedValue(v, 2.0f, 3));
+            break;
+        case XY_PLAY_MODE:
+            s = entry(XY_PLAY_MODE_STRING, getSteppedValue(v, 3.0f, 4));
+            break;
+        case XY_TIME_QUANTIZATION:
+            s = entry(XY_TIME_QUANTIZATION_STRING, getSteppedValue(v, 30.0f, 31));
+            break;
+        case XY_POINT_QUANTIZATION:
+            s = entry(XY_POINT_QUANTIZATION_STRING, getSteppedValue(v, 6.0f, 7));
+            break;
+        case XY_SPACE_QUANTIZATION:
+            s = entry(XY_SPACE_QUANTIZATION_STRING, getSteppedValue(v, 4.0f, 5));
+            break;
+        case FOLLOWER_SOURCE:
+            s = entry(FOLLOWER_SOURCE_STRING, getSteppedValue(v, 9.99f, 6));
+            break;
+        case PITCH_BEND:
+            s = entry(PITCH_BEND_STRING, getSteppedValue(v, 15.99f, 16));
+            break;
+        case KEYBOARD_OCTAVE:
+            s = entry(KEYBOARD_OCTAVE_STRING, getSteppedValue(v, 8.99f, 9));
+            break;
+        case STORED_NOTE:
+            s = getOnOff(v) ? "Stored" : "Not Stored";
+            break;
+        case STORED_VELOCITY:
+            s = std::to_string(getStoredNoteVelocity(tag - TAG_STORED_VELOCITY));
+            break;
         }
     }
     std::snprintf(text, DISPLAY_TEXT_SIZE, "%s", s.c_str());

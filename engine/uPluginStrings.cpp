@@ -4,7 +4,8 @@
 namespace {
 
 constexpr bool equal(const char* a, const char* b) {
-    while (*a && *a == *b) ++a, ++b;
+    while (*a && *a == *b)
+        ++a, ++b;
     return *a == *b;
 }
 
@@ -21,14 +22,17 @@ template <std::size_t N> constexpr bool unique(const std::array<const char*, N>&
     return true;
 }
 
-static_assert(complete(VOCODER_MODE_STRING) && complete(BAND_VAR_STRING) && complete(COMB_FILTER_TYPE_STRING));
+static_assert(complete(VOCODER_MODE_STRING) && complete(BAND_VAR_STRING) &&
+              complete(COMB_FILTER_TYPE_STRING));
 static_assert(complete(PLAY_MODE_STRING) && complete(PORTAMENTO_MODE_STRING) && complete(CHORD_MODE_STRING));
-static_assert(complete(XY_RECORD_MODE_STRING) && complete(XY_LOOP_MODE_STRING) && complete(XY_PLAY_MODE_STRING));
+static_assert(complete(XY_RECORD_MODE_STRING) && complete(XY_LOOP_MODE_STRING) &&
+              complete(XY_PLAY_MODE_STRING));
 static_assert(complete(XY_SPACE_QUANTIZATION_STRING) && complete(FOLLOWER_SOURCE_STRING));
-static_assert(complete(BAR_RESPOND_TIME_STRING) && complete(SCREEN_SIZE_STRING) && complete(SHORT_SCREEN_SIZE_STRING));
+static_assert(complete(BAR_RESPOND_TIME_STRING) && complete(SCREEN_SIZE_STRING) &&
+              complete(SHORT_SCREEN_SIZE_STRING));
 static_assert(complete(MOD_SOURCE_HEADER_STRING) && complete(MOD_DESTINATION_HEADER_STRING));
 static_assert(complete(MOD_SOURCE_STRING) && complete(MOD_DESTINATION_STRING));
 // Menus find an entry by its text.
 static_assert(unique(MOD_SOURCE_STRING) && unique(MOD_DESTINATION_STRING));
 
-}  // namespace
+} // namespace

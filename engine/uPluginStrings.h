@@ -13,7 +13,8 @@ template <std::size_t W> struct TText {
     std::size_t length = 0;
 
     constexpr TText& operator<<(const char* s) {
-        while (*s) push(*s++);
+        while (*s)
+            push(*s++);
         return *this;
     }
     constexpr TText& operator<<(int n) { return appendNumber(n, 1); }
@@ -29,13 +30,14 @@ template <std::size_t W> struct TText {
             buffer[count++] = char('0' + n % 10);
             n /= 10;
         } while (n > 0 || count < digits);
-        while (count > 0) push(buffer[--count]);
+        while (count > 0)
+            push(buffer[--count]);
         return *this;
     }
 
   private:
     constexpr void push(char c) {
-        if (length + 1 >= W) throw "option text too long";  // not a constant expression: compile error
+        if (length + 1 >= W) throw "option text too long"; // not a constant expression: compile error
         text[length++] = c;
     }
 };
@@ -43,15 +45,18 @@ template <std::size_t W> struct TText {
 // The pointer table over a table of built texts.
 template <const auto& TEXTS> constexpr auto pointersTo() {
     std::array<const char*, std::size(TEXTS)> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = TEXTS[i].text;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = TEXTS[i].text;
     return table;
 }
 
 // Numbered names: entry i is prefix, first + i, suffix.
 template <std::size_t N, std::size_t W = 24>
-constexpr std::array<TText<W>, N> numbered(const char* prefix, int first, const char* suffix, int digits = 1) {
+constexpr std::array<TText<W>, N> numbered(const char* prefix, int first, const char* suffix,
+                                           int digits = 1) {
     std::array<TText<W>, N> texts{};
-    for (std::size_t i = 0; i < N; ++i) (texts[i] << prefix).appendNumber(first + int(i), digits) << suffix;
+    for (std::size_t i = 0; i < N; ++i)
+        (texts[i] << prefix).appendNumber(first + int(i), digits) << suffix;
     return texts;
 }
 
@@ -65,7 +70,7 @@ using DivisionText = TText<12>;
 // followed by suffix; `first` (if any) comes before them.
 template <std::size_t N, std::size_t D>
 constexpr std::array<DivisionText, N> divisionTexts(const Division (&divisions)[D], const char (&variants)[4],
-                                                     const char* suffix, const char* first = nullptr) {
+                                                    const char* suffix, const char* first = nullptr) {
     std::array<DivisionText, N> texts{};
     std::size_t k = 0;
     if (first) texts[k++] << first;
@@ -80,13 +85,16 @@ constexpr std::array<DivisionText, N> divisionTexts(const Division (&divisions)[
     return texts;
 }
 
-constexpr Division SHORT_TO_LONG[] = {{1, 32}, {1, 16}, {1, 8}, {1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}, {8, 1}, {16, 1}};
-constexpr Division LONG_TO_SHORT[] = {{32, 1}, {16, 1}, {8, 1}, {4, 1}, {2, 1}, {1, 1}, {1, 2}, {1, 4}, {1, 8}, {1, 16}};
+constexpr Division SHORT_TO_LONG[] = {{1, 32}, {1, 16}, {1, 8}, {1, 4}, {1, 2},
+                                      {1, 1},  {2, 1},  {4, 1}, {8, 1}, {16, 1}};
+constexpr Division LONG_TO_SHORT[] = {{32, 1}, {16, 1}, {8, 1}, {4, 1}, {2, 1},
+                                      {1, 1},  {1, 2},  {1, 4}, {1, 8}, {1, 16}};
 constexpr Division DELAY_DIVISIONS[] = {{1, 32}, {1, 16}, {1, 8}, {1, 4}, {1, 2}};
 
 inline constexpr auto VOCODER_BANDS_TEXT = [] {
     std::array<TText<12>, 8> texts{};
-    for (int i = 0; i < 8; ++i) texts[std::size_t(i)] << 4 * (i + 1) << " Bands";
+    for (int i = 0; i < 8; ++i)
+        texts[std::size_t(i)] << 4 * (i + 1) << " Bands";
     return texts;
 }();
 
@@ -95,7 +103,8 @@ inline constexpr auto PITCH_BEND_TEXT = [] {
     constexpr int SEMITONES[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 24, 36, 48};
     std::array<TText<12>, 16> texts{};
     texts[0] << "Off";
-    for (std::size_t i = 1; i < 16; ++i) texts[i] << SEMITONES[i] << " Semi";
+    for (std::size_t i = 1; i < 16; ++i)
+        texts[i] << SEMITONES[i] << " Semi";
     return texts;
 }();
 
@@ -104,7 +113,8 @@ inline constexpr auto KEYBOARD_OCTAVE_TEXT = numbered<9, 4>("", -4, "");
 inline constexpr auto MIDI_CHANNEL_TEXT = [] {
     std::array<TText<8>, 17> texts{};
     texts[0] << "Omni";
-    for (int c = 1; c <= 16; ++c) (texts[std::size_t(c)] << "CH ").appendNumber(c, 2);
+    for (int c = 1; c <= 16; ++c)
+        (texts[std::size_t(c)] << "CH ").appendNumber(c, 2);
     return texts;
 }();
 
@@ -113,7 +123,8 @@ inline constexpr auto BAND_TEXT = numbered<32, 12>("Band ", 1, "");
 // 128 halved six times.
 inline constexpr auto XY_POINT_QUANTIZATION_TEXT = [] {
     std::array<TText<4>, 7> texts{};
-    for (int i = 0; i < 7; ++i) texts[std::size_t(i)] << (128 >> i);
+    for (int i = 0; i < 7; ++i)
+        texts[std::size_t(i)] << (128 >> i);
     return texts;
 }();
 
@@ -127,34 +138,40 @@ inline constexpr auto DELAY_LEN_TEXT = divisionTexts<15>(DELAY_DIVISIONS, "T *",
 inline constexpr auto MIDI_NOTE_TEXT = [] {
     constexpr const char* NAMES[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     std::array<TText<12>, 128> texts{};
-    for (int n = 0; n < 128; ++n) (texts[std::size_t(n)] << NAMES[n % 12] << n / 12 - 2 << " | ").appendNumber(n, 3);
+    for (int n = 0; n < 128; ++n)
+        (texts[std::size_t(n)] << NAMES[n % 12] << n / 12 - 2 << " | ").appendNumber(n, 3);
     return texts;
 }();
 
-}  // namespace option_text
+} // namespace option_text
 
 inline constexpr std::array<const char*, 7> VOCODER_MODE_STRING = {
     "Vocoder", "Additive", "Vocoder+Additive", "Noise", "Tuned Noise", "Tuned Comb", "Vocoder Input Carrier"};
-inline constexpr std::array<const char*, 8> VOCODER_BANDS_STRING = option_text::pointersTo<option_text::VOCODER_BANDS_TEXT>();
+inline constexpr std::array<const char*, 8> VOCODER_BANDS_STRING =
+    option_text::pointersTo<option_text::VOCODER_BANDS_TEXT>();
 inline constexpr std::array<const char*, 4> BAND_VAR_STRING = {"Volume", "Pan", "Mod Shift", "Car Shift"};
 inline constexpr std::array<const char*, 2> COMB_FILTER_TYPE_STRING = {"Positive Feed", "Negative Feed"};
 inline constexpr std::array<const char*, 3> PLAY_MODE_STRING = {"Poly", "Mono", "Legato"};
 inline constexpr std::array<const char*, 5> PORTAMENTO_MODE_STRING = {"Off", "Constant Rate", "Constant Time",
                                                                       "Held Rate", "Held Time"};
 inline constexpr std::array<const char*, 11> CHORD_MODE_STRING = {
-    "Off", "+ Oct", "- Oct", "+/- Oct", "+7", "-5", "+7,-5", "+7, +Oct", "-5, +Oct", "+7, -5, +Oct", "+7, -5, +/-Oct"};
+    "Off",      "+ Oct",    "- Oct",        "+/- Oct",       "+7", "-5", "+7,-5",
+    "+7, +Oct", "-5, +Oct", "+7, -5, +Oct", "+7, -5, +/-Oct"};
 inline constexpr std::array<const char*, 3> XY_RECORD_MODE_STRING = {"Off", "Record", "Replay"};
 inline constexpr std::array<const char*, 3> XY_LOOP_MODE_STRING = {"Off", "On", "<>"};
-inline constexpr std::array<const char*, 4> XY_PLAY_MODE_STRING = {"Free", "MIDI Mono", "MIDI Poly", "Follower"};
+inline constexpr std::array<const char*, 4> XY_PLAY_MODE_STRING = {"Free", "MIDI Mono", "MIDI Poly",
+                                                                   "Follower"};
 inline constexpr std::array<const char*, 7> XY_POINT_QUANTIZATION_STRING =
     option_text::pointersTo<option_text::XY_POINT_QUANTIZATION_TEXT>();
 inline constexpr std::array<const char*, 5> XY_SPACE_QUANTIZATION_STRING = {"Off", "32", "16", "8", "4"};
 inline constexpr std::array<const char*, 6> FOLLOWER_SOURCE_STRING = {"Input",   "Side Input", "Modulator",
                                                                       "Carrier", "Vocoder",    "Output"};
-inline constexpr std::array<const char*, 16> PITCH_BEND_STRING = option_text::pointersTo<option_text::PITCH_BEND_TEXT>();
+inline constexpr std::array<const char*, 16> PITCH_BEND_STRING =
+    option_text::pointersTo<option_text::PITCH_BEND_TEXT>();
 inline constexpr std::array<const char*, 9> KEYBOARD_OCTAVE_STRING =
     option_text::pointersTo<option_text::KEYBOARD_OCTAVE_TEXT>();
-inline constexpr std::array<const char*, 17> MIDI_CHANNEL_STRING = option_text::pointersTo<option_text::MIDI_CHANNEL_TEXT>();
+inline constexpr std::array<const char*, 17> MIDI_CHANNEL_STRING =
+    option_text::pointersTo<option_text::MIDI_CHANNEL_TEXT>();
 inline constexpr std::array<const char*, 3> BAR_RESPOND_TIME_STRING = {"Fast", "Mid", "Slow"};
 inline constexpr std::array<const char*, 4> SCREEN_SIZE_STRING = {"100% Screen Size", "125% Screen Size",
                                                                   "150% Screen Size", "200% Screen Size"};
@@ -162,8 +179,8 @@ inline constexpr std::array<const char*, 4> SHORT_SCREEN_SIZE_STRING = {"100%", 
 inline constexpr std::array<const char*, 32> BAND_STRING = option_text::pointersTo<option_text::BAND_TEXT>();
 inline constexpr std::array<const char*, 2> MOD_SOURCE_HEADER_STRING = {"MIDI Source", "Modulation Source"};
 inline constexpr std::array<const char*, 9> MOD_DESTINATION_HEADER_STRING = {
-    "Global", "Vocoder/Additive", "Noise Coder", "Comb Coder", "Filter",
-    "Carrier Synth", "Bands/Groups", "Effects", "Modulators"};
+    "Global",        "Vocoder/Additive", "Noise Coder", "Comb Coder", "Filter",
+    "Carrier Synth", "Bands/Groups",     "Effects",     "Modulators"};
 
 // Tempo divisions: "T" triplet, "*" dotted.
 inline constexpr std::array<const char*, 30> ENVELOPE_SYNCED_LENGTH_STRING =
@@ -173,8 +190,10 @@ inline constexpr std::array<const char*, 31> XY_TIME_QUANTIZATION_STRING =
 inline constexpr std::array<const char*, 31> XY_TEMPO_SYNC_TO_PERIOD_STRING = XY_TIME_QUANTIZATION_STRING;
 inline constexpr std::array<const char*, 31> LFO_TEMPO_SYNCED_PERIOD_STRING =
     option_text::pointersTo<option_text::LFO_TEMPO_SYNCED_PERIOD_TEXT>();
-inline constexpr std::array<const char*, 31> FX_PERIOD_STRING = option_text::pointersTo<option_text::FX_PERIOD_TEXT>();
-inline constexpr std::array<const char*, 15> DELAY_LEN_STRING = option_text::pointersTo<option_text::DELAY_LEN_TEXT>();
+inline constexpr std::array<const char*, 31> FX_PERIOD_STRING =
+    option_text::pointersTo<option_text::FX_PERIOD_TEXT>();
+inline constexpr std::array<const char*, 15> DELAY_LEN_STRING =
+    option_text::pointersTo<option_text::DELAY_LEN_TEXT>();
 
 // Modulation source and destination names; menus map a chosen title back to its index, so every
 // name in each table is unique.
@@ -380,4 +399,5 @@ inline constexpr std::array<const char*, 143> MOD_DESTINATION_STRING = {
 };
 
 // Note texts by MIDI note number: "C-2 | 000" .. "G8 | 127".
-inline constexpr std::array<const char*, 128> MIDI_NOTE_STR = option_text::pointersTo<option_text::MIDI_NOTE_TEXT>();
+inline constexpr std::array<const char*, 128> MIDI_NOTE_STR =
+    option_text::pointersTo<option_text::MIDI_NOTE_TEXT>();

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr float ADDITIVE = (1 + 0.1f) / 9.99f;  // vocoder mode 1
+constexpr float ADDITIVE = (1 + 0.1f) / 9.99f; // vocoder mode 1
 
 struct DisplayCase {
     int tag;
     float value;
-    std::vector<std::pair<int, float>> state;  // other tags, set first
+    std::vector<std::pair<int, float>> state; // other tags, set first
     const char* expected;
 };
 
@@ -135,7 +135,7 @@ const std::vector<DisplayCase>& displayCases() {
         {77, 0.033f, {}, "32/1* QB"},
         {77, 0.5f, {}, "2/1T QB"},
         {69, 0.97f, {}, "1/16T QB"},
-        {69, 1.0f, {}, "1/16T QB"},  // the formula reaches 31; capped at the last entry
+        {69, 1.0f, {}, "1/16T QB"}, // the formula reaches 31; capped at the last entry
         {127, 0.0f, {}, "0"},
         {127, 0.5f, {}, "63"},
         {127, 1.0f, {}, "127"},
@@ -244,9 +244,10 @@ class DisplayTexts : public EngineTest {
 TEST_F(DisplayTexts, EveryLawAtItsEndsAndMiddle) {
     for (const DisplayCase& c : displayCases()) {
         if (!c.state.empty()) build();
-        for (const auto& [tag, value] : c.state) fx->setParameter(tag, value);
+        for (const auto& [tag, value] : c.state)
+            fx->setParameter(tag, value);
         fx->setParameter(c.tag, c.value);
-        if (!c.state.empty()) renderSilence(128);  // the audio path applies the vocoder mode
+        if (!c.state.empty()) renderSilence(128); // the audio path applies the vocoder mode
         EXPECT_EQ(display(c.tag), c.expected) << "tag " << c.tag << " at " << c.value;
         fx->setToDefaultValue(c.tag);
     }
@@ -254,9 +255,8 @@ TEST_F(DisplayTexts, EveryLawAtItsEndsAndMiddle) {
 
 // Tags 0, 123, 128..258, 265..269, 289, 306..308, 344..349, 478..499, 628..899 and 1156..2047 have no law.
 bool hasLaw(int tag) {
-    const std::pair<int, int> none[] = {{0, 0},       {123, 123},   {128, 258}, {265, 269},
-                                        {289, 289},   {306, 308},   {344, 349}, {478, 499},
-                                        {628, 899},   {1156, 2047}};
+    const std::pair<int, int> none[] = {{0, 0},     {123, 123}, {128, 258}, {265, 269}, {289, 289},
+                                        {306, 308}, {344, 349}, {478, 499}, {628, 899}, {1156, 2047}};
     for (const auto& [first, last] : none)
         if (tag >= first && tag <= last) return false;
     return true;
@@ -265,14 +265,16 @@ bool hasLaw(int tag) {
 TEST_F(DisplayTexts, EveryTagWithALawHasATextThatFitsTheBuffer) {
     constexpr int SIZE = APlugin::DISPLAY_TEXT_SIZE;
     for (float v : {0.0f, 0.5f, 1.0f}) {
-        for (int tag = 0; tag < NUM_PARAMETERS; ++tag) fx->setParameter(tag, v);
+        for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+            fx->setParameter(tag, v);
         for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
             char text[SIZE + 16];
             std::memset(text, '#', sizeof(text));
             fx->getParameterDisplay(tag, text);
             const size_t length = strnlen(text, sizeof(text));
             ASSERT_LT(length, size_t(SIZE)) << "tag " << tag;
-            for (int i = SIZE; i < SIZE + 16; ++i) ASSERT_EQ(text[i], '#') << "tag " << tag << " wrote past the buffer";
+            for (int i = SIZE; i < SIZE + 16; ++i)
+                ASSERT_EQ(text[i], '#') << "tag " << tag << " wrote past the buffer";
             EXPECT_EQ(length > 0, hasLaw(tag)) << "tag " << tag << " at " << v << " reads \"" << text << "\"";
         }
     }
@@ -304,17 +306,18 @@ TEST_F(DisplayTexts, Formatters) {
         {APlugin::getEnvLenString(1.0f, true, false), "16/1*"},
         {fx->getLfoSpeedString(53, 2048.0f, 10.0f, true), "27.50Hz"},
         {fx->getLfoSpeedString(53, 16.0f, 10.0f, true), "3.5KHz"},    // 3520 Hz
-        {fx->getLfoSpeedString(53, 1024.0f, 14.0f, true), "880.0Hz"},  // above 99.99: one decimal
+        {fx->getLfoSpeedString(53, 1024.0f, 14.0f, true), "880.0Hz"}, // above 99.99: one decimal
         {fx->getLfoSpeedString(53, 0.5f), "1/16T"},
         {fx->getLfoSpeedString(53, 0.49f), "27.50Hz"},
         {fx->toFreqString(62, 4096.0f, 10.0f), "0 Hz"},
         {fx->toFreqString(62, 1.0f, 10.0f), "110 Hz"},
     };
-    for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+    for (const auto& [got, expected] : cases)
+        EXPECT_EQ(got, expected);
 
     fx->setParameter(53, 0.0f);
     EXPECT_EQ(fx->getLfoSpeedString(53, 2048.0f, 10.0f, true), "Off");
     EXPECT_EQ(fx->getLfoSpeedString(53, 2048.0f, 10.0f, false), "0.03Hz");
 }
 
-}  // namespace
+} // namespace

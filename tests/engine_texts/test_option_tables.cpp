@@ -14,7 +14,10 @@ struct Entry {
     const char* expected;
 };
 
-#define AT(table, index, expected) Entry{#table, index, table[index], expected}
+#define AT(table, index, expected)                                                                           \
+    Entry {                                                                                                  \
+#table, index, table[index], expected                                                                \
+    }
 
 TEST(OptionTables, FirstLastAndTrickyEntries) {
     const Entry entries[] = {
@@ -125,7 +128,8 @@ TEST(OptionTables, FirstLastAndTrickyEntries) {
         AT(MIDI_NOTE_STR, 119, "B7 | 119"),
         AT(MIDI_NOTE_STR, 127, "G8 | 127"),
     };
-    for (const Entry& e : entries) EXPECT_STREQ(e.actual, e.expected) << e.table << "[" << e.index << "]";
+    for (const Entry& e : entries)
+        EXPECT_STREQ(e.actual, e.expected) << e.table << "[" << e.index << "]";
 }
 
 TEST(OptionTables, EveryNoteTextFollowsTheRule) {
@@ -146,4 +150,4 @@ TEST(OptionTables, TheXYSyncMenuListsTheTimeQuantizationTexts) {
         EXPECT_EQ(std::string(FX_PERIOD_STRING[i]), std::string(LFO_TEMPO_SYNCED_PERIOD_STRING[i]) + " QB");
 }
 
-}  // namespace
+} // namespace
