@@ -89,6 +89,16 @@ class APlugin : public AudioEffectX {
     // --- Names and defaults --------------------------------------------------------------------------
     void setDefaultSettings();
 
+    // --- Display texts ---------------------------------------------------------------------------------
+    static constexpr int DISPLAY_TEXT_SIZE = 37;  // what a display request's buffer holds
+    static std::string getFloatString(float x, int decimals);
+    static std::string getDBString(float value, float offset, float scale, bool allowOff);
+    std::string getFilterFrequencyString(int tag, bool alwaysHz);
+    static std::string getEnvLenString(float value, bool synced, bool withSeconds);
+    std::string getLfoSpeedString(int tag, float divisor, float exponent, bool allowOff);
+    std::string getLfoSpeedString(int tag, float syncValue);
+    std::string toFreqString(int tag, float divisor, float exponent);
+
     // --- Editor link -------------------------------------------------------------------------------
     uEditor* getPluginEditor() { return pluginEditor; }
     bool isEditorOpen();

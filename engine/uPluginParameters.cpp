@@ -371,11 +371,6 @@ void APlugin::getParameterName(VstInt32 tag, char* text) {
     std::memcpy(text, name, std::strlen(name) + 1);
 }
 
-void APlugin::getParameterDisplay(VstInt32 tag, char* text) {
-    (void)tag;
-    text[0] = 0;
-}
-
 void APlugin::getParameterLabel(VstInt32 tag, char* label) {
     (void)tag;
     label[0] = ' ';
