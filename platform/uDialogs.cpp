@@ -41,8 +41,10 @@ void KVLDinputWindowController::displayInputWindow(const char* title, const char
     myPanel.cancelAction = [this] { CancelButton(); };
     runPanel(myPanel, modalSession);
     if (buffer != nullptr) {
-        if (keyret == 0) copyText(buffer, textField->stringValue.c_str());
-        else buffer[0] = 0;
+        if (keyret == 0)
+            copyText(buffer, textField->stringValue.c_str());
+        else
+            buffer[0] = 0;
     }
     finishPanel(myPanel, modalSession);
 }
@@ -84,7 +86,9 @@ void KVLDmessageWindowController::displayMessageWindow(const char* title, const 
     finishPanel(myPanel, modalSession);
 }
 
-void KVLDmessageWindowController::OkButton() { appkit::stopModal(modalSession); }
+void KVLDmessageWindowController::OkButton() {
+    appkit::stopModal(modalSession);
+}
 
 void runInputWindow(const char* title, const char* label, char* buffer) {
     KVLDinputWindowController().displayInputWindow(title, label, buffer);
@@ -127,8 +131,11 @@ void outFloat(float value) {
     // int(value x 10000), held to the int range (NaN shows 0).
     const double scaled = static_cast<double>(value) * 10000.0;
     int shown = 0;
-    if (scaled >= static_cast<double>(std::numeric_limits<int>::max())) shown = std::numeric_limits<int>::max();
-    else if (scaled <= static_cast<double>(std::numeric_limits<int>::min())) shown = std::numeric_limits<int>::min();
-    else if (!std::isnan(scaled)) shown = static_cast<int>(scaled);
+    if (scaled >= static_cast<double>(std::numeric_limits<int>::max()))
+        shown = std::numeric_limits<int>::max();
+    else if (scaled <= static_cast<double>(std::numeric_limits<int>::min()))
+        shown = std::numeric_limits<int>::min();
+    else if (!std::isnan(scaled))
+        shown = static_cast<int>(scaled);
     outInt(shown);
 }

@@ -58,12 +58,14 @@ bool userAllowsReplacing(const std::string& path) {
     return result == 1;
 }
 
-void copyIn(char (&buffer)[TEXT_BUFFER_SIZE], const std::string& text) { copyText(buffer, text.c_str()); }
+void copyIn(char (&buffer)[TEXT_BUFFER_SIZE], const std::string& text) {
+    copyText(buffer, text.c_str());
+}
 
 } // namespace
 
-void fileSelectLoadDir(const char* title, const char* initialDir, const char*, const char* filter, const char*,
-                       char* folderOut, char* pathOut) {
+void fileSelectLoadDir(const char* title, const char* initialDir, const char*, const char* filter,
+                       const char*, char* folderOut, char* pathOut) {
     CNewFileSelector* selector = CNewFileSelector::create(nullptr, CNewFileSelector::kSelectFile);
     if (selector == nullptr) return;
     setCommon(selector, title, initialDir);

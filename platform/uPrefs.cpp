@@ -71,11 +71,15 @@ struct ControllerKey {
     char text[12];
 };
 
-bool validController(int controller) { return controller >= 0 && controller < MIDI_CC_COUNT; }
+bool validController(int controller) {
+    return controller >= 0 && controller < MIDI_CC_COUNT;
+}
 
 } // namespace
 
-void loadStringFromPrefs(std::string key, char* buffer, int size) { loadText(key.c_str(), buffer, size); }
+void loadStringFromPrefs(std::string key, char* buffer, int size) {
+    loadText(key.c_str(), buffer, size);
+}
 
 void loadStringFromPrefs(std::string key, std::string& out, int size) {
     char buffer[TEXT_BUFFER_SIZE];
@@ -83,11 +87,17 @@ void loadStringFromPrefs(std::string key, std::string& out, int size) {
     out = size > 0 ? buffer : "";
 }
 
-void saveStringToPrefs(const std::string& key, const std::string& value) { saveText(key.c_str(), value.c_str()); }
+void saveStringToPrefs(const std::string& key, const std::string& value) {
+    saveText(key.c_str(), value.c_str());
+}
 
-int loadIntFromPrefs(const std::string& key) { return loadInt(key.c_str()); }
+int loadIntFromPrefs(const std::string& key) {
+    return loadInt(key.c_str());
+}
 
-void saveIntToPrefs(const std::string& key, int value) { saveInt(key.c_str(), value); }
+void saveIntToPrefs(const std::string& key, int value) {
+    saveInt(key.c_str(), value);
+}
 
 bool getRegisterIsOn(const std::string& key, bool defaultValue) {
     char buffer[TEXT_BUFFER_SIZE];
@@ -147,6 +157,7 @@ int loadScreenSizeFromPrefs() {
 
 void saveScreenSizeToPrefs(int scaleIndex) {
     if (scaleIndex < 0 || scaleIndex > 3) return;
-    for (const char* key : SCREEN_SIZE_PREF_KEYS) saveText(key, "N");
+    for (const char* key : SCREEN_SIZE_PREF_KEYS)
+        saveText(key, "N");
     saveText(SCREEN_SIZE_PREF_KEYS[scaleIndex], "Y");
 }

@@ -41,9 +41,8 @@ struct SwitchPrefKey {
 };
 
 inline constexpr SwitchPrefKey SWITCH_PREF_KEYS[] = {
-    {"Key", true},        {"ToolTip", true},  {"DialAnimation", true}, {"MidiPreset", true},
-    {"MidiBank", true},   {"Capture", true},  {"Big100", false},       {"Big125", false},
-    {"Big150", false},    {"Big200", false},
+    {"Key", true},     {"ToolTip", true}, {"DialAnimation", true}, {"MidiPreset", true}, {"MidiBank", true},
+    {"Capture", true}, {"Big100", false}, {"Big125", false},       {"Big150", false},    {"Big200", false},
 };
 
 // Integer keys with a range: a value outside it (or a missing key) reads as the fallback.

@@ -4,10 +4,13 @@
 
 std::size_t utf8CutLength(const char* text, std::size_t len, std::size_t limit) {
     if (len <= limit) return len;
-    const auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    const auto continuation = [&](std::size_t i) {
+        return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
     // A character is at most 4 bytes: back up over at most 3 continuation bytes.
     std::size_t cut = limit;
-    while (cut > 0 && limit - cut < 3 && continuation(cut)) --cut;
+    while (cut > 0 && limit - cut < 3 && continuation(cut))
+        --cut;
     return continuation(cut) ? limit : cut;
 }
 

@@ -50,12 +50,16 @@ ModalResponse runModalSession(ModalSession* session) {
     if (a == DialogAnswer::cancel && !panel.hasCancelButton) a = DialogAnswer::close;
     switch (a) {
     case DialogAnswer::ok:
-        if (panel.okAction) panel.okAction();
-        else session->state = ModalResponse::stopped;
+        if (panel.okAction)
+            panel.okAction();
+        else
+            session->state = ModalResponse::stopped;
         break;
     case DialogAnswer::cancel:
-        if (panel.cancelAction) panel.cancelAction();
-        else session->state = ModalResponse::aborted;
+        if (panel.cancelAction)
+            panel.cancelAction();
+        else
+            session->state = ModalResponse::aborted;
         break;
     case DialogAnswer::close:
         session->state = ModalResponse::stopped;
@@ -72,6 +76,8 @@ void abortModal(ModalSession* session) {
     if (session != nullptr) session->state = ModalResponse::aborted;
 }
 
-void endModalSession(ModalSession* session) { delete session; }
+void endModalSession(ModalSession* session) {
+    delete session;
+}
 
 } // namespace appkit

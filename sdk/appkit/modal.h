@@ -20,7 +20,7 @@ class Panel {
   public:
     std::string title;
     TextField label;
-    TextField entry;             // shown only when hasEntry
+    TextField entry; // shown only when hasEntry
     bool hasEntry = false;
     bool hasCancelButton = false;
     std::function<void()> okAction;     // target of the OK button

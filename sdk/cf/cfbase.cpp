@@ -8,9 +8,13 @@ namespace {
 std::atomic<CFTypeID> gNextTypeId{1};
 }
 
-CFTypeID registerType() { return gNextTypeId.fetch_add(1, std::memory_order_relaxed); }
+CFTypeID registerType() {
+    return gNextTypeId.fetch_add(1, std::memory_order_relaxed);
+}
 
-CFHashCode Object::hash() const { return static_cast<CFHashCode>(reinterpret_cast<std::uintptr_t>(this)); }
+CFHashCode Object::hash() const {
+    return static_cast<CFHashCode>(reinterpret_cast<std::uintptr_t>(this));
+}
 
 void Object::retain() const {
     if (!immortal_) refs_.fetch_add(1, std::memory_order_relaxed);
@@ -21,7 +25,9 @@ void Object::release() const {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-CFIndex Object::retainCount() const { return refs_.load(std::memory_order_relaxed); }
+CFIndex Object::retainCount() const {
+    return refs_.load(std::memory_order_relaxed);
+}
 
 } // namespace cf
 
@@ -34,9 +40,13 @@ void CFRelease(CFTypeRef object) {
     if (object != nullptr) object->release();
 }
 
-CFIndex CFGetRetainCount(CFTypeRef object) { return object != nullptr ? object->retainCount() : 0; }
+CFIndex CFGetRetainCount(CFTypeRef object) {
+    return object != nullptr ? object->retainCount() : 0;
+}
 
-CFTypeID CFGetTypeID(CFTypeRef object) { return object != nullptr ? object->typeId() : 0; }
+CFTypeID CFGetTypeID(CFTypeRef object) {
+    return object != nullptr ? object->typeId() : 0;
+}
 
 Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
     if (a == b) return true;
@@ -44,4 +54,6 @@ Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
     return a->equals(*b);
 }
 
-CFHashCode CFHash(CFTypeRef object) { return object != nullptr ? object->hash() : 0; }
+CFHashCode CFHash(CFTypeRef object) {
+    return object != nullptr ? object->hash() : 0;
+}

@@ -32,7 +32,8 @@ CFHashCode Number::hash() const {
 namespace {
 
 template <class T> bool fitsInteger(double v) {
-    return std::isfinite(v) && v == std::trunc(v) && v >= static_cast<double>(std::numeric_limits<T>::min()) &&
+    return std::isfinite(v) && v == std::trunc(v) &&
+           v >= static_cast<double>(std::numeric_limits<T>::min()) &&
            v < -static_cast<double>(std::numeric_limits<T>::min());
 }
 
@@ -52,7 +53,9 @@ template <class T> T integerFromReal(double v, bool& exact) {
 
 } // namespace
 
-CFTypeID CFNumberGetTypeID() { return cf::Number::classTypeId(); }
+CFTypeID CFNumberGetTypeID() {
+    return cf::Number::classTypeId();
+}
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr) {
     if (valuePtr == nullptr) return nullptr;

@@ -35,8 +35,9 @@ class Number final : public Object {
     Number(CFNumberType type, long long integer, double real)
         : Object(classTypeId()), type_(type), integer_(integer), real_(real) {}
     CFNumberType type() const { return type_; }
-    bool isReal() const { return type_ == kCFNumberFloat32Type || type_ == kCFNumberFloat64Type ||
-                                 type_ == kCFNumberDoubleType; }
+    bool isReal() const {
+        return type_ == kCFNumberFloat32Type || type_ == kCFNumberFloat64Type || type_ == kCFNumberDoubleType;
+    }
     long long integer() const { return integer_; }
     double real() const { return real_; }
     bool equals(const Object& other) const override;

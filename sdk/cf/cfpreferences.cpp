@@ -37,8 +37,8 @@ struct Snapshot {
 
 struct Domain {
     explicit Domain(std::string n) : name(std::move(n)) {}
-    const std::string name; // UTF-8, never changes once published
-    std::mutex writeMutex;  // writers, loading and synchronising
+    const std::string name;                         // UTF-8, never changes once published
+    std::mutex writeMutex;                          // writers, loading and synchronising
     std::atomic<const Snapshot*> snapshot{nullptr}; // null until loaded
     std::set<std::pair<int, std::string>> pending;  // keys changed since the last synchronise
 };
@@ -54,10 +54,11 @@ constexpr CFIndex kMaxDomainBytes = 256;
 
 // A domain name that is safe as a file name.
 bool validDomainName(std::string_view name) {
-    if (name.empty() || name.size() >= static_cast<std::size_t>(kMaxDomainBytes) || name[0] == '.') return false;
+    if (name.empty() || name.size() >= static_cast<std::size_t>(kMaxDomainBytes) || name[0] == '.')
+        return false;
     for (const char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -90,12 +91,18 @@ Domain* domainFor(std::string_view name) {
 int layerIndex(CFStringRef user, CFStringRef host) {
     int user_bit;
     int host_bit;
-    if (CFEqual(user, kCFPreferencesCurrentUser)) user_bit = 0;
-    else if (CFEqual(user, kCFPreferencesAnyUser)) user_bit = 2;
-    else return -1;
-    if (CFEqual(host, kCFPreferencesAnyHost)) host_bit = 0;
-    else if (CFEqual(host, kCFPreferencesCurrentHost)) host_bit = 1;
-    else return -1;
+    if (CFEqual(user, kCFPreferencesCurrentUser))
+        user_bit = 0;
+    else if (CFEqual(user, kCFPreferencesAnyUser))
+        user_bit = 2;
+    else
+        return -1;
+    if (CFEqual(host, kCFPreferencesAnyHost))
+        host_bit = 0;
+    else if (CFEqual(host, kCFPreferencesCurrentHost))
+        host_bit = 1;
+    else
+        return -1;
     return user_bit | host_bit;
 }
 
@@ -117,11 +124,20 @@ std::string domainFile(const Domain& d) {
 void appendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -135,11 +151,20 @@ bool unescape(std::string_view in, std::string& out) {
         }
         if (++i == in.size()) return false;
         switch (in[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return false;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return false;
         }
     }
     return cf::isValidUtf8(out);
@@ -164,7 +189,8 @@ void parseFile(const std::string& path, Snapshot& snap) {
     if (f == nullptr) return;
     std::string content;
     char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) content.append(chunk, n);
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        content.append(chunk, n);
     std::fclose(f);
 
     std::string key;
@@ -208,8 +234,10 @@ bool writeFile(const std::string& path, const Snapshot& snap) {
             content += value.isText ? "\ts\t" : "\ti\t";
             appendEscaped(content, key);
             content += '\t';
-            if (value.isText) appendEscaped(content, value.text);
-            else content += std::to_string(value.number);
+            if (value.isText)
+                appendEscaped(content, value.text);
+            else
+                content += std::to_string(value.number);
             content += '\n';
         }
     }
@@ -239,7 +267,8 @@ bool writeFile(const std::string& path, const Snapshot& snap) {
 void publish(Domain& d, const Snapshot* next) {
     const Snapshot* old = d.snapshot.exchange(next, std::memory_order_seq_cst);
     if (old == nullptr) return;
-    while (gReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    while (gReaders.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
     delete old;
 }
 
@@ -271,13 +300,17 @@ void change(Domain& d, int layer, const std::string& key, const Value* value) {
     const std::lock_guard lock(d.writeMutex);
     loadLocked(d);
     auto* next = new Snapshot(*d.snapshot.load(std::memory_order_relaxed));
-    if (value != nullptr) next->layers[layer][key] = *value;
-    else next->layers[layer].erase(key);
+    if (value != nullptr)
+        next->layers[layer][key] = *value;
+    else
+        next->layers[layer].erase(key);
     publish(d, next);
     d.pending.emplace(layer, key);
 }
 
-const cf::String* stringArg(CFStringRef s) { return cf::as<cf::String>(s); }
+const cf::String* stringArg(CFStringRef s) {
+    return cf::as<cf::String>(s);
+}
 
 Domain* domainArg(CFStringRef applicationID) {
     const cf::String* id = stringArg(applicationID);
@@ -304,7 +337,9 @@ bool lookup(const char* key, const char* applicationID, CFStringRef user, CFStri
     return true;
 }
 
-CFStringRef makeConstant(const char* text) { return cf::constantString(text); }
+CFStringRef makeConstant(const char* text) {
+    return cf::constantString(text);
+}
 
 } // namespace
 
@@ -365,8 +400,10 @@ Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName
     const Snapshot& mine = *d->snapshot.load(std::memory_order_relaxed);
     for (const auto& [layer, key] : d->pending) {
         const auto it = mine.layers[layer].find(key);
-        if (it != mine.layers[layer].end()) merged->layers[layer][key] = it->second;
-        else merged->layers[layer].erase(key);
+        if (it != mine.layers[layer].end())
+            merged->layers[layer][key] = it->second;
+        else
+            merged->layers[layer].erase(key);
     }
     if (!writeFile(path, *merged)) {
         delete merged;
@@ -397,9 +434,12 @@ CFPreferencesTextStatus CFPreferencesGetCStringValue(const char* key, const char
     CFPreferencesTextStatus status = kCFPreferencesNoValue;
     lookup(key, applicationID, userName, hostName, encoding, [&](const Value* v) {
         if (v == nullptr) return;
-        if (!v->isText) status = kCFPreferencesNotText;
-        else if (cf::encodeText(v->text, buffer, bufferSize, encoding)) status = kCFPreferencesTextValue;
-        else status = kCFPreferencesTextDidNotFit;
+        if (!v->isText)
+            status = kCFPreferencesNotText;
+        else if (cf::encodeText(v->text, buffer, bufferSize, encoding))
+            status = kCFPreferencesTextValue;
+        else
+            status = kCFPreferencesTextDidNotFit;
     });
     return status;
 }

@@ -123,7 +123,8 @@ bool encodeText(std::string_view utf8, char* buffer, CFIndex bufferSize, CFStrin
         } else if (encoding == kCFStringEncodingUTF8) {
             ok = putUtf8(cp, buffer, len, room);
         } else {
-            const int b = encoding == kCFStringEncodingMacRoman ? macRomanByte(cp) : (cp < 0x80 ? int(cp) : -1);
+            const int b =
+                encoding == kCFStringEncodingMacRoman ? macRomanByte(cp) : (cp < 0x80 ? int(cp) : -1);
             ok = b >= 0 && len < room;
             if (ok) buffer[len++] = static_cast<char>(b);
         }
@@ -178,9 +179,13 @@ CFTypeID String::classTypeId() {
     return id;
 }
 
-bool String::equals(const Object& other) const { return utf8_ == static_cast<const String&>(other).utf8_; }
+bool String::equals(const Object& other) const {
+    return utf8_ == static_cast<const String&>(other).utf8_;
+}
 
-CFHashCode String::hash() const { return std::hash<std::string>{}(utf8_); }
+CFHashCode String::hash() const {
+    return std::hash<std::string>{}(utf8_);
+}
 
 CFStringRef constantString(const char* utf8) {
     static std::mutex mutex;
@@ -198,7 +203,9 @@ CFStringRef constantString(const char* utf8) {
 
 } // namespace cf
 
-CFTypeID CFStringGetTypeID() { return cf::String::classTypeId(); }
+CFTypeID CFStringGetTypeID() {
+    return cf::String::classTypeId();
+}
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding encoding) {
     std::string utf8;
@@ -222,7 +229,7 @@ const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding)
     for (const char c : s->utf8())
         if (static_cast<unsigned char>(c) >= 0x80) return nullptr;
     return encoding == kCFStringEncodingMacRoman || encoding == kCFStringEncodingASCII ? s->utf8().c_str()
-                                                                                        : nullptr;
+                                                                                       : nullptr;
 }
 
 CFIndex CFStringGetLength(CFStringRef string) {
@@ -231,8 +238,8 @@ CFIndex CFStringGetLength(CFStringRef string) {
     CFIndex units = 0;
     for (const char c : s->utf8()) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80) ++units;   // a lead byte starts a character
-        if ((b & 0xF8) == 0xF0) ++units;   // four-byte forms need a surrogate pair
+        if ((b & 0xC0) != 0x80) ++units; // a lead byte starts a character
+        if ((b & 0xF8) == 0xF0) ++units; // four-byte forms need a surrogate pair
     }
     return units;
 }

@@ -29,14 +29,28 @@ bool CFileExtension::operator==(const CFileExtension& other) const {
            macType == other.macType;
 }
 
-CNewFileSelector* CNewFileSelector::create(CFrame* parent, Style style) { return new CNewFileSelector(parent, style); }
+CNewFileSelector* CNewFileSelector::create(CFrame* parent, Style style) {
+    return new CNewFileSelector(parent, style);
+}
 
-void CNewFileSelector::setTitle(const std::string& t) { title = t; }
-void CNewFileSelector::setInitialDirectory(const std::string& path) { initialDirectory = path; }
-void CNewFileSelector::setDefaultSaveName(const std::string& name) { defaultSaveName = name; }
-void CNewFileSelector::setDefaultExtension(const CFileExtension& extension) { defaultExtension = {extension}; }
-void CNewFileSelector::setAllowMultiFileSelection(bool state) { allowMultiFileSelection = state; }
-void CNewFileSelector::addFileExtension(const CFileExtension& extension) { extensions.push_back(extension); }
+void CNewFileSelector::setTitle(const std::string& t) {
+    title = t;
+}
+void CNewFileSelector::setInitialDirectory(const std::string& path) {
+    initialDirectory = path;
+}
+void CNewFileSelector::setDefaultSaveName(const std::string& name) {
+    defaultSaveName = name;
+}
+void CNewFileSelector::setDefaultExtension(const CFileExtension& extension) {
+    defaultExtension = {extension};
+}
+void CNewFileSelector::setAllowMultiFileSelection(bool state) {
+    allowMultiFileSelection = state;
+}
+void CNewFileSelector::addFileExtension(const CFileExtension& extension) {
+    extensions.push_back(extension);
+}
 
 const CFileExtension* CNewFileSelector::getDefaultExtension() const {
     return defaultExtension.empty() ? nullptr : &defaultExtension.front();

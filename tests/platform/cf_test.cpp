@@ -12,7 +12,8 @@ namespace {
 
 TEST(CFString, MacRomanBytesRoundTripThroughUnicode) {
     char all[256];
-    for (int i = 1; i < 256; ++i) all[i - 1] = static_cast<char>(i);
+    for (int i = 1; i < 256; ++i)
+        all[i - 1] = static_cast<char>(i);
     all[255] = 0;
     CFStringRef s = CFStringCreateWithCString(nullptr, all, kCFStringEncodingMacRoman);
     ASSERT_NE(s, nullptr);
@@ -39,7 +40,9 @@ struct FitCase {
     bool fits;
     friend void PrintTo(const FitCase& c, std::ostream* os) {
         *os << std::strlen(c.utf8) << " bytes in " << c.size << " as "
-            << (c.encoding == kCFStringEncodingUTF8 ? "UTF-8" : c.encoding == kCFStringEncodingASCII ? "ASCII" : "MacRoman");
+            << (c.encoding == kCFStringEncodingUTF8    ? "UTF-8"
+                : c.encoding == kCFStringEncodingASCII ? "ASCII"
+                                                       : "MacRoman");
     }
 };
 

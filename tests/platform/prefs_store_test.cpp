@@ -29,18 +29,22 @@ struct Ref {
     CFTypeRef ref;
 };
 
-CFStringRef str(const char* utf8) { return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8); }
+CFStringRef str(const char* utf8) {
+    return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
+}
 
 std::optional<std::string> textAt(const char* key, CFStringRef user, CFStringRef host) {
     Ref k(str(key)), d(str(kDomain));
-    Ref v(CFPreferencesCopyValue(static_cast<CFStringRef>(k.ref), static_cast<CFStringRef>(d.ref), user, host));
+    Ref v(
+        CFPreferencesCopyValue(static_cast<CFStringRef>(k.ref), static_cast<CFStringRef>(d.ref), user, host));
     if (const cf::String* s = cf::as<cf::String>(v.ref)) return s->utf8();
     return std::nullopt;
 }
 
 void setAt(const char* key, CFPropertyListRef value, CFStringRef user, CFStringRef host) {
     Ref k(str(key)), d(str(kDomain));
-    CFPreferencesSetValue(static_cast<CFStringRef>(k.ref), value, static_cast<CFStringRef>(d.ref), user, host);
+    CFPreferencesSetValue(static_cast<CFStringRef>(k.ref), value, static_cast<CFStringRef>(d.ref), user,
+                          host);
 }
 
 bool syncDomain() {
@@ -96,15 +100,14 @@ TEST(PreferenceStore, PersistsTextAndIntegersAcrossReload) {
 
 TEST(PreferenceStore, DamagedLinesAreSkippedAndTheRestLoads) {
     TempPrefs prefs;
-    std::ofstream(prefs.domainFile(kDomain), std::ios::binary)
-        << "garbage without tabs\n"
-        << "user\ti\ttoo big\t99999999999\n"
-        << "user\ti\tnot a number\t12x\n"
-        << "nobody\ts\tk\tv\n"
-        << "user\ts\tbad escape\t\\q\n"
-        << "user\ts\tbad utf8\t\xC3\n"
-        << "user\ts\tgood\tfine\n"
-        << "all-host\ti\tcount\t-42";
+    std::ofstream(prefs.domainFile(kDomain), std::ios::binary) << "garbage without tabs\n"
+                                                               << "user\ti\ttoo big\t99999999999\n"
+                                                               << "user\ti\tnot a number\t12x\n"
+                                                               << "nobody\ts\tk\tv\n"
+                                                               << "user\ts\tbad escape\t\\q\n"
+                                                               << "user\ts\tbad utf8\t\xC3\n"
+                                                               << "user\ts\tgood\tfine\n"
+                                                               << "all-host\ti\tcount\t-42";
     EXPECT_EQ(textAt("good", kCFPreferencesCurrentUser, kCFPreferencesAnyHost), "fine");
     std::int32_t value = 0;
     EXPECT_TRUE(CFPreferencesGetInt32Value("count", kDomain, kCFPreferencesAnyUser, kCFPreferencesCurrentHost,
@@ -127,8 +130,8 @@ TEST(PreferenceStore, StoresOnlyTextAndThirtyTwoBitIntegers) {
     setAt("real", r.ref, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     setAt("wide", w.ref, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     for (const char* key : {"real", "wide"})
-        EXPECT_FALSE(CFPreferencesGetInt32Value(key, kDomain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost,
-                                                kCFStringEncodingUTF8, nullptr))
+        EXPECT_FALSE(CFPreferencesGetInt32Value(key, kDomain, kCFPreferencesCurrentUser,
+                                                kCFPreferencesAnyHost, kCFStringEncodingUTF8, nullptr))
             << key;
 }
 
@@ -143,7 +146,8 @@ TEST(PreferenceStore, RefusesDomainsThatAreNotPlainFileNames) {
                   nullptr);
     }
     EXPECT_TRUE(std::filesystem::is_empty(prefs.folder()));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(prefs.folder()).parent_path() / "escape.prefs"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(prefs.folder()).parent_path() / "escape.prefs"));
 }
 
 // ---- a second process -------------------------------------------------------------------------
@@ -151,7 +155,8 @@ TEST(PreferenceStore, RefusesDomainsThatAreNotPlainFileNames) {
 std::string runProbe(std::vector<std::string> args) {
     args.insert(args.begin(), PREFS_PROBE);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     int out[2];
     if (::pipe(out) != 0) return "pipe failed";
@@ -165,7 +170,8 @@ std::string runProbe(std::vector<std::string> args) {
     ::close(out[1]);
     std::string text;
     char chunk[256];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(n));
     ::close(out[0]);
     int status = 0;
     if (rc == 0) ::waitpid(pid, &status, 0);

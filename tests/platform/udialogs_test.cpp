@@ -11,7 +11,9 @@
 
 namespace {
 
-void fill(char (&buffer)[256], const char* text) { std::strcpy(buffer, text); }
+void fill(char (&buffer)[256], const char* text) {
+    std::strcpy(buffer, text);
+}
 
 TEST(InputBox, ShowsPromptTitleAndInitialText) {
     ScriptedDialogs dialogs;
@@ -43,9 +45,12 @@ TEST_P(InputAnswers, FillTheBuffer) {
     ScriptedDialogs dialogs;
     std::optional<std::string> typed;
     if (c.typed != nullptr) typed = c.typed;
-    if (c.answer == appkit::DialogAnswer::ok) dialogs.ok(typed);
-    else if (c.answer == appkit::DialogAnswer::cancel) dialogs.cancel(typed);
-    else dialogs.close();
+    if (c.answer == appkit::DialogAnswer::ok)
+        dialogs.ok(typed);
+    else if (c.answer == appkit::DialogAnswer::cancel)
+        dialogs.cancel(typed);
+    else
+        dialogs.close();
     char buffer[256];
     fill(buffer, "440");
     inputBox("A4 Tuning", "Merivox", buffer);
@@ -55,7 +60,8 @@ TEST_P(InputAnswers, FillTheBuffer) {
 INSTANTIATE_TEST_SUITE_P(Cases, InputAnswers,
                          ::testing::Values(AnswerCase{"OkTyped", appkit::DialogAnswer::ok, "432", "432"},
                                            AnswerCase{"OkEmptied", appkit::DialogAnswer::ok, "", ""},
-                                           AnswerCase{"CancelUntouched", appkit::DialogAnswer::cancel, nullptr, ""},
+                                           AnswerCase{"CancelUntouched", appkit::DialogAnswer::cancel,
+                                                      nullptr, ""},
                                            AnswerCase{"CancelTyped", appkit::DialogAnswer::cancel, "432", ""},
                                            // a session ended without a button counts as OK
                                            AnswerCase{"Closed", appkit::DialogAnswer::close, nullptr, "440"}),
@@ -80,7 +86,8 @@ TEST(InputBox, LongEntriesAreCutTo255BytesOfWholeCharacters) {
 
 TEST(MessageBox, IsAlwaysTitledMerivox) {
     ScriptedDialogs dialogs;
-    for (const int type : {0, 1, 2, 3, -1}) messageBox("Problem with ECS File", type);
+    for (const int type : {0, 1, 2, 3, -1})
+        messageBox("Problem with ECS File", type);
     ASSERT_EQ(dialogs.shown.size(), 5u);
     for (std::size_t i = 0; i < dialogs.shown.size(); ++i) {
         EXPECT_EQ(dialogs.shown[i].title, "Merivox");

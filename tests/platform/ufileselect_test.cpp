@@ -18,7 +18,9 @@ struct Buffers {
         std::strcpy(folder, "old folder");
         std::strcpy(path, "old path");
     }
-    bool untouched() const { return std::strcmp(folder, "old folder") == 0 && std::strcmp(path, "old path") == 0; }
+    bool untouched() const {
+        return std::strcmp(folder, "old folder") == 0 && std::strcmp(path, "old path") == 0;
+    }
     char folder[256];
     char path[256];
 };
@@ -67,7 +69,8 @@ TEST_P(RefusedLoads, LeaveTheBuffersAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedLoads,
-                         ::testing::Values(RefusedCase{"Cancel", {}}, RefusedCase{"TwoFiles", {"/a.xy", "/b.xy"}},
+                         ::testing::Values(RefusedCase{"Cancel", {}},
+                                           RefusedCase{"TwoFiles", {"/a.xy", "/b.xy"}},
                                            RefusedCase{"TooLong", {"/" + std::string(255, 'p')}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -143,9 +146,8 @@ class ReplaceQuestion : public ::testing::Test {
         std::ofstream(dir + "/My.bnd") << "V1.0\n";
     }
     ~ReplaceQuestion() override { std::filesystem::remove_all(dir); }
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("merivox-replace-" + std::to_string(::getpid())))
-                                .string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("merivox-replace-" + std::to_string(::getpid()))).string();
     ScriptedFileChooser chooser;
     ScriptedDialogs dialogs;
     Buffers b;
@@ -198,8 +200,10 @@ void printEscaped(const char* text, std::ostream* os) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     for (const char* p = text; *p != 0; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c >= 0x7F || c == '\\') *os << 'x' << HEX[c >> 4] << HEX[c & 15];
-        else *os << *p;
+        if (c < 0x20 || c >= 0x7F || c == '\\')
+            *os << 'x' << HEX[c >> 4] << HEX[c & 15];
+        else
+            *os << *p;
     }
 }
 
@@ -232,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SafeName,
     ::testing::Values(TextCase{"0123456789012345678901234567890123456789", "0123456789012345678901234567"},
                       TextCase{"Host \xC3\xA9 name", "Host "}, TextCase{"tab\there", "tab"}, TextCase{"", ""},
-                      TextCase{"Logic Pro", "Logic Pro"}, TextCase{"0123456789012345678901234567", "0123456789012345678901234567"}));
+                      TextCase{"Logic Pro", "Logic Pro"},
+                      TextCase{"0123456789012345678901234567", "0123456789012345678901234567"}));
 
 class FileNameNoExtension : public ::testing::TestWithParam<TextCase> {};
 TEST_P(FileNameNoExtension, KeepsTheNameOnly) {
@@ -263,7 +268,8 @@ TEST_P(StripAllButNum, KeepsDigitsSignsAndPoints) {
     EXPECT_STREQ(buffer, GetParam().out);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, StripAllButNum,
-                         ::testing::Values(TextCase{"-12.5 dB", "-12.5"}, TextCase{"abc", ""}, TextCase{"", ""},
-                                           TextCase{"+3 / 4,5", "+345"}, TextCase{"1e-3", "1-3"}));
+                         ::testing::Values(TextCase{"-12.5 dB", "-12.5"}, TextCase{"abc", ""},
+                                           TextCase{"", ""}, TextCase{"+3 / 4,5", "+345"},
+                                           TextCase{"1e-3", "1-3"}));
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwitchPrefs,
 TEST_F(Prefs, SwitchKeysUseTheirTableDefaults) {
     for (const char* key : {"Key", "ToolTip", "DialAnimation", "MidiPreset", "MidiBank", "Capture"})
         EXPECT_TRUE(getSwitchFromPrefs(key)) << key;
-    for (const char* key : {"Big100", "Big125", "Big150", "Big200"}) EXPECT_FALSE(getSwitchFromPrefs(key)) << key;
+    for (const char* key : {"Big100", "Big125", "Big150", "Big200"})
+        EXPECT_FALSE(getSwitchFromPrefs(key)) << key;
     saveStringToPrefs("ToolTip", "N");
     EXPECT_FALSE(getSwitchFromPrefs("ToolTip"));
 }
@@ -114,8 +115,10 @@ TEST_P(FallbackPrefs, ReadsAndWritesBack) {
     loadStringFromPrefs("XYPresetDir", buffer, c.size);
     EXPECT_STREQ(buffer, c.expected);
     const auto after = TempPrefs::userText("XYPresetDir");
-    if (c.mineAfter == nullptr) EXPECT_EQ(after, std::nullopt);
-    else EXPECT_EQ(after, c.mineAfter);
+    if (c.mineAfter == nullptr)
+        EXPECT_EQ(after, std::nullopt);
+    else
+        EXPECT_EQ(after, c.mineAfter);
 }
 
 const std::string kLong(200, 'L');
@@ -167,14 +170,14 @@ TEST_P(RangedPrefs, OutOfRangeReadsAsTheDefault) {
     EXPECT_EQ(loadCheckedIntFromPrefs(c.key), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RangedPrefs,
-    ::testing::Values(RangeCase{"A4", INT32_MIN, 440}, RangeCase{"A4", 0, 440}, RangeCase{"A4", 9, 440},
-                      RangeCase{"A4", 10, 10}, RangeCase{"A4", 10000, 10000}, RangeCase{"A4", 10001, 440},
-                      RangeCase{"A4", -440, 440}, RangeCase{"Midi Channel", 16, 16},
-                      RangeCase{"Midi Channel", 17, 0}, RangeCase{"Midi Channel", -1, 0},
-                      RangeCase{"Bar Respond", 2, 2}, RangeCase{"Bar Respond", 3, 0},
-                      RangeCase{"Bar Respond", INT32_MIN, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, RangedPrefs,
+                         ::testing::Values(RangeCase{"A4", INT32_MIN, 440}, RangeCase{"A4", 0, 440},
+                                           RangeCase{"A4", 9, 440}, RangeCase{"A4", 10, 10},
+                                           RangeCase{"A4", 10000, 10000}, RangeCase{"A4", 10001, 440},
+                                           RangeCase{"A4", -440, 440}, RangeCase{"Midi Channel", 16, 16},
+                                           RangeCase{"Midi Channel", 17, 0}, RangeCase{"Midi Channel", -1, 0},
+                                           RangeCase{"Bar Respond", 2, 2}, RangeCase{"Bar Respond", 3, 0},
+                                           RangeCase{"Bar Respond", INT32_MIN, 0}));
 
 TEST_F(Prefs, ControllerBindings) {
     setMidiCC(5, 321);
@@ -225,7 +228,8 @@ TEST_F(Prefs, SavingAScreenSizeClearsTheOthers) {
     saveStringToPrefs("Big200", "Y");
     saveScreenSizeToPrefs(1);
     EXPECT_EQ(loadScreenSizeFromPrefs(), 1);
-    for (const auto& [key, expected] : {std::pair{"Big100", "N"}, {"Big125", "Y"}, {"Big150", "N"}, {"Big200", "N"}})
+    for (const auto& [key, expected] :
+         {std::pair{"Big100", "N"}, {"Big125", "Y"}, {"Big150", "N"}, {"Big200", "N"}})
         EXPECT_EQ(TempPrefs::userText(key), expected) << key;
 }
 

@@ -79,7 +79,9 @@ class ScriptedFileChooser final : public VSTGUI::IFileChooser {
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
-    ScriptedFileChooser& choose(std::string path) { return choose(std::vector<std::string>{std::move(path)}); }
+    ScriptedFileChooser& choose(std::string path) {
+        return choose(std::vector<std::string>{std::move(path)});
+    }
     ScriptedFileChooser& choose(std::vector<std::string> paths) {
         script_.push_back(std::move(paths));
         return *this;
@@ -87,9 +89,15 @@ class ScriptedFileChooser final : public VSTGUI::IFileChooser {
     ScriptedFileChooser& cancel() { return choose(std::vector<std::string>{}); }
 
     std::vector<std::string> chooseFiles(const VSTGUI::CNewFileSelector& selector) override {
-        Seen s{selector.getStyle(), selector.getTitle(), selector.getInitialDirectory(),
-               selector.getDefaultSaveName(), {}, std::nullopt, selector.getAllowMultiFileSelection()};
-        for (const auto& e : selector.getExtensions()) s.extensions.push_back(e.getExtension());
+        Seen s{selector.getStyle(),
+               selector.getTitle(),
+               selector.getInitialDirectory(),
+               selector.getDefaultSaveName(),
+               {},
+               std::nullopt,
+               selector.getAllowMultiFileSelection()};
+        for (const auto& e : selector.getExtensions())
+            s.extensions.push_back(e.getExtension());
         if (const auto* d = selector.getDefaultExtension()) s.defaultExtension = d->getExtension();
         seen.push_back(std::move(s));
         if (script_.empty()) return {};

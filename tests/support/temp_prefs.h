@@ -18,7 +18,8 @@ class TempPrefs {
   public:
     TempPrefs() {
         const char* base = std::getenv("MERIVOX_TEST_TMP");
-        std::filesystem::path root = base != nullptr && base[0] != 0 ? base : std::filesystem::temp_directory_path();
+        std::filesystem::path root =
+            base != nullptr && base[0] != 0 ? base : std::filesystem::temp_directory_path();
         std::filesystem::create_directories(root);
         std::string pattern = (root / "prefs-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -29,8 +30,10 @@ class TempPrefs {
     }
     ~TempPrefs() {
         CFPreferencesDropCaches();
-        if (previous_) ::setenv(kCFPreferencesFolderVariable, previous_->c_str(), 1);
-        else ::unsetenv(kCFPreferencesFolderVariable);
+        if (previous_)
+            ::setenv(kCFPreferencesFolderVariable, previous_->c_str(), 1);
+        else
+            ::unsetenv(kCFPreferencesFolderVariable);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
