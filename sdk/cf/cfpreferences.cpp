@@ -89,21 +89,13 @@ Domain* domainFor(std::string_view name) {
 }
 
 int layerIndex(CFStringRef user, CFStringRef host) {
-    int user_bit;
-    int host_bit;
-    if (CFEqual(user, kCFPreferencesCurrentUser))
-        user_bit = 0;
-    else if (CFEqual(user, kCFPreferencesAnyUser))
-        user_bit = 2;
-    else
-        return -1;
-    if (CFEqual(host, kCFPreferencesAnyHost))
-        host_bit = 0;
-    else if (CFEqual(host, kCFPreferencesCurrentHost))
-        host_bit = 1;
-    else
-        return -1;
-    return user_bit | host_bit;
+    const int userBit = CFEqual(user, kCFPreferencesCurrentUser) ? 0
+                        : CFEqual(user, kCFPreferencesAnyUser)   ? 2
+                                                                 : -1;
+    const int hostBit = CFEqual(host, kCFPreferencesAnyHost)       ? 0
+                        : CFEqual(host, kCFPreferencesCurrentHost) ? 1
+                                                                   : -1;
+    return userBit < 0 || hostBit < 0 ? -1 : (userBit | hostBit);
 }
 
 // ---- folder and file -------------------------------------------------------------------------

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -148,6 +150,52 @@ TEST(PreferenceStore, RefusesDomainsThatAreNotPlainFileNames) {
     EXPECT_TRUE(std::filesystem::is_empty(prefs.folder()));
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(prefs.folder()).parent_path() / "escape.prefs"));
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PreferenceStore, FolderComesFromXdgConfigHomeThenHome) {
+    TempPrefs prefs; // only for a scratch folder
+    const std::string xdg = prefs.folder() + "/xdg";
+    const std::string home = prefs.folder() + "/home";
+    ScopedEnv noOverride(kCFPreferencesFolderVariable, nullptr);
+    ScopedEnv h("HOME", home.c_str());
+    struct Case {
+        const char* xdgValue;
+        std::string expectedFile;
+    };
+    for (const Case& c : {Case{xdg.c_str(), xdg + "/" + kDomain + ".prefs"},
+                          Case{"relative/ignored", home + "/.config/" + kDomain + ".prefs"},
+                          Case{nullptr, home + "/.config/" + kDomain + ".prefs"}}) {
+        ScopedEnv x("XDG_CONFIG_HOME", c.xdgValue);
+        CFPreferencesDropCaches();
+        Ref v(str("v"));
+        setAt("k", v.ref, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+        EXPECT_TRUE(syncDomain());
+        EXPECT_TRUE(std::filesystem::exists(c.expectedFile)) << c.expectedFile;
+        std::filesystem::remove(c.expectedFile);
+    }
+    CFPreferencesDropCaches();
 }
 
 // ---- a second process -------------------------------------------------------------------------
