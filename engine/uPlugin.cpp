@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "editor/uEditor.h"
+#include "platform/uFileSelect.h"
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new APlugin(audioMaster); }
 
@@ -18,14 +19,6 @@ constexpr char VENDOR_NAME[] = "Veltrum";
 constexpr VstInt32 TIME_INFO_FILTER = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying |
                                       kVstTransportChanged;  // 0x603
 constexpr uint64_t XY_DISPLAY_INTERVAL_MS = 26;
-
-// Upper-cases ASCII letters in place, reading bytes as unsigned.
-void upperCaseAscii(char* text) {
-    for (; *text; ++text) {
-        const unsigned char c = static_cast<unsigned char>(*text);
-        if (c >= 'a' && c <= 'z') *text = static_cast<char>(c - 'a' + 'A');
-    }
-}
 
 uint64_t steadyMilliseconds() {
     using namespace std::chrono;
@@ -132,8 +125,8 @@ void APlugin::recognizeHost() {
     getHostVendorString(vendor);
     product[sizeof(product) - 1] = 0;
     vendor[sizeof(vendor) - 1] = 0;
-    upperCaseAscii(product);
-    upperCaseAscii(vendor);
+    upperCase(product);
+    upperCase(vendor);
     koreHost = std::strncmp(product, "KORE", 4) == 0;
     maschineHost = std::strcmp(product, "MASCHINE HOST") == 0;
     siblingHost = std::strcmp(product, "VT-SORVINA") == 0;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/uPlugin.h"
+#include "platform/uPrefs.h"
 
 // Gives the running state its idle values and builds the read-only tables.
 void APlugin::initVariables() {
@@ -34,8 +35,19 @@ void APlugin::initVariables() {
     modSourceValues[MOD_SOURCE_OFFSET] = MOD_SOURCE_OFFSET_VALUE;
 }
 
-// Reads the side-file folders from the preferences.
-void APlugin::setDirectoryPaths() {}
+// Reads the side-file folders and the help path from the preferences, writing back defaults.
+void APlugin::setDirectoryPaths() {
+    std::string* const members[] = {&bankFolder, &ecsFolder,  &helpPath, &modFolder,
+                                    &oscFolder,  &bandFolder, &xyFolder, &tuningFolder};
+    static_assert(std::size(PATH_PREF_KEYS) == std::size(members));
+    for (size_t i = 0; i < std::size(members); ++i) {
+        char buffer[256];
+        loadPathFromPrefs(PATH_PREF_KEYS[i].key, buffer);
+        *members[i] = buffer;
+    }
+    favouritesPath = bankFolder + "Star.txt";
+    chosenFilePath.clear();
+}
 
 // Follows the host's sample rate: derives every rate constant and re-initialises the rate-dependent blocks.
 // Changes below 0.01 Hz are ignored; the rate never drops below 1000 Hz.
