@@ -11,6 +11,21 @@
 
 namespace VSTGUI {
 
+// Options of a view search: deep goes on inside child containers, mouseEnabled skips views that
+// take no mouse events.
+struct GetViewOptions {
+    bool deepSearch = false;
+    bool mouseEnabledOnly = false;
+    GetViewOptions& deep(bool state = true) {
+        deepSearch = state;
+        return *this;
+    }
+    GetViewOptions& mouseEnabled(bool state = true) {
+        mouseEnabledOnly = state;
+        return *this;
+    }
+};
+
 class CViewContainer : public CView {
 public:
     explicit CViewContainer(const CRect& size);
@@ -29,6 +44,9 @@ public:
     // search goes on inside child containers; a container with no child under the point is itself
     // the answer.
     virtual CView* getViewAt(const CPoint& where, bool deep = false, bool mustbeMouseEnabled = false) const;
+    CView* getViewAt(const CPoint& where, const GetViewOptions& options) const {
+        return getViewAt(where, options.deepSearch, options.mouseEnabledOnly);
+    }
 
     void setBackgroundColor(const CColor& color);
     const CColor& getBackgroundColor() const { return backgroundColor; }

@@ -44,6 +44,9 @@ TEST(KitEvents, HitTestingGoesThroughNestedContainers) {
     EXPECT_EQ(t.frame->getViewAt(CPoint(105, 55), true), t.outer);
     EXPECT_EQ(t.frame->getViewAt(CPoint(5, 5), true), t.top);
     EXPECT_EQ(t.frame->getViewAt(CPoint(390, 290), true), nullptr);
+    EXPECT_EQ(t.frame->getViewAt(CPoint(130, 90), GetViewOptions().deep()), t.deep);
+    t.deep->setMouseEnabled(false);
+    EXPECT_EQ(t.frame->getViewAt(CPoint(130, 90), GetViewOptions().deep().mouseEnabled()), t.inner);
 }
 
 TEST(KitEvents, FrameToLocalAndBack) {
