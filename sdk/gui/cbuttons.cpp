@@ -75,6 +75,14 @@ CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& b
     return kMouseEventHandled;
 }
 
+bool CKickButton::removed(CViewContainer* parent) {
+    if (pressed) {
+        pressed = false;
+        setValue(getMin());
+    }
+    return CControl::removed(parent);
+}
+
 CMouseEventResult CKickButton::onMouseUp(CPoint&, const CButtonState&) {
     if (!pressed)
         return kMouseEventHandled;

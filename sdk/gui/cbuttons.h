@@ -40,6 +40,8 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // Taken out of the frame while pressed, the button is released without a report.
+    bool removed(CViewContainer* parent) override;
     CView* newCopy() const override { return new CKickButton(*this); }
 
 protected:

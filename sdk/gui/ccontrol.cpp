@@ -80,6 +80,14 @@ void CControl::endEdit() {
         listener->controlEndEdit(this);
 }
 
+bool CControl::removed(CViewContainer* parent) {
+    if (editing > 0) {
+        editing = 1;
+        endEdit();
+    }
+    return CView::removed(parent);
+}
+
 bool CControl::isDirty() const {
     return CView::isDirty() || getValue() != drawnValue.load(std::memory_order_relaxed);
 }

@@ -64,6 +64,9 @@ public:
 
     bool isDirty() const override;
     void setDirty(bool state = true) override;
+    // A control taken out of its frame during a gesture never sees the release: the open gesture
+    // ends here, so that every begin reaches the frame with its end.
+    bool removed(CViewContainer* parent) override;
 
 protected:
     IControlListener* listener;

@@ -213,3 +213,38 @@ TEST(KitControls, TooltipAttributeHoldsTheTextWithItsZero) {
     EXPECT_EQ(v->getTooltipText(), "");
     v->forget();
 }
+
+namespace {
+// A listener that takes the pressed button out of the frame, as a button that switches screens does.
+struct Detacher : IControlListener {
+    CFrame* frame = nullptr;
+    std::vector<float> changes;
+    void valueChanged(CControl* c) override {
+        changes.push_back(c->getValue());
+        if (c->getValue() > 0.5f)
+            frame->removeView(c, false);
+    }
+};
+} // namespace
+
+TEST(KitControls, KickButtonDetachedByItsOwnPressEndsItsGesture) {
+    RecordingEditor editor;
+    Detacher listener;
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), &editor);
+    listener.frame = frame;
+    auto* logo = new CKickButton(CRect(0, 0, 100, 100), &listener, 9999, nullptr);
+    frame->addView(logo);
+    CPoint p(50, 50);
+    frame->onMouseDown(p, kLButton);
+    frame->onMouseUp(p, kLButton);
+    EXPECT_EQ(listener.changes, std::vector<float>{1.f}) << "the release never reached it";
+    EXPECT_EQ(logo->getValue(), 0.f) << "shown released when it comes back";
+    EXPECT_FALSE(logo->isEditing());
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 9999", "end 9999"}));
+    frame->addView(logo);
+    frame->onMouseDown(p, kLButton);
+    EXPECT_EQ(editor.log.size(), 4u) << "the next press is a gesture of its own";
+    EXPECT_FALSE(logo->isAttached());
+    frame->close();
+    logo->forget();
+}
