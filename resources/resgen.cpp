@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         }
         return preview(argv[2], si);
     }
-    if (argc != 2) {
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: merivox_resgen <folder> | --preview <file.png> <scale index>\n");
         return 2;
     }
