@@ -337,7 +337,10 @@ void APlugin::controlBlockB() {
 void APlugin::controlBlockC() {}
 
 // Every 16 samples: band follower coefficients, follower gate set-up, effects set-up.
-void APlugin::controlBlockD() { setFxVar(); }
+void APlugin::controlBlockD() {
+    updateFollowerCoefficients();
+    setFxVar();
+}
 
 // Every 4 samples: keyboard wheels, output gains and pans, symmetry, output filter coefficients.
 void APlugin::controlBlockE() {}
@@ -352,12 +355,6 @@ void APlugin::setModSource(int source, float value) {
 // One white-noise draw in -1..1.
 float APlugin::whiteNoise() { return 0.0f; }
 
-// Vocoder mode, band count, Mono and lock follow-up and the band table.
-void APlugin::followModesAndBandTable() { appliedVocoderMode = getVocoderMode(); }
-
-// Group membership of the 32 bands.
-void APlugin::followGroups() {}
-
 // Oscillator, noise and sub-oscillator switches; LFO sync, free and control sources; output filters.
 void APlugin::followOscillatorAndLfoSwitches() {}
 
@@ -369,18 +366,6 @@ void APlugin::followFollowerAndFxSwitches() {}
 
 // Carrier synthesizer voices (modes 0 and 2).
 void APlugin::synthesizeVoices() {}
-
-// Carrier selection by vocoder mode.
-void APlugin::selectCarrier() {}
-
-// Two sub-samples of the four-lane band filters.
-void APlugin::runFilterBank() {}
-
-// Band level followers, every 4 samples.
-void APlugin::runBandFollowers() {}
-
-// Mix by vocoder mode.
-void APlugin::mixVocoderModes() {}
 
 // Sources 45 "Modulator" and 46 "Carrier".
 void APlugin::setModulatorCarrierSources() {}

@@ -270,8 +270,99 @@ class APlugin : public AudioEffectX {
     int cachedPlayMode = 0, cachedPortamentoMode = 0, cachedChordMode = 0;
     int unisonVoices = 1, usableVoiceSlots = 32;
 
+    // === Filter bank ================================================================================
+    // n bands (4..32) of state-variable band-pass filters, four lanes each, run as two sub-samples per
+    // output sample; the modulator lanes feed per-band followers.
+    enum : int {
+        LANE_CARRIER_RIGHT = 0,
+        LANE_CARRIER_LEFT = 1,
+        LANE_MODULATOR_RIGHT = 2,
+        LANE_MODULATOR_LEFT = 3,
+        NUM_LANES = 4,
+    };
+    static constexpr int NUM_BAND_GROUPS = 4;
+    static constexpr int MAX_SUB_VOICES = 8;
+    static constexpr int COMB_LINE_LENGTH = 8192;
+
+    // One value per lane of a band, kept together so that the four lanes run as one vector.
+    struct alignas(16) TLanes {
+        float lane[NUM_LANES];
+    };
+    // A band's filter: coefficient, output gain and state per lane; damping per lane is for the
+    // per-voice tuned filters, which reuse the bank's bands.
+    struct TBandFilter {
+        TLanes coefficient, gain, band, low, high, damping;
+    };
+
+    // Clears the bank: filter state, inputs, followers, pan gains and the additive phases.
+    void initializeVocoderFilters();
+    // Clears the bank and the comb lines of the tuned comb.
+    void initializeVocoder();
+    // Coefficients, lane gains, pan gains and additive steps of the n bands from centre, spread, width,
+    // shifts and groups (every 4 samples).
+    void updateBandCoefficients();
+    // Attack, decay and hold step of the band followers (every 16 samples).
+    void updateFollowerCoefficients();
+    // Envelope of one follower side: rises at the attack rate, holds, then decays.
+    void followBand(TRelaxed<float>& envelope, float& hold, float x) const;
+
+    // Band table, refreshed every 128 samples for the active bands.
+    float bandGain[NUM_BANDS_MAX] = {};
+    float bandPan[NUM_BANDS_MAX] = {};
+    float modulatorShift[NUM_BANDS_MAX] = {};  // octaves
+    float carrierShift[NUM_BANDS_MAX] = {};    // octaves
+    uint8_t groupMembership[NUM_BAND_GROUPS][NUM_BANDS_MAX] = {};
+
+    // Caches refreshed every 128 samples (the band count also by setProgram).
+    int vocoderBandCount = 16;
+    int bandRows = 4;  // n / 4
+    float inverseBandSpan = 1.0f / 15.0f;  // 1 / (n - 1)
+    float bandLevel = 0.5f;                // 1 / sqrt(n / 4)
+    float bandPosition[NUM_BANDS_MAX] = {};  // -1 at the lowest band, +1 at the highest
+    bool monoOn = false;
+    bool lockedOn = false;
+    bool trackedOn = false;
+    bool bankOn = true;  // the bank and its followers run (modes 0, 1, 2, 3, 6)
+
+    // Filter state.
+    TBandFilter bandFilters[NUM_BANDS_MAX] = {};
+    TLanes bankDamping = {};                                   // q: carrier lanes, then modulator lanes
+    TLanes bankSaturation = {{0.001f, 0.001f, 0.001f, 0.001f}};  // k
+    TLanes bankOffset = {{1e-15f, 1e-15f, 1e-15f, 1e-15f}};      // against denormals
+    TLanes laneInput[2] = {};                                  // the two sub-samples
+    // The carrier of the current sample, [sub-sample][0 left, 1 right], written by the carrier stage.
+    float carrierSamples[2][2] = {};
+    // Sum of both sub-sample outputs per lane and band.
+    float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
+
+    // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
+    // envelopes (lane 2) at 32..63.
+    TRelaxed<float> bandFollowers[2 * NUM_BANDS_MAX];
+    float followerHold[2][NUM_BANDS_MAX] = {};  // left, right
+    float followerAttack = 0.0f;
+    float followerDecay = 0.0f;
+    float followerHoldStep = 1.0f;
+
+    // Output gains per band: group volume, band gain and pan.
+    float panGainLeft[NUM_BANDS_MAX] = {};
+    float panGainRight[NUM_BANDS_MAX] = {};
+    // 24-bit per-sample phase step of each band's carrier frequency (modes 1 and 2).
+    int32_t additiveIncrement[NUM_BANDS_MAX] = {};
+
+    // State of the mode stage that the bank's resets clear.
+    int32_t additivePhase[NUM_VOICES][MAX_SUB_VOICES][NUM_BANDS_MAX] = {};
+    float additiveFactor[NUM_VOICES][MAX_SUB_VOICES] = {};
+    int32_t combDelay[NUM_BANDS_MAX] = {};     // 1/256 samples
+    int32_t combPosition[NUM_BANDS_MAX] = {};  // 21 bits
+    float combLines[NUM_BANDS_MAX][2][COMB_LINE_LENGTH] = {};
+
+    // The mode mix handed to the output stage.
+    float vocoderMix[2] = {};
+    // === End of filter bank =========================================================================
+
     // ==== MIDI ===========================================================================================
     // MIDI queue, controller learning and soft takeover, controller-assignment files; the compare copies.
+  public:
     static constexpr int MIDI_QUEUE_CAPACITY = MIDI_QUEUE_SLOTS - 1;  // slot 0 is never used
     static constexpr VstInt32 MIDI_FREE_SLOT = -99;                   // delta frames of a free slot
     static constexpr int MIDI_CONTROLLERS = 128;
@@ -327,7 +418,6 @@ class APlugin : public AudioEffectX {
     int32_t voiceNote[NUM_VOICES] = {};
     int32_t xyRecordMode = 0;
     int32_t xyPlayMode = 0;
-    int appliedBandCount = 32;
     // ==== end MIDI =======================================================================================
 
   private:

@@ -39,6 +39,7 @@ void APlugin::initVariables() {
     buildNoteRanges(partialCounts, noteToRange);
     buildWaveTables(squareWaves, sawWaves, fourierWork);
 
+    initializeVocoder();
     for (auto& w : waveHistory) w = 0.0f;
     std::memset(pitchTable, 0, sizeof(pitchTable));
 

@@ -52,7 +52,7 @@ void APlugin::setProgram(VstInt32 index) {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, values[tag]);
     clearHostTransport();
 
-    appliedBandCount = VOCODER_BANDS[size_t(getVocoderBands())];
+    vocoderBandCount = getNumberOfVocoderBands();
     appliedVocoderMode = getVocoderMode();
 
     currentValues[TAG_XY_MIDI_X] = 0.5f;

@@ -1,0 +1,316 @@
+// The vocoder filter bank: band table, frequency laws, the four-lane band-pass filters and the
+// band followers.
+#include <cmath>
+#include <cstring>
+
+#include "engine/uPlugin.h"
+
+namespace {
+
+constexpr int TAG_MODULATOR_CENTER = 6;
+constexpr int TAG_MODULATOR_SPREAD = 7;
+constexpr int TAG_MODULATOR_WIDTH = 8;
+constexpr int TAG_FOLLOWER_ATTACK = 9;
+constexpr int TAG_FOLLOWER_HOLD = 10;
+constexpr int TAG_FOLLOWER_DECAY = 11;
+constexpr int TAG_CARRIER_CENTER = 12;
+constexpr int TAG_CARRIER_SPREAD = 13;
+constexpr int TAG_CARRIER_WIDTH = 14;
+constexpr int TAG_MONO = 262;
+
+// Global modulation destinations read by the bank.
+constexpr int D_MODULATOR_CENTER = 7;
+constexpr int D_MODULATOR_SPREAD = 8;
+constexpr int D_MODULATOR_WIDTH = 9;
+constexpr int D_FOLLOWER_SPEED = 10;
+constexpr int D_FOLLOWER_ATTACK = 11;
+constexpr int D_FOLLOWER_HOLD = 12;
+constexpr int D_FOLLOWER_DECAY = 13;
+constexpr int D_CARRIER_CENTER = 14;
+constexpr int D_CARRIER_SPREAD = 15;
+constexpr int D_CARRIER_WIDTH = 16;
+constexpr int D_CARRIER_SHIFT = 17;
+constexpr int D_ADDITIVE_SHIFT = 18;
+constexpr int D_GROUP_VOLUME = 67;
+constexpr int D_GROUP_PAN = 71;
+constexpr int D_GROUP_MODULATOR_SHIFT = 75;
+constexpr int D_GROUP_CARRIER_SHIFT = 79;
+
+constexpr float LOWEST_BAND_FREQUENCY = 15.0f;
+constexpr float COEFFICIENT_INDEX_SCALE = 262143.984375f;
+constexpr float DENORMAL_OFFSET = 1e-15f;
+constexpr double PHASE_RANGE = 16777216.0;  // 2^24
+
+// Limits to 0..1; NaN gives 0.
+float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
+
+// Damping q and width gain r = q^(1/4) of a band width; a negative (or NaN) width is the narrowest.
+void widthDamping(float width, float& q, float& r) {
+    const float d = width >= 0.0f ? 1.0f - 0.25f * (width < 1.0f ? width : 1.0f) : 1.0f;
+    q = 1.0f - 0.995f * d;
+    r = std::sqrt(std::sqrt(q));
+}
+
+// Frequency limited to the bank's range; NaN gives the lower edge.
+float limitFrequency(float f, float upper) {
+    return f >= LOWEST_BAND_FREQUENCY ? (f > upper ? upper : f) : LOWEST_BAND_FREQUENCY;
+}
+
+bool inBankRange(float f, float upper) { return f >= LOWEST_BAND_FREQUENCY && f <= upper; }
+
+// Phase step held as an int32: exact in range, else wrapped into the 24-bit phase (same pitch).
+int32_t phaseStep(double step) {
+    if (!std::isfinite(step)) return 0;
+    if (step >= 0.0 && step < 2147483647.0) return int32_t(step);
+    const double wrapped = std::fmod(step, PHASE_RANGE);
+    return int32_t(wrapped < 0.0 ? wrapped + PHASE_RANGE : wrapped);
+}
+
+}  // namespace
+
+// Every 128 samples: resets on a change of mode, band count, Mono or lock; caches and the band table.
+void APlugin::followModesAndBandTable() {
+    const int mode = getVocoderMode();
+    const int bands = getNumberOfVocoderBands();
+    const bool mono = getOnOff(TAG_MONO);
+    if (mode != appliedVocoderMode || bands != vocoderBandCount) {
+        initializeVocoderFilters();
+        doAllVoicesOff();
+        setOff(TAG_KEYBOARD_LATCH);
+    } else if (mono != monoOn || getLockedVocoderBand() != lockedOn) {
+        initializeVocoderFilters();
+    }
+
+    appliedVocoderMode = mode;
+    vocoderBandCount = bands;
+    bandRows = bands / 4;
+    inverseBandSpan = 1.0f / float(bands - 1);
+    bandLevel = 1.0f / std::sqrt(float(bandRows));
+    for (int i = 0; i < bands; ++i) bandPosition[i] = 2.0f * float(i) * inverseBandSpan - 1.0f;
+    monoOn = mono;
+    lockedOn = getLockedVocoderBand();
+    trackedOn = getAdditiveTracked();
+    bankOn = mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 6;
+
+    for (int i = 0; i < bands; ++i) {
+        const float volume = currentValues[BAND_VAR_TAG[size_t(i)]];
+        bandGain[i] = volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
+        bandPan[i] = 2.0f * currentValues[BAND_VAR_TAG[size_t(32 + i)]] - 1.0f;
+        modulatorShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(64 + i)]] - 36.0f) / 12.0f;
+        carrierShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(96 + i)]] - 36.0f) / 12.0f;
+    }
+}
+
+// Every 128 samples: membership of the 32 bands in the 4 groups.
+void APlugin::followGroups() {
+    for (int g = 0; g < NUM_BAND_GROUPS; ++g)
+        for (int i = 0; i < NUM_BANDS_MAX; ++i)
+            groupMembership[g][i] = getOnOff(GROUP_TAG_START[size_t(g)] + i) ? 1 : 0;
+}
+
+void APlugin::updateBandCoefficients() {
+    const auto D = [this](int d) { return float(modDestinationValues[d]); };
+
+    const float cm = getParamMod(TAG_MODULATOR_CENTER, D_MODULATOR_CENTER);
+    const float sm = getParamMod(TAG_MODULATOR_SPREAD, D_MODULATOR_SPREAD);
+    float cc, sc;
+    if (lockedOn) {
+        cc = clamp01(currentValues[TAG_MODULATOR_CENTER] + D(D_MODULATOR_CENTER) + D(D_CARRIER_CENTER));
+        sc = clamp01(currentValues[TAG_MODULATOR_SPREAD] + D(D_MODULATOR_SPREAD) + D(D_CARRIER_SPREAD));
+    } else {
+        cc = getParamMod(TAG_CARRIER_CENTER, D_CARRIER_CENTER);
+        sc = getParamMod(TAG_CARRIER_SPREAD, D_CARRIER_SPREAD);
+    }
+
+    float qc, rc, qm, rm;
+    widthDamping(currentValues[TAG_CARRIER_WIDTH] + D(D_CARRIER_WIDTH), qc, rc);
+    widthDamping(currentValues[TAG_MODULATOR_WIDTH] + D(D_MODULATOR_WIDTH), qm, rm);
+    bankDamping = {{qc, qc, qm, qm}};
+
+    const float level = 5.0f * bandLevel;
+    const float upper = bandUpperLimit;
+    const bool additive = appliedVocoderMode == 1 || appliedVocoderMode == 2;
+    const double additiveScale = std::exp2(3.0 * double(D(D_ADDITIVE_SHIFT))) * 33554432.0 / double(doubleRate);
+
+    const float modulatorBase = 640.0f * std::exp2(3.0f * (2.0f * cm - 1.0f));
+    const float carrierBase = 640.0f * std::exp2(3.0f * (2.0f * cc - 1.0f));
+    const float trackedModulatorBase = 55.0f * std::exp2(5.0f * cm);
+    const float trackedCarrierBase = 55.0f * std::exp2(5.0f * cc);
+
+    for (int i = 0; i < vocoderBandCount; ++i) {
+        float groupGain = 1.0f, groupPan = 0.0f, groupModShift = 0.0f, groupCarShift = D(D_CARRIER_SHIFT);
+        for (int g = 0; g < NUM_BAND_GROUPS; ++g) {
+            if (!groupMembership[g][i]) continue;
+            groupGain *= D(D_GROUP_VOLUME + g);
+            groupPan += D(D_GROUP_PAN + g);
+            groupModShift += D(D_GROUP_MODULATOR_SHIFT + g);
+            groupCarShift += D(D_GROUP_CARRIER_SHIFT + g);
+        }
+
+        const float v = groupGain * bandGain[i];
+        const float a = 2.0f * clamp01((groupPan - bandPan[i]) * 0.5f + 0.5f);
+        panGainLeft[i] = clamp01(2.0f - a) * v;
+        panGainRight[i] = clamp01(a) * v;
+
+        const float pos = bandPosition[i];
+        float fm, fc;
+        if (trackedOn) {
+            const float e = 3.0f * groupModShift + (0.5f * pos + 0.5f) * (5.0f * sm + 1.0f) + modulatorShift[i];
+            const float octaves = std::exp2(e);
+            fm = trackedModulatorBase * octaves;
+            fc = trackedCarrierBase * octaves;
+        } else {
+            fm = modulatorBase * std::exp2(pos * (4.0f * sm + 1.0f) + 3.0f * groupModShift + modulatorShift[i]);
+            fc = carrierBase * std::exp2(3.0f * groupCarShift + pos * (4.0f * sc + 1.0f) + carrierShift[i]);
+        }
+
+        if (additive) additiveIncrement[i] = phaseStep(additiveScale * double(fc));
+
+        const float carrierCoefficient =
+            svfCoefficientTable[int(limitFrequency(fc, upper) * COEFFICIENT_INDEX_SCALE / doubleRate)];
+        const float modulatorCoefficient =
+            svfCoefficientTable[int(limitFrequency(fm, upper) * COEFFICIENT_INDEX_SCALE / doubleRate)];
+        const float carrierGain = inBankRange(fc, upper) ? level * rc : 0.0f;
+        const float modulatorGain = inBankRange(fm, upper) ? level * rm : 0.0f;
+
+        TBandFilter& f = bandFilters[i];
+        f.coefficient = {{carrierCoefficient, carrierCoefficient, modulatorCoefficient, modulatorCoefficient}};
+        f.gain = {{carrierGain, carrierGain, modulatorGain, modulatorGain}};
+    }
+}
+
+// Every sample in the bank modes: coefficients every 4 samples, then both sub-samples of every lane
+// through its band's saturating state-variable band-pass.
+void APlugin::runFilterBank() {
+    if (!bankOn) return;
+    if ((sampleCounter & 3) == 0) updateBandCoefficients();
+
+    const float modulatorRight = monoOn ? inputSamples[0] : inputSamples[1];
+    const float modulatorLeft = inputSamples[0];
+    for (int s = 0; s < 2; ++s) {
+        const float carrierRight = monoOn ? carrierSamples[s][0] : carrierSamples[s][1];
+        const float carrierLeft = carrierSamples[s][0];
+        laneInput[s] = {{0.1f * carrierRight + DENORMAL_OFFSET, 0.1f * carrierLeft + DENORMAL_OFFSET,
+                         0.1f * modulatorRight + DENORMAL_OFFSET, 0.1f * modulatorLeft + DENORMAL_OFFSET}};
+    }
+
+    const float* q = bankDamping.lane;
+    const float* k = bankSaturation.lane;
+    const float* eps = bankOffset.lane;
+    for (int i = 0; i < vocoderBandCount; ++i) {
+        TBandFilter& f = bandFilters[i];
+        float y[NUM_LANES] = {};
+        for (int s = 0; s < 2; ++s) {
+            const float* x = laneInput[s].lane;
+            for (int l = 0; l < NUM_LANES; ++l) {
+                float band = f.band.lane[l];
+                band = band - (band * band + eps[l]) * band * k[l] + eps[l];
+                const float high = (x[l] - f.low.lane[l]) - q[l] * band + eps[l];
+                band = high * f.coefficient.lane[l] + band + eps[l];
+                f.low.lane[l] = f.coefficient.lane[l] * band + f.low.lane[l] + eps[l];
+                f.high.lane[l] = high;
+                f.band.lane[l] = band;
+                y[l] += f.gain.lane[l] * band + DENORMAL_OFFSET;
+            }
+        }
+        for (int l = 0; l < NUM_LANES; ++l) bandOutput[l][i] = y[l];
+    }
+}
+
+void APlugin::followBand(TRelaxed<float>& envelope, float& hold, float x) const {
+    const float e = envelope;
+    if (x > e) {
+        envelope = x * (1.0f - followerAttack) + e * followerAttack + DENORMAL_OFFSET;
+        hold = 0.0f;
+    } else {
+        hold += followerHoldStep;
+        if (hold >= 1.0f) {
+            hold = 2.0f;
+            envelope = x * (1.0f - followerDecay) + e * followerDecay + DENORMAL_OFFSET;
+        }
+    }
+}
+
+// Every 4 samples in the bank modes: the level of each band's modulator, left and right.
+void APlugin::runBandFollowers() {
+    if (!bankOn || (sampleCounter & 3) != 0) return;
+    for (int i = 0; i < vocoderBandCount; ++i) {
+        followBand(bandFollowers[i], followerHold[0][i],
+                   std::fabs(bandOutput[LANE_MODULATOR_LEFT][i]) + DENORMAL_OFFSET);
+        followBand(bandFollowers[NUM_BANDS_MAX + i], followerHold[1][i],
+                   std::fabs(bandOutput[LANE_MODULATOR_RIGHT][i]) + DENORMAL_OFFSET);
+    }
+}
+
+void APlugin::updateFollowerCoefficients() {
+    const float m = std::exp2(4.0f * float(modDestinationValues[D_FOLLOWER_SPEED]));
+    const float a = getParamMod(TAG_FOLLOWER_ATTACK, D_FOLLOWER_ATTACK);
+    const float h = getParamMod(TAG_FOLLOWER_HOLD, D_FOLLOWER_HOLD);
+    const float d = getParamMod(TAG_FOLLOWER_DECAY, D_FOLLOWER_DECAY);
+    const float rate = sampleRate;
+    followerAttack = std::exp(-4000.0f * m / (std::exp2(14.0f * a) * rate));
+    followerHoldStep = 4000.0f * m / ((std::exp2(14.0f * h) - 1.0f) * rate + 4.0f);
+    followerDecay = std::exp(-4000.0f * m / (std::exp2(14.0f * d) * rate));
+}
+
+void APlugin::initializeVocoderFilters() {
+    std::memset(bandOutput, 0, sizeof(bandOutput));
+    laneInput[0] = {};
+    laneInput[1] = {};
+    for (TBandFilter& f : bandFilters) {
+        f.coefficient = {};
+        f.damping = {};
+        f.band = {};
+        f.low = {};
+        f.high = {};
+        f.gain = {{1.0f, 1.0f, 1.0f, 1.0f}};
+    }
+    bankDamping = {};
+    for (auto& e : bandFollowers) e = 0.0f;
+    std::memset(followerHold, 0, sizeof(followerHold));
+    std::memset(panGainLeft, 0, sizeof(panGainLeft));
+    std::memset(panGainRight, 0, sizeof(panGainRight));
+    std::memset(additivePhase, 0, sizeof(additivePhase));
+    std::memset(additiveIncrement, 0, sizeof(additiveIncrement));
+    std::memset(additiveFactor, 0, sizeof(additiveFactor));
+    for (int i = 0; i < vocoderBandCount; ++i) {
+        bandGain[i] = 1.0f;
+        bandPan[i] = 0.0f;
+        modulatorShift[i] = 0.0f;
+        carrierShift[i] = 0.0f;
+    }
+}
+
+void APlugin::initializeVocoder() {
+    initializeVocoderFilters();
+    std::memset(combPosition, 0, sizeof(combPosition));
+    std::memset(combLines, 0, sizeof(combLines));
+    for (int32_t& delay : combDelay) delay = 513;
+}
+
+// Carrier of the bank lanes. For now every mode takes the side-chain input, as "Vocoder Input Carrier"
+// does; the synthesizer, noise and mode carriers replace this.
+void APlugin::selectCarrier() {
+    for (int s = 0; s < 2; ++s) {
+        carrierSamples[s][0] = inputSamples[2];
+        carrierSamples[s][1] = inputSamples[3];
+    }
+}
+
+// Vocoder sum: each band's carrier weighted by its modulator follower and pan gains. For now this is
+// the mix of every bank mode, and it goes straight to the outputs until the output stage takes it.
+void APlugin::mixVocoderModes() {
+    float left = DENORMAL_OFFSET, right = DENORMAL_OFFSET;
+    if (bankOn) {
+        for (int i = 0; i < vocoderBandCount; ++i) {
+            left += bandOutput[LANE_CARRIER_LEFT][i] * bandFollowers[i] * panGainLeft[i] + DENORMAL_OFFSET;
+            right += bandOutput[LANE_CARRIER_RIGHT][i] * bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] +
+                     DENORMAL_OFFSET;
+        }
+    }
+    vocoderMix[0] = left;
+    vocoderMix[1] = right;
+
+    for (int c = 0; c < 2; ++c)
+        outputSamples[c] = vocoderMix[c] < -0.999f ? -0.999f : (vocoderMix[c] > 0.999f ? 0.999f : vocoderMix[c]);
+}

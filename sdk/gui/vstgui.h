@@ -1,0 +1,25 @@
+#pragma once
+// Everything of the GUI kit in one include.
+#include "gui/aeffguieditor.h"
+#include "gui/canimknob.h"
+#include "gui/cbaseobject.h"
+#include "gui/cbitmap.h"
+#include "gui/cbuttons.h"
+#include "gui/cbuttonstate.h"
+#include "gui/cclock.h"
+#include "gui/ccolor.h"
+#include "gui/ccontrol.h"
+#include "gui/cdrawcontext.h"
+#include "gui/cfont.h"
+#include "gui/cframe.h"
+#include "gui/cgeometry.h"
+#include "gui/ckeycode.h"
+#include "gui/coptionmenu.h"
+#include "gui/cparamdisplay.h"
+#include "gui/cpopupchooser.h"
+#include "gui/crecordingcontext.h"
+#include "gui/cview.h"
+#include "gui/cviewcontainer.h"
+#if __has_include("gui/cfileselector.h")
+#include "gui/cfileselector.h"
+#endif

@@ -1,0 +1,261 @@
+// The widget images the build generated: every one present at every screen size with its exact
+// size, filmstrips whole multiples of their frames, and frames that differ where they should.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "artwork.h"
+#include "gui/cbitmap.h"
+
+using namespace VSTGUI;
+
+namespace {
+struct Expected {
+    int base, width, height; // at 100 %: whole image, or one frame of a filmstrip
+    int frames;
+    bool vertical;
+};
+// Sizes at 100 %, fixed by the layout the images must fit.
+const Expected kExpected[] = {
+    {10008, 7, 54, 1, true},     {10010, 8, 16, 1, true},     {10011, 8, 16, 1, true},
+    {10012, 16, 32, 1, true},    {10013, 16, 32, 1, true},    {10014, 16, 32, 1, true},
+    {10015, 32, 64, 1, true},    {10016, 40, 48, 1, true},    {10020, 36, 36, 149, true},
+    {10021, 36, 36, 149, true},  {10022, 36, 36, 149, true},  {10023, 28, 28, 149, true},
+    {10024, 28, 28, 149, true},  {10025, 28, 28, 149, true},  {10030, 76, 72, 1, true},
+    {10031, 76, 72, 1, true},    {10032, 76, 72, 1, true},    {10033, 76, 72, 1, true},
+    {10034, 76, 72, 1, true},    {10035, 76, 72, 1, true},    {10107, 12, 12, 1, true},
+    {10113, 20, 60, 55, false},  {10114, 840, 61, 1, true},
+};
+const float kScale[4] = {1.0f, 1.25f, 1.5f, 2.0f};
+
+int scaled(int v, int s) { return static_cast<int>(v * kScale[s]); }
+
+struct Loaded {
+    CBitmap* b;
+    explicit Loaded(int id) : b(new CBitmap(id)) {}
+    ~Loaded() { b->forget(); }
+};
+
+bool sameFrame(CBitmap* b, int x0, int y0, int x1, int y1, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            CColor p, q;
+            b->getPixel(x0 + x, y0 + y, p);
+            b->getPixel(x1 + x, y1 + y, q);
+            if (p != q)
+                return false;
+        }
+    return true;
+}
+} // namespace
+
+class ResourceImages : public ::testing::Test {
+protected:
+    void SetUp() override { CBitmap::setResourceFolder(MERIVOX_RESOURCE_DIR); }
+};
+
+TEST_F(ResourceImages, EveryImageIsPresentAtEveryScaleWithItsExactSize) {
+    for (const Expected& e : kExpected)
+        for (int s = 0; s < 4; ++s) {
+            int id = e.base + 1000 * s;
+            Loaded img(id);
+            ASSERT_TRUE(img.b->isLoaded()) << id << " missing from " << MERIVOX_RESOURCE_DIR;
+            int fw = scaled(e.width, s), fh = scaled(e.height, s);
+            int w = e.vertical ? fw : fw * e.frames;
+            int h = e.vertical ? fh * e.frames : fh;
+            EXPECT_EQ(img.b->getWidth(), w) << id;
+            EXPECT_EQ(img.b->getHeight(), h) << id;
+        }
+}
+
+TEST_F(ResourceImages, TwoStateImagesSplitIntoTwoWholeStates) {
+    for (int base : {10010, 10011, 10012, 10013, 10014, 10015, 10016, 10030, 10031, 10032, 10033, 10034, 10035})
+        for (int s = 0; s < 4; ++s) {
+            Loaded img(base + 1000 * s);
+            int h = static_cast<int>(img.b->getHeight());
+            EXPECT_EQ(h % 2, 0) << base + 1000 * s;
+            int w = static_cast<int>(img.b->getWidth());
+            // Every image shows its second state differently (the edited button keeps its lit
+            // lamp but presses its plate).
+            EXPECT_FALSE(sameFrame(img.b, 0, 0, 0, h / 2, w, h / 2)) << "states differ: " << base + 1000 * s;
+        }
+}
+
+TEST_F(ResourceImages, ScaledSizesMatchTheLayout) {
+    // The keyboard at 200 % is 1680 x 122; a 125 % knob frame is 45 pixels; the 125 % meter 8 x 67.
+    Loaded keyboard(13114);
+    EXPECT_EQ(keyboard.b->getWidth(), 1680);
+    EXPECT_EQ(keyboard.b->getHeight(), 122);
+    Loaded knob(11020);
+    EXPECT_EQ(knob.b->getWidth(), 45);
+    EXPECT_EQ(knob.b->getHeight(), 45 * 149);
+    Loaded meter(11008);
+    EXPECT_EQ(meter.b->getWidth(), 8);
+    EXPECT_EQ(meter.b->getHeight(), 67);
+    Loaded wheel(12113);
+    EXPECT_EQ(wheel.b->getWidth(), 30 * 55);
+    EXPECT_EQ(wheel.b->getHeight(), 90);
+}
+
+TEST_F(ResourceImages, KnobFramesTurnAndRingsAreTransparentAroundTheArc) {
+    for (int s = 0; s < 4; ++s) {
+        Loaded knob(10020 + 1000 * s);
+        int f = static_cast<int>(knob.b->getWidth());
+        EXPECT_FALSE(sameFrame(knob.b, 0, 0, 0, 148 * f, f, f));
+        EXPECT_FALSE(sameFrame(knob.b, 0, 74 * f, 0, 75 * f, f, f)) << "neighbouring frames differ";
+        Loaded ring(10021 + 1000 * s);
+        CColor corner, centre;
+        ring.b->getPixel(0, 0, corner);
+        ring.b->getPixel(f / 2, f / 2, centre);
+        EXPECT_EQ(corner.alpha, 0);
+        EXPECT_EQ(centre.alpha, 0) << "the knob shows through the ring";
+        CColor cornerKnob;
+        knob.b->getPixel(0, 0, cornerKnob);
+        EXPECT_EQ(cornerKnob.alpha, 0) << "knobs sit on the panel";
+    }
+}
+
+TEST_F(ResourceImages, MeterIsOpaqueAndPressedKeysCoverTheirRegions) {
+    for (int s = 0; s < 4; ++s) {
+        Loaded meter(10008 + 1000 * s);
+        for (int y = 0; y < meter.b->getHeight(); ++y) {
+            CColor p;
+            meter.b->getPixel(0, y, p);
+            ASSERT_EQ(p.alpha, 255);
+        }
+        Loaded keys(10114 + 1000 * s);
+        float f = kScale[s];
+        // The first white key (x 1..15, y 0..60 at 100 %) and the first black key (15..30, 0..40).
+        CColor white, black;
+        keys.b->getPixel(static_cast<int>(8 * f), static_cast<int>(30 * f), white);
+        keys.b->getPixel(static_cast<int>(22 * f), static_cast<int>(20 * f), black);
+        EXPECT_EQ(white.alpha, 255);
+        EXPECT_EQ(black.alpha, 255);
+        EXPECT_GT(white.red + white.green + white.blue, black.red + black.green + black.blue);
+    }
+}
+
+TEST_F(ResourceImages, GeneratorTableAgreesWithTheExpectedList) {
+    ASSERT_EQ(artwork::widgetImages().size(), std::size(kExpected));
+    for (const Expected& e : kExpected) {
+        const artwork::ImageSpec* spec = artwork::findImage(e.base);
+        ASSERT_NE(spec, nullptr) << e.base;
+        for (int s = 0; s < 4; ++s) {
+            int w, h;
+            artwork::imageSize(*spec, s, w, h);
+            Loaded img(e.base + 1000 * s);
+            EXPECT_EQ(img.b->getWidth(), w);
+            EXPECT_EQ(img.b->getHeight(), h);
+        }
+    }
+}
+
+#include "gui/vstgui.h"
+
+namespace {
+// A view that draws one bitmap at a source offset with an alpha, the way dimmed widgets do.
+struct Stamp : CView {
+    CBitmap* bitmap;
+    CPoint from;
+    uint8_t alpha;
+    Stamp(const CRect& r, CBitmap* b, CPoint from, uint8_t alpha) : CView(r), bitmap(b), from(from), alpha(alpha) {
+        bitmap->remember();
+    }
+    ~Stamp() override { bitmap->forget(); }
+    void draw(CDrawContext* c) override { bitmap->drawAlphaBlend(c, size, from, alpha); }
+};
+} // namespace
+
+TEST_F(ResourceImages, WidgetsRenderedThroughTheKitShowTheirImages) {
+    const CColor panel(27, 29, 34);
+    auto* frame = new CFrame(CRect(0, 0, 320, 150), nullptr);
+    frame->open(nullptr);
+    frame->setBackgroundColor(panel);
+    auto* knobStrip = new CBitmap(10020);
+    auto* ringStrip = new CBitmap(10021);
+    auto* button = new CBitmap(10012);
+    auto* arrow = new CBitmap(10011);
+    auto* meter = new CBitmap(10008);
+    auto* page = new CBitmap(10031);
+    auto* keys = new CBitmap(10114);
+
+    auto* knob = new CAnimKnob(CRect(20, 20, 56, 56), nullptr, 1, 149, 36, knobStrip);
+    knob->setValue(0.5f);
+    frame->addView(knob);
+    auto* ring = new CAnimKnob(CRect(20, 20, 56, 56), nullptr, 2, 149, 36, ringStrip);
+    ring->setValue(0.7f);
+    ring->setMouseEnabled(false);
+    frame->addView(ring);
+    frame->addView(new Stamp(CRect(70, 20, 106, 56), knobStrip, CPoint(0, 74 * 36), 64)); // bypassed knob
+    auto* on = new COnOffButton(CRect(120, 20, 136, 36), nullptr, 3, button);
+    on->setValue(1);
+    frame->addView(on);
+    frame->addView(new COnOffButton(CRect(140, 20, 156, 36), nullptr, 4, button));
+    frame->addView(new CKickButton(CRect(160, 24, 168, 32), nullptr, 9999, arrow));
+    // A meter at a quarter: the top three quarters are not drawn.
+    int covered = static_cast<int>((1 - 0.25) * 54);
+    frame->addView(new Stamp(CRect(300, 20 + covered, 307, 74), meter, CPoint(0, covered), 255));
+    auto* pageButton = new CKickButton(CRect(200, 20, 276, 56), nullptr, 9999, page);
+    pageButton->setValue(1);
+    frame->addView(pageButton);
+    auto* menu = new COptionMenu(CRect(20, 70, 130, 83), nullptr, 259);
+    menu->addEntry("Vocoder");
+    menu->addEntry("Tuned Comb");
+    menu->setValue(1);
+    menu->setTextTransparency(true);
+    menu->setFont(kNormalFontVerySmall);
+    menu->setFontColor(CColor(98, 143, 240));
+    frame->addView(menu);
+    auto* readout = new CParamDisplay(CRect(140, 70, 290, 85));
+    readout->setValueToString([](float) { return std::string("Merivox"); });
+    readout->setTextTransparency(true);
+    readout->setFont(kNormalFontVeryBig);
+    frame->addView(readout);
+    // Two held keys of the keyboard, copied from the pressed image (C and C sharp of octave 0).
+    frame->addView(new Stamp(CRect(20, 90, 34, 150), keys, CPoint(1, 0), 255));
+    frame->addView(new Stamp(CRect(35, 90, 50, 130), keys, CPoint(15, 0), 255));
+
+    frame->idle();
+    ASSERT_TRUE(frame->writePNG(std::string(GUI_RESOURCE_TEST_OUTPUT) + "/showcase.png"));
+    COffscreenContext* image = frame->getBackBuffer();
+
+    // The knob shows frame 74 under the ring's frame 104 (transparent where the ring has nothing).
+    auto expectComposite = [&](int x, int y) {
+        CColor k, r;
+        knobStrip->getPixel(x - 20, y - 20 + 74 * 36, k);
+        ringStrip->getPixel(x - 20, y - 20 + 104 * 36, r);
+        CColor got = image->getPixel(x, y);
+        if (r.alpha == 0 && k.alpha == 255) {
+            EXPECT_EQ(got, k) << x << "," << y;
+        }
+    };
+    for (int y = 25; y < 50; y += 3)
+        for (int x = 25; x < 50; x += 3)
+            expectComposite(x, y);
+    // The bypassed knob is a quarter of the same frame over the panel.
+    CColor k;
+    knobStrip->getPixel(18, 18 + 74 * 36, k);
+    CColor dim = image->getPixel(70 + 18, 20 + 18);
+    double a = 64 / 255.0 * k.alpha / 255.0;
+    EXPECT_NEAR(dim.red, panel.red * (1 - a) + k.red * a, 1.5);
+    EXPECT_NEAR(dim.blue, panel.blue * (1 - a) + k.blue * a, 1.5);
+    // Buttons: on shows the lower state, off the upper.
+    CColor onPixel, offPixel;
+    button->getPixel(8, 16 + 8, onPixel);
+    button->getPixel(8, 8, offPixel);
+    EXPECT_EQ(image->getPixel(128, 28), onPixel);
+    EXPECT_EQ(image->getPixel(148, 28), offPixel);
+    // The meter is lit only in its lower quarter.
+    EXPECT_EQ(image->getPixel(303, 20 + covered - 1), panel);
+    CColor lit;
+    meter->getPixel(3, 53, lit);
+    EXPECT_EQ(image->getPixel(303, 73), lit);
+    // A pressed white key.
+    CColor key;
+    keys->getPixel(5, 50, key);
+    EXPECT_EQ(image->getPixel(24, 140), key);
+
+    for (CBitmap* b : {knobStrip, ringStrip, button, arrow, meter, page, keys})
+        b->forget();
+    frame->close();
+}
