@@ -228,6 +228,8 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
         }
     }
 
+    clampQueuedMidi(frames);
+
     // Taken here so that a raise during this buffer waits for the next one.
     replayInProgress = replayStoredNotes.exchange(0) != 0;
     if (replayInProgress) {
@@ -291,6 +293,7 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 
 void APlugin::__processDeprecated(float** inputs, float** outputs, VstInt32 frames) {
     hostTimeInfo = getTimeInfo(TIME_INFO_FILTER);
+    clampQueuedMidi(frames);
     for (VstInt32 i = 0; i < frames; ++i) {
         if (queuedMidiCount > 0) processMidi(int(i));
         outputs[0][i] = inputs[2][i];
@@ -372,6 +375,9 @@ void APlugin::outputStage() {}
 
 // Level follower with gate and hold.
 void APlugin::levelFollower() {}
+
+// Clears the level follower's gate state (follower stage; empty until it lands).
+void APlugin::clearFollowerGate() {}
 
 // Meter smoothing and the push to the editor.
 void APlugin::updateMeters() {}

@@ -360,6 +360,66 @@ class APlugin : public AudioEffectX {
     float vocoderMix[2] = {};
     // === End of filter bank =========================================================================
 
+    // ==== MIDI ===========================================================================================
+    // MIDI queue, controller learning and soft takeover, controller-assignment files; the compare copies.
+  public:
+    static constexpr int MIDI_QUEUE_CAPACITY = MIDI_QUEUE_SLOTS - 1;  // slot 0 is never used
+    static constexpr VstInt32 MIDI_FREE_SLOT = -99;                   // delta frames of a free slot
+    static constexpr int MIDI_CONTROLLERS = 128;
+
+    void setMidiLatch(int tag, bool on);
+    void setMidiCCNum(int tag);
+    void setAllMidiControls();
+    void clearMidi();
+    void resetMidiCapture();
+    void loadECS();
+    void saveECS();
+
+    void unSelectThenSetProgram() { setProgram(0); }
+    void defaultProgram();
+    void origProgram();
+    void editProgram();
+
+    TRelaxed<int32_t> midiControllerMap[MIDI_CONTROLLERS];  // controller -> bound tag, 0 = none
+    TRelaxed<float> midiCaptureValues[NUM_PARAMETERS];      // value captured at the last program or capture reset
+    TFlag midiCaptureFlags[NUM_PARAMETERS];                 // 1 once a tag's controller has taken over
+    TFlag midiLearnArmed;
+    TRelaxed<int32_t> midiLearnTag{0};
+    TRelaxed<int32_t> midiChannel{-1};  // -1 all channels, else 0..15
+    int32_t lastMidiController = 0;
+    int32_t lastMidiValue = 0;
+
+  protected:
+    void queueMidiEvent(const VstEvent& event);
+    void clampQueuedMidi(VstInt32 frames);
+    void dispatchMidi(const VstMidiEvent& event);
+    void midiController(int controller, int value);
+    void applyCompareValues(const TRelaxed<float>* values);
+
+    bool midiSlotFresh[MIDI_QUEUE_SLOTS] = {};  // queued since the last buffer began
+    bool midiQueuedSinceBuffer = false;
+
+  public:
+    // Entries of other units, declared here until those units provide them (stubs in uPluginNote.cpp,
+    // uPluginXY.cpp and uPlugin.cpp).
+    void noteReleased(int note);
+    void updateMidiChannel(bool stopVoices);
+    void updateBarRespond();
+    bool getIsVoicePlaying(int slot);
+    void setModSourceVoice(int voice, int source, float value);
+    void setXYUndo(bool all);
+    int getXYRecordMode();
+    int getXYPlayMode();
+    void initializeXY(int mode, int voice);
+    void startXYReplay();
+    void centreXYPosition();
+    void clearXYTiming();
+    void clearFollowerGate();
+    int32_t voiceNote[NUM_VOICES] = {};
+    int32_t xyRecordMode = 0;
+    int32_t xyPlayMode = 0;
+    // ==== end MIDI =======================================================================================
+
   private:
     uEditor* pluginEditor = nullptr;  // the same object as the base's editor
     std::unique_ptr<VstMidiEvent[]> midiEventStorage;

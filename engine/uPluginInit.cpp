@@ -10,6 +10,20 @@ void APlugin::initVariables() {
     programNameCopy.clear();
     editorRefreshPending = 0;
 
+    // MIDI: bindings from the preferences, nothing captured, learning off; a channel outside 1..16
+    // means all channels.
+    for (int n = 0; n < MIDI_CONTROLLERS; ++n) midiControllerMap[n] = getMidiCC(n);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        midiCaptureFlags[tag] = 0;
+        midiCaptureValues[tag] = -1.0f;
+    }
+    setAllMidiControls();
+    lastMidiController = 0;
+    lastMidiValue = 0;
+    midiLearnArmed = 0;
+    midiLearnTag = 0;
+    midiChannel = loadCheckedIntFromPrefs("Midi Channel") - 1;
+
     sampleCounter = 0;
     fxSampleCounter = 0;
     pitchBendSpringBack = 0;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include "editor/uEditor.h"
@@ -12,6 +13,21 @@ void copyName(char* to, const char* from) {
 
 }  // namespace
 
+namespace {
+
+constexpr int TAG_XY_MIDI_X = 107;
+constexpr int TAG_XY_MIDI_Y = 108;
+constexpr int TAG_XY_RECORD_MODE = 280;
+constexpr int XY_RECORD = 1;
+constexpr int XY_REPLAY = 2;
+// "Default Preset" leaves these tags as they are.
+constexpr int DEFAULT_KEEPS_FIRST = 128;
+constexpr int DEFAULT_KEEPS_LAST = 258;
+
+}  // namespace
+
+// Applies the program record: every value through the setter, the copies for edit detection and
+// comparison, and the audio path, soft takeover, undo buffers and editor brought in line.
 void APlugin::setProgram(VstInt32 index) {
     if (editorOpening) return;
     editChanged = 0;
@@ -19,21 +35,37 @@ void APlugin::setProgram(VstInt32 index) {
     curProgram = 0;
 
     float* values = programRecord.values;
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        if (!std::isfinite(values[tag])) values[tag] = defaultValues[tag];
         if (isSwitchTag[tag]) values[tag] = values[tag] < 0.5f ? 0.0f : 1.0f;
+    }
 
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         editedValues[tag] = values[tag];
         lastSetValues[tag] = values[tag];
         originalValues[tag] = values[tag];
+        midiCaptureValues[tag] = values[tag];
+        midiCaptureFlags[tag] = 0;
     }
 
     // The setter writes the record too; read each value before it does.
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, values[tag]);
     clearHostTransport();
 
-    appliedVocoderMode = getVocoderMode();
     vocoderBandCount = getNumberOfVocoderBands();
+    appliedVocoderMode = getVocoderMode();
+
+    currentValues[TAG_XY_MIDI_X] = 0.5f;
+    currentValues[TAG_XY_MIDI_Y] = 0.5f;
+    centreXYPosition();
+    setXYUndo(true);
+    if (getXYRecordMode() == XY_RECORD) {
+        values[TAG_XY_RECORD_MODE] = 0.0f;
+        editedValues[TAG_XY_RECORD_MODE] = 0.0f;
+        currentValues[TAG_XY_RECORD_MODE] = 0.0f;
+        originalValues[TAG_XY_RECORD_MODE] = 0.0f;
+    }
+
     resetEverything();
     restartGlobalModulators();
 
@@ -54,15 +86,19 @@ void APlugin::setProgram(VstInt32 index) {
     if (pluginEditor) pluginEditor->programChanged = 1;
 }
 
-// Resets the audio path's running state: voices, envelopes, LFOs, modulation, follower and XY timing.
+// Resets the audio path's running state: voices, envelopes, LFOs, modulation, follower and XY.
 void APlugin::resetEverything() {
     clearHostTransport();
     setHost();
+    updateMidiChannel(false);
+    updateBarRespond();
+
     doAllVoicesOff();
     for (int v = 0; v < NUM_VOICES; ++v) {
         voiceAmpEnvelope[v].reset();
         voicePitchEnvelope[v].reset();
     }
+
     restartGlobalModulators();
     for (int v = 0; v < NUM_VOICES; ++v) {
         voiceAmpLfo[v].reset();
@@ -70,7 +106,55 @@ void APlugin::resetEverything() {
         voicePitchLfo[v].reset();
         voicePitchLfo[v].setOn();
     }
+
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+
+    clearFollowerGate();
+    clearXYTiming();
+    initializeXY(2, -1);
+    xyPlayMode = getXYPlayMode();
+
+    setParameter(TAG_XY_MIDI_X, 0.5f);
+    setParameter(TAG_XY_MIDI_Y, 0.5f);
+    centreXYPosition();
+
+    if (xyRecordMode == XY_REPLAY) startXYReplay();
+}
+
+// --- Compare commands: whole value arrays over the live values, without the setter ---------------------
+
+// Copies all values into the live values and the program record.
+void APlugin::applyCompareValues(const TRelaxed<float>* values) {
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        const float v = values[tag];
+        currentValues[tag] = v;
+        programRecord.values[tag] = v;
+    }
+}
+
+// "Default Preset".
+void APlugin::defaultProgram() {
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        if (tag >= DEFAULT_KEEPS_FIRST && tag <= DEFAULT_KEEPS_LAST) continue;
+        currentValues[tag] = defaultValues[tag];
+        programRecord.values[tag] = defaultValues[tag];
+    }
+    editChanged = 1;
+    if (isEditorOpen()) pluginEditor->resume();
+}
+
+// "Revert to Original Preset".
+void APlugin::origProgram() {
+    applyCompareValues(originalValues);
+    editChanged = 0;
+    if (isEditorOpen()) pluginEditor->resume();
+}
+
+// "Revert to Edited Preset".
+void APlugin::editProgram() {
+    applyCompareValues(editedValues);
+    editChanged = 1;
+    editorResume();
 }
 
 void APlugin::getProgramName(char* name) {
