@@ -10,7 +10,7 @@ namespace {
 // Made once at load time, so the render thread never creates it.
 const locale_t C_LOCALE = newlocale(LC_ALL_MASK, "C", locale_t(0));
 
-}  // namespace
+} // namespace
 
 double readCDouble(const char* text, bool& found, const char** end) {
     found = false;

@@ -21,25 +21,32 @@ struct TagRange {
 
 // Switch tags are found through isSwitchTag; every other tag with a typed entry is listed here.
 constexpr TagRange ENTRY_GROUPS[] = {
-    {1, 2, EntryGroup::decibel},      {30, 30, EntryGroup::decibel},   {34, 34, EntryGroup::decibel},
-    {39, 39, EntryGroup::decibel},    {43, 43, EntryGroup::decibel},   {109, 109, EntryGroup::decibel},
+    {1, 2, EntryGroup::decibel},           {30, 30, EntryGroup::decibel},
+    {34, 34, EntryGroup::decibel},         {39, 39, EntryGroup::decibel},
+    {43, 43, EntryGroup::decibel},         {109, 109, EntryGroup::decibel},
     {111, 111, EntryGroup::decibel},
 
-    {6, 14, EntryGroup::percent},     {16, 16, EntryGroup::percent},   {18, 19, EntryGroup::percent},
-    {23, 23, EntryGroup::percent},    {26, 26, EntryGroup::percent},   {29, 29, EntryGroup::percent},
-    {31, 32, EntryGroup::percent},    {35, 35, EntryGroup::percent},   {37, 37, EntryGroup::percent},
-    {40, 40, EntryGroup::percent},    {44, 47, EntryGroup::percent},   {49, 53, EntryGroup::percent},
-    {56, 56, EntryGroup::percent},    {60, 62, EntryGroup::percent},   {67, 71, EntryGroup::percent},
-    {75, 78, EntryGroup::percent},    {81, 82, EntryGroup::percent},   {89, 92, EntryGroup::percent},
-    {110, 110, EntryGroup::percent},  {112, 112, EntryGroup::percent}, {126, 126, EntryGroup::percent},
+    {6, 14, EntryGroup::percent},          {16, 16, EntryGroup::percent},
+    {18, 19, EntryGroup::percent},         {23, 23, EntryGroup::percent},
+    {26, 26, EntryGroup::percent},         {29, 29, EntryGroup::percent},
+    {31, 32, EntryGroup::percent},         {35, 35, EntryGroup::percent},
+    {37, 37, EntryGroup::percent},         {40, 40, EntryGroup::percent},
+    {44, 47, EntryGroup::percent},         {49, 53, EntryGroup::percent},
+    {56, 56, EntryGroup::percent},         {60, 62, EntryGroup::percent},
+    {67, 71, EntryGroup::percent},         {75, 78, EntryGroup::percent},
+    {81, 82, EntryGroup::percent},         {89, 92, EntryGroup::percent},
+    {110, 110, EntryGroup::percent},       {112, 112, EntryGroup::percent},
+    {126, 126, EntryGroup::percent},
 
-    {15, 15, EntryGroup::semitone},   {17, 17, EntryGroup::semitone},  {22, 22, EntryGroup::semitone},
-    {36, 36, EntryGroup::semitone},
+    {15, 15, EntryGroup::semitone},        {17, 17, EntryGroup::semitone},
+    {22, 22, EntryGroup::semitone},        {36, 36, EntryGroup::semitone},
 
-    {21, 21, EntryGroup::bipolar},    {48, 48, EntryGroup::bipolar},   {54, 55, EntryGroup::bipolar},
-    {57, 57, EntryGroup::bipolar},    {65, 65, EntryGroup::bipolar},   {72, 72, EntryGroup::bipolar},
-    {79, 79, EntryGroup::bipolar},    {84, 84, EntryGroup::bipolar},   {87, 87, EntryGroup::bipolar},
-    {94, 108, EntryGroup::bipolar},   {113, 122, EntryGroup::bipolar}, {288, 288, EntryGroup::bipolar},
+    {21, 21, EntryGroup::bipolar},         {48, 48, EntryGroup::bipolar},
+    {54, 55, EntryGroup::bipolar},         {57, 57, EntryGroup::bipolar},
+    {65, 65, EntryGroup::bipolar},         {72, 72, EntryGroup::bipolar},
+    {79, 79, EntryGroup::bipolar},         {84, 84, EntryGroup::bipolar},
+    {87, 87, EntryGroup::bipolar},         {94, 108, EntryGroup::bipolar},
+    {113, 122, EntryGroup::bipolar},       {288, 288, EntryGroup::bipolar},
 
     {25, 25, EntryGroup::filterFrequency}, {28, 28, EntryGroup::filterFrequency},
     {41, 41, EntryGroup::filterFrequency}, {63, 64, EntryGroup::filterFrequency},
@@ -58,8 +65,8 @@ struct DecibelEntry {
     float scale, offset;
 };
 constexpr DecibelEntry DECIBEL_ENTRIES[] = {
-    {1, "-40 to 0 dB", 60, 40},   {2, "-40 to 10 dB", 60, 40},  {30, "-40 to 10 dB", 50, 40},
-    {34, "-40 to 10 dB", 50, 40}, {39, "-40 to 10 dB", 50, 40}, {43, "-40 to 10 dB", 50, 40},
+    {1, "-40 to 0 dB", 60, 40},    {2, "-40 to 10 dB", 60, 40},  {30, "-40 to 10 dB", 50, 40},
+    {34, "-40 to 10 dB", 50, 40},  {39, "-40 to 10 dB", 50, 40}, {43, "-40 to 10 dB", 50, 40},
     {109, "-20 to 20 dB", 40, 20}, {111, "-40 to 0 dB", 40, 40},
 };
 
@@ -70,7 +77,7 @@ constexpr char BIPOLAR_HINT[] = "-100 to 100%";
 constexpr char FILTER_FREQUENCY_HINT[] = "20hz to 20000 hz";
 constexpr char VELOCITY_HINT[] = "0 to 127";
 
-constexpr double LN_1024 = 6.931472;  // ln(20480 / 20): the filter range in natural-log units
+constexpr double LN_1024 = 6.931472; // ln(20480 / 20): the filter range in natural-log units
 
 // Option tags stepped by whole options.
 struct OptionStep {
@@ -86,7 +93,7 @@ constexpr OptionStep OPTION_STEPS[] = {
     {309, 309, 9.99f, 6},   {340, 341, 15.99f, 16}, {343, 343, 8.99f, 9},
 };
 
-constexpr float STEP_FRACTION = 0.01f;  // one step of a continuous parameter
+constexpr float STEP_FRACTION = 0.01f; // one step of a continuous parameter
 
 float clamp01(double v) {
     if (std::isnan(v)) return 0.0f;
@@ -103,9 +110,11 @@ int truncated(double x) {
     return int(x);
 }
 
-void writeInt(char* buffer, int n) { std::snprintf(buffer, APlugin::ENTRY_BUFFER_SIZE, "%d", n); }
+void writeInt(char* buffer, int n) {
+    std::snprintf(buffer, APlugin::ENTRY_BUFFER_SIZE, "%d", n);
+}
 
-}  // namespace
+} // namespace
 
 void APlugin::setNumValue(int tag) {
     if (tag < 1 || tag > LAST_ENTRY_TAG) return;
@@ -171,20 +180,34 @@ void APlugin::setNumValue(int tag) {
 
     double value = 0.0;
     switch (group) {
-    case EntryGroup::decibel: value = (x + decibel->offset) / decibel->scale; break;
-    case EntryGroup::onOff: value = x < 0.5 ? 0.0 : 1.0; break;
-    case EntryGroup::percent: value = x / 100.0; break;
-    case EntryGroup::semitone: value = (x + 0.1) / 72.0 + 0.5; break;
-    case EntryGroup::bipolar: value = x / 200.0 + 0.5; break;
+    case EntryGroup::decibel:
+        value = (x + decibel->offset) / decibel->scale;
+        break;
+    case EntryGroup::onOff:
+        value = x < 0.5 ? 0.0 : 1.0;
+        break;
+    case EntryGroup::percent:
+        value = x / 100.0;
+        break;
+    case EntryGroup::semitone:
+        value = (x + 0.1) / 72.0 + 0.5;
+        break;
+    case EntryGroup::bipolar:
+        value = x / 200.0 + 0.5;
+        break;
     case EntryGroup::filterFrequency: {
         // A "K" after the number means kilohertz, as the frequency readouts write it.
-        while (*end == ' ') ++end;
+        while (*end == ' ')
+            ++end;
         if (*end == 'K' || *end == 'k') x *= 1000.0;
         value = std::log(x / 20.0) / LN_1024;
         break;
     }
-    case EntryGroup::velocity: value = x / 127.99; break;
-    case EntryGroup::none: return;
+    case EntryGroup::velocity:
+        value = x / 127.99;
+        break;
+    case EntryGroup::none:
+        return;
     }
     setParameter(tag, clamp01(value));
 }

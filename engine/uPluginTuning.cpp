@@ -17,14 +17,17 @@ constexpr char DEFAULT_TUNING_NAME[] = "Default Tuning";
 constexpr char EXACT_HEADER[] = "[Exac";
 constexpr char TUNING_HEADER[] = "[Tuni";
 constexpr char NOTE_PREFIX[] = "note";
-constexpr int NOTE_NUMBER_OFFSET = 5;  // "note", one separator, then the number
+constexpr int NOTE_NUMBER_OFFSET = 5; // "note", one separator, then the number
 
 using LineStore = char[APlugin::TUNING_LINE_SIZE];
 
-bool beginsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+bool beginsWith(const char* line, const char* prefix) {
+    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
 
 void setEqualTemperament(float* table) {
-    for (int n = 0; n < NOTE_COUNT; ++n) table[n] = float(n);
+    for (int n = 0; n < NOTE_COUNT; ++n)
+        table[n] = float(n);
 }
 
 // One "note N=cents" line (line ends already removed) into the table; anything malformed is skipped.
@@ -67,7 +70,8 @@ bool readTuningFile(const char* path, float* table, LineStore* lines) {
         if (line[0] == ';') break;
         if (!beginsWith(line, NOTE_PREFIX)) continue;
         size_t len = std::strlen(line);
-        while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = 0;
+        while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r'))
+            line[--len] = 0;
         readNoteLine(line, table);
     }
     return true;
@@ -83,7 +87,7 @@ bool isPlainFileName(const char* name) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void APlugin::getTuningName(char* text) {
     if (text == nullptr) return;
@@ -111,7 +115,8 @@ void APlugin::setTuning() {
         readTuningFile(path, table, tuningLines);
     else
         setEqualTemperament(table);
-    for (int n = 0; n < NOTE_COUNT; ++n) pitchTable[n] = table[n];
+    for (int n = 0; n < NOTE_COUNT; ++n)
+        pitchTable[n] = table[n];
 }
 
 void APlugin::loadTuning() {
@@ -120,14 +125,15 @@ void APlugin::loadTuning() {
     fileSelectLoadDir("Tuning Files", tuningFolder.c_str(), "Load", "*.tun", "", folder, path);
     char name[PATH_SIZE];
     getFileNameNoExtension(path, name);
-    if (name[0] == 0) return;  // nothing chosen: the tuning in force stays
+    if (name[0] == 0) return; // nothing chosen: the tuning in force stays
 
     // Its own line store: the render thread may be reloading into the engine's at the same time.
     auto lines = std::make_unique<LineStore[]>(TUNING_MAX_LINES);
     float table[NOTE_COUNT];
     const bool found = readTuningFile(path, table, lines.get());
-    if (found) tuningFileLoaded = 1;  // before the table, so the next control tick keeps it
-    for (int n = 0; n < NOTE_COUNT; ++n) pitchTable[n] = table[n];
+    if (found) tuningFileLoaded = 1; // before the table, so the next control tick keeps it
+    for (int n = 0; n < NOTE_COUNT; ++n)
+        pitchTable[n] = table[n];
     if (!found) return;
 
     bool ended = false;
@@ -137,12 +143,13 @@ void APlugin::loadTuning() {
         setParameter(TAG_TUNING_NAME + i, c == 0 ? 0.0f : (float(c) + 0.5f) / TEXT_CHAR_SCALE);
     }
     setParameter(TAG_TUNING_ON, 1.0f);
-    tuningFileLoaded = 1;  // again, in case a tick saw microtuning still off and cleared it
+    tuningFileLoaded = 1; // again, in case a tick saw microtuning still off and cleared it
 }
 
 void APlugin::resetTuning() {
     setParameter(TAG_TUNING_ON, 0.0f);
-    for (int n = 0; n < NOTE_COUNT; ++n) pitchTable[n] = float(n);
+    for (int n = 0; n < NOTE_COUNT; ++n)
+        pitchTable[n] = float(n);
 }
 
 void APlugin::updateBaseNote() {

@@ -17,7 +17,8 @@ namespace {
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -71,7 +72,8 @@ class Tuning : public EngineTest {
     }
 
     void setTable(float offset) {
-        for (int n = 0; n < 128; ++n) fx->pitchTable[n] = float(n) + offset;
+        for (int n = 0; n < 128; ++n)
+            fx->pitchTable[n] = float(n) + offset;
     }
 
     fs::path root;
@@ -88,7 +90,9 @@ const std::vector<FileCase>& fileCases() {
     static const std::vector<FileCase> cases = {
         {"one note", "[Tuning]\nnote 60=6050\n", true, {{60, 60.5f}}},
         {"exact section wins", "[Tuning]\nnote 60=6100\n[Exact Tuning]\nnote 60=6050\n", true, {{60, 60.5f}}},
-        {"exact section before the other", "[Exact Tuning]\nnote 1=150\n; end\n[Tuning]\nnote 2=300\n", true,
+        {"exact section before the other",
+         "[Exact Tuning]\nnote 1=150\n; end\n[Tuning]\nnote 2=300\n",
+         true,
          {{1, 1.5f}}},
         {"last header of a kind", "[Tuning]\nnote 3=400\n[Tuning]\nnote 4=500\n", true, {{4, 5.0f}}},
         {"empty section", "[Tuning]\n; end\nnote 60=6050\n", true, {}},
@@ -96,21 +100,32 @@ const std::vector<FileCase>& fileCases() {
         {"empty file", "", false, {}},
         {"lower-case header", "[tuning]\nnote 60=6050\n", false, {}},
         {"notes before the header", "note 5=600\n[Exact Tuning]\nnote 6=700\n", true, {{6, 7.0f}}},
-        {"windows line ends", "[Tuning]\r\nnote 60=6050\r\nnote 61=\r\nnote 62=6150\r\n", true,
+        {"windows line ends",
+         "[Tuning]\r\nnote 60=6050\r\nnote 61=\r\nnote 62=6150\r\n",
+         true,
          {{60, 60.5f}, {62, 61.5f}}},
         {"no final line end", "[Tuning]\nnote 60=6050", true, {{60, 60.5f}}},
-        {"range ends", "[Tuning]\nnote 0=-100\nnote 127=12750\nnote 128=100\nnote -1=100\n", true,
+        {"range ends",
+         "[Tuning]\nnote 0=-100\nnote 127=12750\nnote 128=100\nnote -1=100\n",
+         true,
          {{0, -1.0f}, {127, 127.5f}}},
         {"short and broken lines",
          "[Tuning]\nnote\nnote 5\nnote=\nnote 5=\nnote =500\nnote 7 6900\nnote 8==900\nnote",
-         true, {}},
-        {"separator, blanks and a further '='", "[Tuning]\nnote_9=950\nnote 10 = 1050\nnote 11=1150=5\n", true,
+         true,
+         {}},
+        {"separator, blanks and a further '='",
+         "[Tuning]\nnote_9=950\nnote 10 = 1050\nnote 11=1150=5\n",
+         true,
          {{9, 9.5f}, {10, 10.5f}, {11, 11.5f}}},
         {"no number", "[Tuning]\nnote x=100\nnote 12=abc\nnote 13=nan\nnote 14=inf\n", true, {}},
-        {"other lines ignored", "[Tuning]\nNote 20=100\n  note 21=100\nname=x\nnote 22=2250\n", true,
+        {"other lines ignored",
+         "[Tuning]\nNote 20=100\n  note 21=100\nname=x\nnote 22=2250\n",
+         true,
          {{22, 22.5f}}},
-        {"long line read in pieces", "[Tuning]\n" + repeat("x", 127) + "note 60=6050\n" + repeat("y", 300) + "\n",
-         true, {{60, 60.5f}}},
+        {"long line read in pieces",
+         "[Tuning]\n" + repeat("x", 127) + "note 60=6050\n" + repeat("y", 300) + "\n",
+         true,
+         {{60, 60.5f}}},
         {"note on line 512", "[Tuning]\n" + repeat("x\n", 510) + "note 60=6050\n", true, {{60, 60.5f}}},
         {"note on line 513", "[Tuning]\n" + repeat("x\n", 511) + "note 60=6050\n", true, {}},
         {"header on line 513", repeat("x\n", 512) + "[Tuning]\nnote 60=6050\n", false, {}},
@@ -139,7 +154,7 @@ TEST_F(Tuning, RenderThreadReloadsTheNamedFileAfterAProgramChange) {
         fx->setParameter(TAG_TUNING_ON, 1.0f);
         setTable(0.25f);
         fx->setProgram(0);
-        renderSilence(4096);  // the next 4096-sample mark
+        renderSilence(4096); // the next 4096-sample mark
         EXPECT_EQ(detuned(), c.detuned);
         EXPECT_TRUE(fx->tuningFileLoaded);
     }
@@ -161,7 +176,7 @@ TEST_F(Tuning, NameIsStoredInParametersAndReadBack) {
 }
 
 TEST_F(Tuning, LongNameKeepsItsFirstFortyCharacters) {
-    const std::string name = repeat("Abcdefghi", 5);  // 45 characters
+    const std::string name = repeat("Abcdefghi", 5); // 45 characters
     load(write(root / "Elsewhere" / (name + ".tun"), "[Tuning]\n"));
     EXPECT_EQ(tuningName(), name.substr(0, 40));
 }
@@ -212,7 +227,8 @@ TEST_F(Tuning, ResetGoesToEqualTemperamentAndKeepsTheName) {
     load(write(root / "Elsewhere" / "Kept.tun", "[Tuning]\nnote 60=6050\n"));
     fx->resetTuning();
     EXPECT_FALSE(fx->getOnOff(TAG_TUNING_ON));
-    for (int n = 0; n < 128; ++n) EXPECT_EQ(float(fx->pitchTable[n]), float(n));
+    for (int n = 0; n < 128; ++n)
+        EXPECT_EQ(float(fx->pitchTable[n]), float(n));
     fx->setParameter(TAG_TUNING_ON, 1.0f);
     EXPECT_EQ(tuningName(), "Kept");
 }
@@ -222,7 +238,10 @@ TEST_F(Tuning, NameFromTheProgramOpensOnlyAPlainFileInTheTuningFolder) {
     write(root / "Tuning" / "sub" / "x.tun", tuned);
     write(root / "Elsewhere" / "y.tun", tuned);
     write(root / "Tuning" / ".hidden.tun", tuned);
-    write(root / "Tuning" / "a\x01" "b.tun", tuned);
+    write(root / "Tuning" /
+              "a\x01"
+              "b.tun",
+          tuned);
     write(root / "Tuning" / ".tun", tuned);
     write(root / "Tuning" / "Plain.tun", tuned);
     struct Case {
@@ -230,8 +249,15 @@ TEST_F(Tuning, NameFromTheProgramOpensOnlyAPlainFileInTheTuningFolder) {
         bool opens;
     };
     const Case cases[] = {
-        {"Plain", true},       {"sub/x", false}, {"../Elsewhere/y", false}, {"sub\\x", false},
-        {".hidden", false},    {"a\x01" "b", false}, {"", false},
+        {"Plain", true},
+        {"sub/x", false},
+        {"../Elsewhere/y", false},
+        {"sub\\x", false},
+        {".hidden", false},
+        {"a\x01"
+         "b",
+         false},
+        {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +266,8 @@ TEST_F(Tuning, NameFromTheProgramOpensOnlyAPlainFileInTheTuningFolder) {
         setTable(0.25f);
         fx->setProgram(0);
         renderSilence(4096);
-        const std::map<int, float> expected = c.opens ? std::map<int, float>{{60, 60.5f}} : std::map<int, float>{};
+        const std::map<int, float> expected =
+            c.opens ? std::map<int, float>{{60, 60.5f}} : std::map<int, float>{};
         EXPECT_EQ(detuned(), expected);
     }
 }
@@ -259,7 +286,8 @@ TEST_F(Tuning, A4PreferenceSetsBaseIncrementAndRatio) {
         std::optional<int> stored;
         int used;
     };
-    const Case cases[] = {{std::nullopt, 440}, {9, 440}, {10, 10}, {432, 432}, {10000, 10000}, {10001, 440}, {-5, 440}};
+    const Case cases[] = {{std::nullopt, 440}, {9, 440},     {10, 10}, {432, 432},
+                          {10000, 10000},      {10001, 440}, {-5, 440}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.used);
         TempPrefs prefs;
@@ -278,4 +306,4 @@ TEST_F(Tuning, SampleRateChangeRecomputesTheBaseIncrement) {
     EXPECT_FLOAT_EQ(fx->baseIncrement, 110.0f / 48000.0f * (432.0f / 440.0f));
 }
 
-}  // namespace
+} // namespace

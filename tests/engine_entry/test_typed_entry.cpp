@@ -16,7 +16,9 @@ struct Typed {
     enum Kind { text, untouched, cancelled } kind;
     std::string value;
 };
-Typed type(std::string t) { return {Typed::text, std::move(t)}; }
+Typed type(std::string t) {
+    return {Typed::text, std::move(t)};
+}
 const Typed UNTOUCHED{Typed::untouched, {}};
 const Typed CANCELLED{Typed::cancelled, {}};
 
@@ -24,11 +26,12 @@ struct EntryCase {
     int tag;
     float start;
     Typed typed;
-    std::optional<float> expected;  // nothing: the value stays as it was
+    std::optional<float> expected; // nothing: the value stays as it was
 };
 
 std::string describe(const EntryCase& c) {
-    return "tag " + std::to_string(c.tag) + " from " + std::to_string(c.start) + " with \"" + c.typed.value + "\"";
+    return "tag " + std::to_string(c.tag) + " from " + std::to_string(c.start) + " with \"" + c.typed.value +
+           "\"";
 }
 
 const std::vector<EntryCase> ENTRY_CASES = {
@@ -43,7 +46,7 @@ const std::vector<EntryCase> ENTRY_CASES = {
     {111, 0.0f, type("-10"), 0.75f},
     {1, 0.5f, UNTOUCHED, 0.5f},
     // Switches.
-    {3, 1.0f, UNTOUCHED, std::nullopt},  // "On": no digits left
+    {3, 1.0f, UNTOUCHED, std::nullopt}, // "On": no digits left
     {3, 0.0f, type("1"), 1.0f},
     {3, 1.0f, type("0"), 0.0f},
     {342, 0.0f, type("0.7"), 1.0f},
@@ -75,7 +78,7 @@ const std::vector<EntryCase> ENTRY_CASES = {
     {28, 0.0f, type("5.12 kHz"), 0.8f},
     {93, 0.0f, type("5.12KHz"), 0.8f},
     {41, 0.0f, type("99999"), 1.0f},
-    {63, 0.8f, UNTOUCHED, 0.8f},  // a kilohertz value comes back as itself
+    {63, 0.8f, UNTOUCHED, 0.8f}, // a kilohertz value comes back as itself
     {64, 0.5f, type("Hz"), std::nullopt},
     // Velocity.
     {127, 0.0f, type("64"), 64.0f / 127.99f},
@@ -229,11 +232,8 @@ TEST_F(TypedEntry, LimitedValueReadsAOneBasedOptionNumber) {
         std::optional<float> expected;
     };
     const Case cases[] = {
-        {type("3"), 2.1f / 9.99f},
-        {type("20"), 1.0f},
-        {type("0"), 0.0f},
-        {type("Mono"), std::nullopt},
-        {CANCELLED, std::nullopt},
+        {type("3"), 2.1f / 9.99f},    {type("20"), 1.0f},        {type("0"), 0.0f},
+        {type("Mono"), std::nullopt}, {CANCELLED, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.value);
@@ -250,4 +250,4 @@ TEST_F(TypedEntry, LimitedValueReadsAOneBasedOptionNumber) {
     }
 }
 
-}  // namespace
+} // namespace
