@@ -47,7 +47,7 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     std::memset(oscUndo, 0, sizeof(oscUndo));
     std::memset(bandUndo, 0, sizeof(bandUndo));
     std::memset(xyUndo, 0, sizeof(xyUndo));
-    std::memset(pitchTable, 0, sizeof(pitchTable));
+    for (auto& p : pitchTable) p = 0.0f;
     std::memset(&bankRecord, 0, sizeof(bankRecord));
     std::memset(&tempProgramRecord, 0, sizeof(tempProgramRecord));
     std::memset(&singleBankRecord, 0, sizeof(singleBankRecord));

@@ -99,6 +99,21 @@ class APlugin : public AudioEffectX {
     std::string getLfoSpeedString(int tag, float syncValue);
     std::string toFreqString(int tag, float divisor, float exponent);
 
+    // --- Entry and tuning ----------------------------------------------------------------------------
+    static constexpr int ENTRY_BUFFER_SIZE = 256;   // the text-input window's buffer
+    static constexpr int TUNING_MAX_LINES = 512;    // a tuning file is read this far
+    static constexpr int TUNING_LINE_SIZE = 128;    // one line piece, terminator included
+    static constexpr int TUNING_NAME_SIZE = TUNING_NAME_LENGTH + 1;
+    void setNumValue(int tag);
+    void changeDelta(int tag, int delta, bool toEnd);
+    void getLimitedValue(int tag, float scale, int count, const std::string* names);
+    void loadTuning();
+    void resetTuning();
+    // The tuning's name, or "Default Tuning" while microtuning is off; text holds TUNING_NAME_SIZE bytes.
+    void getTuningName(char* text);
+    void updateBaseNote();
+    // --- End of entry and tuning ---------------------------------------------------------------------
+
     // --- Editor link -------------------------------------------------------------------------------
     uEditor* getPluginEditor() { return pluginEditor; }
     bool isEditorOpen();
@@ -208,7 +223,7 @@ class APlugin : public AudioEffectX {
     ProgramRecord programRecord;
     std::string helpPath;
     float xyUndo[3][NUM_PARAMETERS];
-    float pitchTable[128];
+    TRelaxed<float> pitchTable[128];  // semitones above note 0, read by the voices while tag 1199 is on
     TRelaxed<float> waveHistory[2048];
 
     // Global modulation destination offsets written by the audio path.
@@ -263,6 +278,12 @@ class APlugin : public AudioEffectX {
     float tempo = 120.0f;
     int32_t transportPlaying = 0;
     uint8_t transportWasPlaying = 0;
+
+    // --- Entry and tuning ----------------------------------------------------------------------------
+    TRelaxed<float> baseIncrement{110.0f / 44100.0f};  // phase increment of note 57 at the A4 pitch
+    TRelaxed<float> a4Ratio{1.0f};                     // A4 / 440
+    char tuningLines[TUNING_MAX_LINES][TUNING_LINE_SIZE];  // line store of the render thread's reload
+    // --- End of entry and tuning ---------------------------------------------------------------------
 
     // Caches refreshed by control block A.
     bool bypassOn = false, muteDryOn = false, muteWetOn = false;

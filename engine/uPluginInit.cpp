@@ -28,6 +28,7 @@ void APlugin::initVariables() {
     fxSampleCounter = 0;
     pitchBendSpringBack = 0;
     outputSamples[0] = outputSamples[1] = 0.0f;
+    updateBaseNote();
 
     clearHostTransport();
     sampleRate = 44099.0f;  // differs from 44100, so the constructor's setSampleRate runs fully
@@ -41,7 +42,7 @@ void APlugin::initVariables() {
 
     initializeVocoder();
     for (auto& w : waveHistory) w = 0.0f;
-    std::memset(pitchTable, 0, sizeof(pitchTable));
+    for (auto& p : pitchTable) p = 0.0f;
 
     buildModulationTables(destinationKind, destinationForTag, modDestinationBase, voiceModDestinationBase,
                           modSourceFlags);
@@ -79,6 +80,7 @@ void APlugin::setSampleRate(float rate) {
     bandUpperLimit = 0.2f * doubleRate;
     tunedLowerLimit = 15.0f / doubleRate;
     coefficientScale = 262143.984375f / doubleRate;
+    updateBaseNote();
 
     fxSmooth = 20.0f / r;
     fxSmoothInv = 1.0f - fxSmooth;
