@@ -376,6 +376,7 @@ class APlugin : public AudioEffectX {
     float doPinkNoise(int n);
     void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
     void synthesizeVoice(int voice);
+    void finishStoppedVoice(int voice);
     void setOscillatorLevels();
     void setOscillatorSymmetry();
     void resetVoiceNoise(int voice);

@@ -288,9 +288,20 @@ void APlugin::synthesizeVoice(int voice) {
     voiceSampleCounter[voice] = counter + 1u;
 }
 
+// A stopped voice's quick fade runs on silently, so that the voice stops counting as sounding.
+void APlugin::finishStoppedVoice(int voice) {
+    TEnvelope& amp = voiceAmpEnvelope[voice];
+    const uint32_t counter = voiceSampleCounter[voice];
+    if ((counter & 3u) == 0) amp.process();
+    amp.update();
+    voiceSampleCounter[voice] = counter + 1u;
+}
+
 // Every sample in modes 0 and 2: the sum of all sounding voices, for both sub-samples.
 void APlugin::synthesizeVoices() {
     for (auto& sub : synthCarrier) sub[0] = sub[1] = 0.0f;
+    for (int v = 0; v < NUM_VOICES; ++v)
+        if (!voiceOn[v] && voiceAmpEnvelope[v].quickRelease && voiceAmpEnvelope[v].active) finishStoppedVoice(v);
     const int mode = appliedVocoderMode;
     if (mode == 0 || mode == 2) {
         const int usable = getVoiceLayout().usable;
