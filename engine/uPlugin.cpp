@@ -367,9 +367,6 @@ void APlugin::runBandFollowers() {}
 // Mix by vocoder mode.
 void APlugin::mixVocoderModes() {}
 
-// Sources 45 "Modulator" and 46 "Carrier".
-void APlugin::setModulatorCarrierSources() {}
-
 // Output filters, effects, dry/wet mix and the clip.
 void APlugin::outputStage() {}
 

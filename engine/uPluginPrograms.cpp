@@ -69,7 +69,10 @@ void APlugin::resetEverything() {
         voicePitchLfo[v].reset();
         voicePitchLfo[v].setOn();
     }
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) {
+        modDestinationValues[d] = modDestinationBase[d];
+        for (auto& voice : voiceModDestinationValues) voice[d] = voiceModDestinationBase[d];
+    }
 }
 
 void APlugin::getProgramName(char* name) {

@@ -278,3 +278,21 @@ TEST_F(Modulation, DialModulationLaws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Modulation, AudioSourcesFollowTheInputsAndTheCarrier) {
+    fx->noteDown(69, 100);
+    std::vector<float> left(64, 0.2f), right(64, 0.6f), outL(64), outR(64);
+    render(left.data(), right.data(), outL.data(), outR.data(), 64);
+    EXPECT_FLOAT_EQ(float(fx->modSourceValues[43]), 0.4f);
+    EXPECT_FLOAT_EQ(float(fx->modSourceValues[45]), 0.4f);
+    EXPECT_FLOAT_EQ(float(fx->modSourceValues[46]), 0.5f * (fx->synthCarrier[0][0] + fx->synthCarrier[0][1]));
+    EXPECT_NE(float(fx->modSourceValues[46]), 0.0f);
+    fx->setOn(262);  // Mono: the left input alone
+    render(left.data(), right.data(), outL.data(), outR.data(), 64);
+    EXPECT_FLOAT_EQ(float(fx->modSourceValues[45]), 0.2f);
+    EXPECT_FLOAT_EQ(float(fx->voiceModSourceValues[7][45]), 0.2f);
+}
+
+}  // namespace
