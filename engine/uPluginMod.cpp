@@ -16,14 +16,17 @@ constexpr int XY_X_SOURCE = 32, XY_Y_SOURCE = 34;
 // Destinations that exist per voice; a knob ring shows the current voice's value for them.
 constexpr std::array<bool, NUM_MOD_DESTINATIONS> PER_VOICE_RING = [] {
     std::array<bool, NUM_MOD_DESTINATIONS> t{};
-    constexpr int ranges[][2] = {{20, 26}, {34, 35}, {37, 37}, {40, 41}, {47, 50}, {52, 55}, {57, 58},
-                                 {61, 63}, {66, 66}, {115, 116}};
+    constexpr int ranges[][2] = {{20, 26}, {34, 35}, {37, 37}, {40, 41}, {47, 50},
+                                 {52, 55}, {57, 58}, {61, 63}, {66, 66}, {115, 116}};
     for (const auto& r : ranges)
-        for (int d = r[0]; d <= r[1]; ++d) t[size_t(d)] = true;
+        for (int d = r[0]; d <= r[1]; ++d)
+            t[size_t(d)] = true;
     return t;
 }();
 
-float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+float clamp01(float x) {
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
 
 // Ring position of a linear gain on a log scale: (log10 g + offset) / span; 0 for a silent gain.
 float gainRing(float g, float offset, float span) {
@@ -31,11 +34,17 @@ float gainRing(float g, float offset, float span) {
     return clamp01((std::log10(g) + offset) / span);
 }
 
-float dryWetRing(float g) { return gainRing(g, 2.0f, 3.0f); }
-float oscillatorRing(float g) { return gainRing(g, 2.0f, 2.5f); }
-float followerRing(float g) { return gainRing(g, 1.0f, 2.0f); }
+float dryWetRing(float g) {
+    return gainRing(g, 2.0f, 3.0f);
+}
+float oscillatorRing(float g) {
+    return gainRing(g, 2.0f, 2.5f);
+}
+float followerRing(float g) {
+    return gainRing(g, 1.0f, 2.0f);
+}
 
-}  // namespace
+} // namespace
 
 // --- Sources and slot accessors ----------------------------------------------------------------------------
 
@@ -43,7 +52,8 @@ float followerRing(float g) { return gainRing(g, 1.0f, 2.0f); }
 void APlugin::setModSource(int source, float value) {
     if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
     modSourceValues[source] = value;
-    for (auto& voice : voiceModSourceValues) voice[source] = value;
+    for (auto& voice : voiceModSourceValues)
+        voice[source] = value;
 }
 
 // Sets a source in the global set and in one voice's set.
@@ -57,7 +67,9 @@ int APlugin::getModSourceFromTag(int tag) {
     return isValidTag(tag) ? getSteppedValue(tag, SOURCE_SCALE, NUM_MOD_SOURCES) : 0;
 }
 
-int APlugin::getModSource(int slot) { return isValidSlot(slot) ? getModSourceFromTag(MOD_SOURCE_TAG[slot]) : 0; }
+int APlugin::getModSource(int slot) {
+    return isValidSlot(slot) ? getModSourceFromTag(MOD_SOURCE_TAG[slot]) : 0;
+}
 
 int APlugin::getModDestination(int slot) {
     return isValidSlot(slot) ? getModDestinationFromTag(MOD_DESTINATION_TAG[slot]) : 0;
@@ -67,15 +79,21 @@ int APlugin::getModDestinationFromTag(int tag) {
     return isValidTag(tag) ? getSteppedValue(tag, DESTINATION_SCALE, NUM_MOD_DESTINATIONS) : 0;
 }
 
-int APlugin::getDestinationForTag(int tag) { return isValidTag(tag) ? destinationForTag[tag] : 0; }
+int APlugin::getDestinationForTag(int tag) {
+    return isValidTag(tag) ? destinationForTag[tag] : 0;
+}
 
 int APlugin::getModDestinationType(int slot) {
     return isValidSlot(slot) ? destinationKind[getModDestination(slot)] : 0;
 }
 
-float APlugin::getModAmount(int slot) { return isValidSlot(slot) ? getParameter(MOD_AMOUNT_TAG[slot]) : 0.0f; }
+float APlugin::getModAmount(int slot) {
+    return isValidSlot(slot) ? getParameter(MOD_AMOUNT_TAG[slot]) : 0.0f;
+}
 
-bool APlugin::getModBypass(int slot) { return isValidSlot(slot) && getOnOff(MOD_BYPASS_TAG[slot]); }
+bool APlugin::getModBypass(int slot) {
+    return isValidSlot(slot) && getOnOff(MOD_BYPASS_TAG[slot]);
+}
 
 float APlugin::decibelGain(float v, float scale, float offset) {
     if (!(v >= 0.0001f)) return 0.0f;
@@ -110,8 +128,10 @@ float APlugin::getDialMod(int tag, bool spreadView) {
         r = getParamMod(tag, d);
     }
 
-    if (spreadView && tag == 6) return clamp01(getParameter(6) + modDestinationValues[7] + modDestinationValues[14]);
-    if (spreadView && tag == 7) return clamp01(getParameter(7) + modDestinationValues[8] + modDestinationValues[15]);
+    if (spreadView && tag == 6)
+        return clamp01(getParameter(6) + modDestinationValues[7] + modDestinationValues[14]);
+    if (spreadView && tag == 7)
+        return clamp01(getParameter(7) + modDestinationValues[8] + modDestinationValues[15]);
     return r;
 }
 
@@ -122,17 +142,22 @@ void APlugin::setModulatorCarrierSources() {
     setModSource(46, (synthCarrier[0][0] + synthCarrier[0][1]) * 0.5f);
 }
 
-// --- Control-rate work ---------------------------------------------------------------------------------------
+// --- Control-rate work
+// ---------------------------------------------------------------------------------------
 
 // Idle modulation state: neutral destinations, the constant source, no controller bindings captured.
 void APlugin::initModulation() {
     for (int v = 0; v < NUM_VOICES; ++v) {
-        for (int s = 0; s < NUM_MOD_SOURCES; ++s) voiceModSourceValues[v][s] = 0.0f;
+        for (int s = 0; s < NUM_MOD_SOURCES; ++s)
+            voiceModSourceValues[v][s] = 0.0f;
         voiceModSourceValues[v][MOD_SOURCE_OFFSET] = MOD_SOURCE_OFFSET_VALUE;
-        for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) voiceModDestinationValues[v][d] = voiceModDestinationBase[d];
+        for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+            voiceModDestinationValues[v][d] = voiceModDestinationBase[d];
     }
-    for (auto& slot : modSlots) slot = {0, 0, 0};
-    for (int n = 0; n < 128; ++n) midiControllerMap[n] = getMidiCC(n);
+    for (auto& slot : modSlots)
+        slot = {0, 0, 0};
+    for (int n = 0; n < 128; ++n)
+        midiControllerMap[n] = getMidiCC(n);
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         midiCaptureFlags[tag] = 0;
         midiCaptureValues[tag] = -1.0f;
@@ -197,7 +222,8 @@ void APlugin::controlBlockC() {
     modSourceValues[37] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+        modDestinationValues[d] = modDestinationBase[d];
     runModMatrix(modDestinationValues, modSourceValues);
 }
 
@@ -297,7 +323,8 @@ void APlugin::doVoiceMod(int voice) {
     voicePitchEnvelope[voice].process();
 
     TRelaxed<float>* dest = voiceModDestinationValues[voice];
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) dest[d] = voiceModDestinationBase[d];
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+        dest[d] = voiceModDestinationBase[d];
     runModMatrix(dest, src);
 }
 

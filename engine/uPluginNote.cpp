@@ -14,11 +14,15 @@ constexpr int NO_GLIDE_SOURCE = -10;
 enum PlayMode { POLY = 0, MONO = 1, LEGATO = 2 };
 enum PortamentoMode { PORTA_OFF = 0, CONSTANT_RATE = 1, CONSTANT_TIME = 2, HELD_RATE = 3, HELD_TIME = 4 };
 
-float signOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+float signOf(float x) {
+    return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+}
 
-int clampNote(int note) { return std::clamp(note, 0, 127); }
+int clampNote(int note) {
+    return std::clamp(note, 0, 127);
+}
 
-}  // namespace
+} // namespace
 
 // Idle voice state at engine start: free slots, no held notes, no glide yet; the MIDI channel and
 // band-bar preferences.
@@ -28,7 +32,8 @@ void APlugin::initVoices() {
         voiceNote[v] = 0;
         voiceSampleCounter[v] = 0;
     }
-    for (auto& entry : heldNoteStack) entry = -1;
+    for (auto& entry : heldNoteStack)
+        entry = -1;
     heldNoteTop = -1;
     glideSource = float(NO_GLIDE_SOURCE);
     currentVoice = 0;
@@ -95,7 +100,8 @@ int removeHeldNote(TRelaxed<int32_t>* stack, int top, int note) {
     int n = 0;
     for (int i = 0; i <= top && i < APlugin::HELD_NOTE_CAPACITY; ++i)
         if (stack[i] != note) kept[n++] = stack[i];
-    for (int i = 0; i < APlugin::HELD_NOTE_CAPACITY; ++i) stack[i] = i < n ? kept[i] : -1;
+    for (int i = 0; i < APlugin::HELD_NOTE_CAPACITY; ++i)
+        stack[i] = i < n ? kept[i] : -1;
     return n - 1;
 }
 
@@ -112,7 +118,7 @@ bool holdsNote(const TRelaxed<int32_t>* stack, int top, int note) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 // --- Note entries ----------------------------------------------------------------------------------------
 
@@ -184,7 +190,8 @@ void APlugin::noteReleased(int note) {
             const bool wasTop = heldNoteStack[std::min(top, HELD_NOTE_CAPACITY - 1)] == n;
             const int newTop = removeHeldNote(heldNoteStack, top, n);
             if (newTop < 0) {
-                for (int v = 0; v < NUM_VOICES; ++v) setVoiceOff(v, false);
+                for (int v = 0; v < NUM_VOICES; ++v)
+                    setVoiceOff(v, false);
                 heldNoteTop = -1;
                 legatoActive = 0;
             } else {
@@ -245,7 +252,8 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
 
     resetVoiceNoise(slot);
     for (int k = 0; k < MAX_SUB_VOICES; ++k) {
-        for (auto& p : oscPhase[slot][k]) p = 0.0f;
+        for (auto& p : oscPhase[slot][k])
+            p = 0.0f;
         subPhase[slot][k] = 0.0f;
     }
     voiceSampleCounter[slot] = 0;
@@ -277,7 +285,8 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     sources[11] = 2.0f * r2 - 1.0f;
 
     if (firstNotePending) {
-        for (int s = 6; s <= 12; ++s) modSourceValues[s] = float(sources[s]);
+        for (int s = 6; s <= 12; ++s)
+            modSourceValues[s] = float(sources[s]);
         globalPitchEnvelope.triggerMono();
     }
     firstNotePending = 0;
@@ -300,7 +309,8 @@ void APlugin::doAllVoicesOff() {
         voicePitchEnvelope[v].release();
     }
     currentVoice = 0;
-    for (auto& entry : heldNoteStack) entry = -1;
+    for (auto& entry : heldNoteStack)
+        entry = -1;
     heldNoteTop = -1;
     legatoActive = 0;
     // Clearing the keyboard tags is housekeeping, not an edit of the program.
@@ -316,7 +326,9 @@ void APlugin::doAllVoicesOff() {
 // --- Settings and queries --------------------------------------------------------------------------------
 
 // The channel filter of a "Midi Channel" preference value: -1 for omni, else the channel index.
-int APlugin::midiChannelFromPreference(int value) { return value >= 1 && value <= 17 ? value - 1 : -1; }
+int APlugin::midiChannelFromPreference(int value) {
+    return value >= 1 && value <= 17 ? value - 1 : -1;
+}
 
 // Reads the MIDI channel preference; optionally stops all voices.
 void APlugin::updateMidiChannel(bool stopVoices) {
@@ -344,7 +356,9 @@ float APlugin::getPitchBendValue(int rangeTag, float bend) {
     return (bend - 0.5f) * PITCH_BEND_RANGE_ARRAY[size_t(range)] * 2.0f;
 }
 
-bool APlugin::getIsVoicePlaying(int slot) { return unsigned(slot) < unsigned(NUM_VOICES) && voiceOn[slot]; }
+bool APlugin::getIsVoicePlaying(int slot) {
+    return unsigned(slot) < unsigned(NUM_VOICES) && voiceOn[slot];
+}
 
 bool APlugin::getIsAnyVoiceOn() {
     for (int v = 0; v < NUM_VOICES; ++v)
@@ -377,4 +391,6 @@ float APlugin::getTuning(int note) {
 }
 
 // The tuned modes keep their per-key filters elsewhere; nothing to clear until they run.
-void APlugin::clearTunedKeyFilters(int key) { (void)key; }
+void APlugin::clearTunedKeyFilters(int key) {
+    (void)key;
+}

@@ -10,7 +10,9 @@ constexpr float INT32_TO_UNIT = 4.656613e-10f;
 constexpr float OSCILLATOR_GAIN = 0.578f;
 constexpr float DENORMAL = 1e-15f;
 
-float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+float clamp01(float x) {
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
 
 // Fractional part in [0, 1); a non-finite phase restarts at 0.
 float frac(float x) {
@@ -43,7 +45,7 @@ int waveIndex(float w) {
     return w < 1.0f ? int(w * 4095.99f) : WAVE_TABLE_SIZE - 1;
 }
 
-}  // namespace
+} // namespace
 
 // --- Noise -------------------------------------------------------------------------------------------------
 
@@ -167,7 +169,8 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     }
 
     subRatio[voice] = std::exp2(vd[44] * 36.0f / 12.0f);
-    subRange[voice] = noteToRange[std::clamp(boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber, 0, 127)];
+    subRange[voice] =
+        noteToRange[std::clamp(boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber, 0, 127)];
 
     const float s = 0.03f * std::max(0.0f, getParameter(37) + vd[37]);
     spreadUp[voice] = std::exp2(s);
@@ -188,8 +191,8 @@ void APlugin::synthesizeVoice(int voice) {
 
     const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
     const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
-    const float dp =
-        clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] + getParameter(55) + vd[63]);
+    const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
+                             getParameter(55) + vd[63]);
     const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
 
     const uint32_t counter = voiceSampleCounter[voice];
@@ -200,8 +203,8 @@ void APlugin::synthesizeVoice(int voice) {
     }
 
     const float A = ampEnv.getValue() * vd[31] * voiceVelocityGain[voice] * oscMainLevel;
-    const float da =
-        clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] + getParameter(52) + vd[58]);
+    const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
+                             getParameter(52) + vd[58]);
     const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
     const float amplitude = A * G;
     const int subVoices = getVoiceLayout().subVoices;
@@ -259,7 +262,8 @@ void APlugin::synthesizeVoice(int voice) {
         const float pinkR = doPinkNoise(2 * voice + 1);
         const float input[2] = {x * w1 + (1.0f - x) * pinkL, x * w2 + (1.0f - x) * pinkR};
 
-        const float fc = std::min(0.2f, 20.0f * std::exp2(10.0f * clamp01(getParameter(41) + vd[41])) * inverseDoubleRate);
+        const float fc =
+            std::min(0.2f, 20.0f * std::exp2(10.0f * clamp01(getParameter(41) + vd[41])) * inverseDoubleRate);
         const float f = svfCoefficientTable[int(fc * 262143.98f)];
         const float d42 = vd[42];
         const float q = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
@@ -299,9 +303,11 @@ void APlugin::finishStoppedVoice(int voice) {
 
 // Every sample in modes 0 and 2: the sum of all sounding voices, for both sub-samples.
 void APlugin::synthesizeVoices() {
-    for (auto& sub : synthCarrier) sub[0] = sub[1] = 0.0f;
+    for (auto& sub : synthCarrier)
+        sub[0] = sub[1] = 0.0f;
     for (int v = 0; v < NUM_VOICES; ++v)
-        if (!voiceOn[v] && voiceAmpEnvelope[v].quickRelease && voiceAmpEnvelope[v].active) finishStoppedVoice(v);
+        if (!voiceOn[v] && voiceAmpEnvelope[v].quickRelease && voiceAmpEnvelope[v].active)
+            finishStoppedVoice(v);
     const int mode = appliedVocoderMode;
     if (mode == 0 || mode == 2) {
         const int usable = getVoiceLayout().usable;

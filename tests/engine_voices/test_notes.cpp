@@ -34,11 +34,12 @@ TEST_F(Notes, FreeSlotsFillFromTheLowestThenBusySlotsAreStolenInTurn) {
         for (int i = 0; i <= c.usable; ++i) {
             const int note = 90 + i % 30;
             fx->noteDown(note, 100);
-            const int expected = i % c.usable;  // the slot after the last one chosen
+            const int expected = i % c.usable; // the slot after the last one chosen
             EXPECT_EQ(current(), expected) << "steal " << i;
             EXPECT_EQ(int(fx->voiceNote[expected]), note);
         }
-        for (int v = c.usable; v < APlugin::NUM_VOICES; ++v) EXPECT_FALSE(fx->getIsVoicePlaying(v));
+        for (int v = c.usable; v < APlugin::NUM_VOICES; ++v)
+            EXPECT_FALSE(fx->getIsVoicePlaying(v));
     }
 }
 
@@ -68,7 +69,7 @@ TEST_F(Notes, AFadedVoiceFreesItsSlot) {
     renderSilence(256);
     fx->noteReleased(60);
     EXPECT_TRUE(fx->getIsVoicePlaying(0));
-    renderSilence(44100);  // the default release is a few tens of milliseconds
+    renderSilence(44100); // the default release is a few tens of milliseconds
     EXPECT_FALSE(fx->getIsVoicePlaying(0));
     EXPECT_EQ(fx->getNotesPlaying(), 0);
 }
@@ -80,9 +81,9 @@ struct Step {
     int note;
     int velocity;
     // Expected afterwards, for the voice last allocated:
-    int sounding;      // its note, or -1 when every slot is released
-    bool sameSlot;     // the same slot as before the step
-    bool newAttack;    // its envelopes were triggered by this step
+    int sounding;   // its note, or -1 when every slot is released
+    bool sameSlot;  // the same slot as before the step
+    bool newAttack; // its envelopes were triggered by this step
     int phraseVelocity;
     bool legato;
 };
@@ -156,21 +157,26 @@ TEST_F(Notes, RepeatedNoteOnsNeverOverflowTheHeldNotes) {
     setPlayMode(1);
     fx->setOn(TAG_KEYBOARD_LATCH);
     applyModes();
-    for (int i = 0; i < 1000; ++i) fx->noteDown((i * 7) % 128, 64);
-    for (int i = 0; i < 300; ++i) fx->noteDown(127, 64);
+    for (int i = 0; i < 1000; ++i)
+        fx->noteDown((i * 7) % 128, 64);
+    for (int i = 0; i < 300; ++i)
+        fx->noteDown(127, 64);
     const int top = fx->heldNoteTop;
     ASSERT_LE(top, 127);
     std::set<int> held;
-    for (int i = 0; i <= top; ++i) held.insert(fx->heldNoteStack[i]);
+    for (int i = 0; i <= top; ++i)
+        held.insert(fx->heldNoteStack[i]);
     EXPECT_EQ(int(held.size()), top + 1) << "each note is held once";
     EXPECT_EQ(int(fx->heldNoteStack[top]), 127);
     fx->setOff(TAG_KEYBOARD_LATCH);
-    for (int n = 0; n < 128; ++n) fx->noteReleased(n);
+    for (int n = 0; n < 128; ++n)
+        fx->noteReleased(n);
     EXPECT_EQ(int(fx->heldNoteTop), -1);
     EXPECT_FALSE(fx->legatoActive);
 }
 
-// --- Latch, tags and bad input -------------------------------------------------------------------------------
+// --- Latch, tags and bad input
+// -------------------------------------------------------------------------------
 
 TEST_F(Notes, NotesAreStoredInTheirTagsAndTheLatchHoldsThem) {
     fx->noteDown(60, 64);
@@ -215,27 +221,30 @@ TEST_F(Notes, AllVoicesOffStopsEverythingAndClearsTheKeyboard) {
     EXPECT_FALSE(fx->getIsAnyVoiceOn());
     EXPECT_EQ(current(), 0);
     EXPECT_EQ(int(fx->heldNoteTop), -1);
-    for (int i = 0; i < APlugin::HELD_NOTE_CAPACITY; ++i) EXPECT_EQ(int(fx->heldNoteStack[i]), -1);
+    for (int i = 0; i < APlugin::HELD_NOTE_CAPACITY; ++i)
+        EXPECT_EQ(int(fx->heldNoteStack[i]), -1);
     EXPECT_FALSE(fx->legatoActive);
     for (int n = 0; n < 128; ++n) {
         EXPECT_EQ(fx->getParameter(900 + n), 0.0f);
         EXPECT_EQ(fx->getParameter(1028 + n), fx->getDefaultValue(1028 + n));
     }
     EXPECT_EQ(fx->getParameter(TAG_KEYBOARD_REDRAW), 1.0f);
-    for (int v = 0; v < APlugin::NUM_VOICES; ++v) EXPECT_TRUE(fx->voiceAmpEnvelope[v].quickRelease);
+    for (int v = 0; v < APlugin::NUM_VOICES; ++v)
+        EXPECT_TRUE(fx->voiceAmpEnvelope[v].quickRelease);
     renderSilence(1024);
     EXPECT_EQ(fx->getNotesPlaying(), 0) << "the quick release ends every voice";
 }
 
-// --- Portamento ----------------------------------------------------------------------------------------------
+// --- Portamento
+// ----------------------------------------------------------------------------------------------
 
 struct GlideCase {
     const char* name;
     int mode;
-    bool holdFirst;  // the first note is still held when the second starts
+    bool holdFirst; // the first note is still held when the second starts
     int from, to;
-    int samples;     // rendered after the second note
-    float expectedPitch;  // octaves from note 57
+    int samples;         // rendered after the second note
+    float expectedPitch; // octaves from note 57
 };
 
 // Amount 1/3 gives r = 2^4 = 16: a rate of 1/16 octave per 16 samples, or a glide of 16 steps.
@@ -260,7 +269,8 @@ TEST_F(Notes, PortamentoStepsAndTimes) {
         fx->setParameter(32, 1.0f / 3.0f);
         applyModes();
         fx->noteDown(c.from, 100);
-        EXPECT_FLOAT_EQ(float(fx->glidePos[0]), (float(c.from) - 57.0f) / 12.0f) << "the first note never glides";
+        EXPECT_FLOAT_EQ(float(fx->glidePos[0]), (float(c.from) - 57.0f) / 12.0f)
+            << "the first note never glides";
         if (!c.holdFirst) {
             fx->noteReleased(c.from);
             renderSilence(22050);
@@ -274,22 +284,24 @@ TEST_F(Notes, PortamentoStepsAndTimes) {
     }
 }
 
-// --- Pitch bend ----------------------------------------------------------------------------------------------
+// --- Pitch bend
+// ----------------------------------------------------------------------------------------------
 
 TEST_F(Notes, PitchBendRangesInOctaves) {
     struct Case {
         int range;
         float octaves;
     };
-    for (const Case& c : {Case{0, 0.0f}, Case{1, 1.0f / 12.0f}, Case{7, 7.0f / 12.0f}, Case{11, 11.0f / 12.0f},
-                          Case{12, 1.0f}, Case{13, 2.0f}, Case{14, 3.0f}, Case{15, 4.0f}}) {
+    for (const Case& c :
+         {Case{0, 0.0f}, Case{1, 1.0f / 12.0f}, Case{7, 7.0f / 12.0f}, Case{11, 11.0f / 12.0f},
+          Case{12, 1.0f}, Case{13, 2.0f}, Case{14, 3.0f}, Case{15, 4.0f}}) {
         SCOPED_TRACE(c.range);
         for (const bool up : {true, false}) {
             build();
             setOption(up ? 340 : 341, c.range, 15.99f);
             fx->setParameter(TAG_KEYBOARD_PITCH_BEND, up ? 1.0f : 0.0f);
             EXPECT_FLOAT_EQ(fx->getPitchBendValue(up ? 340 : 341, 1.0f), c.octaves);
-            renderSilence(4096);  // the bend is smoothed every 4 samples
+            renderSilence(4096); // the bend is smoothed every 4 samples
             fx->noteDown(57, 100);
             renderSilence(16);
             const float ratio = fx->voiceFrequency[0] / (110.0f / 44100.0f);
@@ -300,14 +312,15 @@ TEST_F(Notes, PitchBendRangesInOctaves) {
     EXPECT_EQ(fx->getPitchBendValue(2048, 1.0f), 0.0f);
 }
 
-// --- Preferences ---------------------------------------------------------------------------------------------
+// --- Preferences
+// ---------------------------------------------------------------------------------------------
 
 TEST(VoicePreferences, MidiChannelAndBarResponse) {
     struct Channel {
         int preference, channel;
     };
-    for (const Channel& c : {Channel{0, -1}, Channel{1, 0}, Channel{16, 15}, Channel{17, 16}, Channel{18, -1},
-                             Channel{-2, -1}})
+    for (const Channel& c :
+         {Channel{0, -1}, Channel{1, 0}, Channel{16, 15}, Channel{17, 16}, Channel{18, -1}, Channel{-2, -1}})
         EXPECT_EQ(APlugin::midiChannelFromPreference(c.preference), c.channel) << c.preference;
 
     TempPrefs prefs;
@@ -330,4 +343,4 @@ TEST(VoicePreferences, MidiChannelAndBarResponse) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,7 @@ namespace {
 
 class Oscillators : public VoiceTest {};
 
-constexpr double SUB_RATE = 88200.0;  // the carrier runs two sub-samples per output sample
+constexpr double SUB_RATE = 88200.0; // the carrier runs two sub-samples per output sample
 
 // Frequency from the positive-going zero crossings, interpolated between samples.
 double zeroCrossingFrequency(const std::vector<float>& s, double rate) {
@@ -28,11 +28,12 @@ double zeroCrossingFrequency(const std::vector<float>& s, double rate) {
 TEST_F(Oscillators, AHeldNoteSoundsAtItsPitch) {
     struct Case {
         int note;
-        int semitoneOption;  // tag 36: int(v x 72) - 36 semitones
+        int semitoneOption; // tag 36: int(v x 72) - 36 semitones
         double hz;
     };
-    for (const Case& c : {Case{69, 36, 440.0}, Case{57, 36, 220.0}, Case{81, 36, 880.0}, Case{60, 36, 261.6256},
-                          Case{69, 48, 880.0}, Case{69, 24, 220.0}, Case{100, 36, 2637.0205}}) {
+    for (const Case& c :
+         {Case{69, 36, 440.0}, Case{57, 36, 220.0}, Case{81, 36, 880.0}, Case{60, 36, 261.6256},
+          Case{69, 48, 880.0}, Case{69, 24, 220.0}, Case{100, 36, 2637.0205}}) {
         SCOPED_TRACE(c.note);
         build();
         fx->setParameter(36, (float(c.semitoneOption) + 0.5f) / 72.0f);
@@ -41,15 +42,16 @@ TEST_F(Oscillators, AHeldNoteSoundsAtItsPitch) {
         const std::vector<float> carrier = captureCarrier(22050);
         EXPECT_NEAR(zeroCrossingFrequency(carrier, SUB_RATE), c.hz, c.hz * 2e-4);
         float peak = 0.0f;
-        for (float x : carrier) peak = std::max(peak, std::fabs(x));
+        for (float x : carrier)
+            peak = std::max(peak, std::fabs(x));
         EXPECT_GT(peak, 0.1f);
     }
 }
 
 TEST_F(Oscillators, ChordModesAddTheirIntervals) {
-    setChordMode(1);  // + Oct
+    setChordMode(1); // + Oct
     applyModes();
-    fx->setParameter(35, 1.0f);  // square: the octave's fundamental is plain in the mix
+    fx->setParameter(35, 1.0f); // square: the octave's fundamental is plain in the mix
     fx->noteDown(57, 100);
     captureCarrier(2205);
     const std::vector<float> carrier = captureCarrier(8820);
@@ -68,17 +70,20 @@ TEST_F(Oscillators, ChordModesAddTheirIntervals) {
 }
 
 TEST_F(Oscillators, SilentWithoutNotesOrWithEverySourceSwitchedOff) {
-    for (float x : captureCarrier(256)) EXPECT_EQ(x, 1e-15f);
+    for (float x : captureCarrier(256))
+        EXPECT_EQ(x, 1e-15f);
     fx->setOff(33);
     fx->setOff(38);
     fx->setOff(42);
     applyModes();
     fx->noteDown(69, 127);
-    for (float x : captureCarrier(1024)) EXPECT_EQ(x, 1e-15f);
-    fx->setOn(38);  // noise alone
+    for (float x : captureCarrier(1024))
+        EXPECT_EQ(x, 1e-15f);
+    fx->setOn(38); // noise alone
     applyModes();
     float peak = 0.0f;
-    for (float x : captureCarrier(1024)) peak = std::max(peak, std::fabs(x));
+    for (float x : captureCarrier(1024))
+        peak = std::max(peak, std::fabs(x));
     EXPECT_GT(peak, 0.01f);
 }
 
@@ -103,20 +108,23 @@ TEST_F(Oscillators, HighNotesAreBandLimited) {
             const double power = double(work->outputReal[k]) * work->outputReal[k] +
                                  double(work->outputImaginary[k]) * work->outputImaginary[k];
             const double hz = k * SUB_RATE / N;
-            if (hz < 0.5 * f0) continue;  // the window's spread of any offset
+            if (hz < 0.5 * f0) continue; // the window's spread of any offset
             const double nearest = std::round(hz / f0) * f0;
             (nearest > 0.0 && std::fabs(hz - nearest) < 4.0 * SUB_RATE / N ? harmonic : other) += power;
         }
-        EXPECT_LT(other / harmonic, 1e-3) << "partials beyond the sub-sample Nyquist fold back as inharmonic tones";
+        EXPECT_LT(other / harmonic, 1e-3)
+            << "partials beyond the sub-sample Nyquist fold back as inharmonic tones";
     }
 }
 
-// --- Noise --------------------------------------------------------------------------------------------------------
+// --- Noise
+// --------------------------------------------------------------------------------------------------------
 
 TEST_F(Oscillators, WhiteNoiseSequenceFromSeedOne) {
     constexpr float EXPECTED[] = {7.826369e-06f, 0.13154562f, 0.88714993f, 0.32849786f, -0.93663722f};
     APlugin::RandSeed = 1;
-    for (float e : EXPECTED) EXPECT_FLOAT_EQ(APlugin::whiteNoise(), e);
+    for (float e : EXPECTED)
+        EXPECT_FLOAT_EQ(APlugin::whiteNoise(), e);
     EXPECT_EQ(uint32_t(APlugin::RandSeed), 2283554168u);
 
     // The audio loop draws one value a sample for source 49, 50 gets it unipolar.
@@ -136,7 +144,8 @@ TEST_F(Oscillators, NoteStartReseedsTheVoiceNoise) {
         EXPECT_EQ(uint32_t(fx->pinkNoise[g].counter), 0u);
         EXPECT_EQ(float(fx->pinkNoise[g].sum), 0.0f);
         for (int k = 0; k < 5; ++k)
-            EXPECT_FLOAT_EQ(float(fx->pinkNoise[g].rows[k]), (float(int32_t(SEEDS[k])) * 4.656613e-10f + 1.0f) * 0.5f);
+            EXPECT_FLOAT_EQ(float(fx->pinkNoise[g].rows[k]),
+                            (float(int32_t(SEEDS[k])) * 4.656613e-10f + 1.0f) * 0.5f);
     }
     const TRelaxed<float>* s = fx->voiceModSourceValues[0];
     EXPECT_FLOAT_EQ(float(s[6]), 60.0f / 127.99f);
@@ -150,17 +159,18 @@ TEST_F(Oscillators, NoteStartReseedsTheVoiceNoise) {
 
 TEST_F(Oscillators, PinkNoiseReplacesRowsByCounter) {
     struct Case {
-        uint32_t count;  // the generator's call number
-        int rows;        // rows replaced, from the first; 8 = full redraw
+        uint32_t count; // the generator's call number
+        int rows;       // rows replaced, from the first; 8 = full redraw
     };
-    const Case cases[] = {{1, 0},  {2, 1},  {3, 0},  {4, 2},  {6, 1},  {8, 3},   {12, 2},  {16, 6},
-                          {24, 3}, {32, 5}, {48, 4}, {64, 7}, {80, 6}, {96, 5},  {128, 7}, {144, 6},
-                          {192, 7}, {256, 8}, {512, 8}, {258, 1}};
+    const Case cases[] = {{1, 0},   {2, 1},   {3, 0},   {4, 2},   {6, 1},   {8, 3},  {12, 2},
+                          {16, 6},  {24, 3},  {32, 5},  {48, 4},  {64, 7},  {80, 6}, {96, 5},
+                          {128, 7}, {144, 6}, {192, 7}, {256, 8}, {512, 8}, {258, 1}};
     auto& g = fx->pinkNoise[66];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         g.counter = c.count - 1;
-        for (int r = 0; r < APlugin::PINK_ROWS; ++r) g.rows[r] = -5.0f;  // marks rows not replaced
+        for (int r = 0; r < APlugin::PINK_ROWS; ++r)
+            g.rows[r] = -5.0f; // marks rows not replaced
         g.sum = 3.0f;
         APlugin::RandSeed = 12345;
         const float out = fx->doPinkNoise(66);
@@ -183,7 +193,7 @@ TEST_F(Oscillators, PinkNoiseReplacesRowsByCounter) {
                 EXPECT_EQ(float(g.rows[r]), -5.0f) << "row " << r + 1;
             }
         }
-        if (c.rows == 8) sum += draw();  // one further draw, not kept as a row
+        if (c.rows == 8) sum += draw(); // one further draw, not kept as a row
         EXPECT_EQ(uint32_t(APlugin::RandSeed), seed) << "one draw per replaced row";
         EXPECT_NEAR(float(g.sum), sum, 1e-5f);
         EXPECT_NEAR(out, sum - 1.0f, 1e-5f);
@@ -201,4 +211,4 @@ TEST_F(Oscillators, PinkNoiseStaysInRange) {
     }
 }
 
-}  // namespace
+} // namespace
