@@ -321,6 +321,9 @@ void APlugin::controlBlockA() {
     cachedPlayMode = play;
     cachedPortamentoMode = portamento;
     cachedChordMode = chord;
+    chordMode = chord;
+    subVoicesPerNote = UNISON_VOICES[chord];
+    usableVoices = NUMBER_OF_UNISON_VOICES[chord];
 
     followOscillatorAndLfoSwitches();
     routeModSlots();
@@ -330,11 +333,10 @@ void APlugin::controlBlockA() {
 // Every 16 samples: host follow-up, level laws, global LFO and envelope set-up, XY.
 void APlugin::controlBlockB() {
     setHost();
+    setOscillatorLevels();
+    setGlobalModulatorsUp();
     updateXYStuff();
 }
-
-// Every 4 samples: global LFOs, global pitch envelope and the global matrix.
-void APlugin::controlBlockC() {}
 
 // Every 16 samples: band follower coefficients, follower gate set-up, effects set-up.
 void APlugin::controlBlockD() {
@@ -343,32 +345,17 @@ void APlugin::controlBlockD() {
 }
 
 // Every 4 samples: keyboard wheels, output gains and pans, symmetry, output filter coefficients.
-void APlugin::controlBlockE() {}
+void APlugin::controlBlockE() {
+    runKeyboardControls();
+    setOscillatorSymmetry();
+}
 
 // --- Audio stages --------------------------------------------------------------------------------------
 
-// Stores a global modulation source value.
-void APlugin::setModSource(int source, float value) {
-    if (source >= 0 && source < NUM_MOD_SOURCES) modSourceValues[source] = value;
-}
-
-// One white-noise draw in -1..1.
-float APlugin::whiteNoise() { return 0.0f; }
-
-// Oscillator, noise and sub-oscillator switches; LFO sync, free and control sources; output filters.
-void APlugin::followOscillatorAndLfoSwitches() {}
-
-// Routing of the 18 matrix slots.
-void APlugin::routeModSlots() {}
 
 // Follower source and the effect on-switches.
 void APlugin::followFollowerAndFxSwitches() {}
 
-// Carrier synthesizer voices (modes 0 and 2).
-void APlugin::synthesizeVoices() {}
-
-// Sources 45 "Modulator" and 46 "Carrier".
-void APlugin::setModulatorCarrierSources() {}
 
 // Output filters, effects, dry/wet mix and the clip.
 void APlugin::outputStage() {}

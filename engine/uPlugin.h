@@ -9,6 +9,7 @@
 #include "engine/dsp/uLfo.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
+#include "engine/uPluginVoiceTables.h"
 #include "engine/uRelaxed.h"
 #include "vst2/audioeffectx.h"
 
@@ -124,11 +125,6 @@ class APlugin : public AudioEffectX {
     void resetEverything();
     ProgramRecord& getProgramRecord() { return programRecord; }
 
-    // --- Audio path entries used by other units ----------------------------------------------------
-    void noteDown(int note, int velocity);
-    void updateKeyboard();
-    void doAllVoicesOff();
-
     // Host flags from host recognition.
     bool isPropVendorHost() const { return propVendorHost; }
     bool isMaschineHost() const { return maschineHost; }
@@ -154,8 +150,6 @@ class APlugin : public AudioEffectX {
     void processMidi(int sample);
     void midiLoadBank();
     void setTuning();
-    void setModSource(int source, float value);
-    float whiteNoise();
     void controlBlockA();
     void controlBlockB();
     void controlBlockC();
@@ -289,7 +283,154 @@ class APlugin : public AudioEffectX {
     bool bypassOn = false, muteDryOn = false, muteWetOn = false;
     int appliedVocoderMode = 0;
     int cachedPlayMode = 0, cachedPortamentoMode = 0, cachedChordMode = 0;
-    int unisonVoices = 1, usableVoiceSlots = 32;
+
+    // ===== Voices ======================================================================================
+    // Note entries (render thread for MIDI and replay, main thread for the on-screen keyboard).
+    void noteDown(int note, int velocity);
+    void noteReleased(int note);
+    void setNotePressed(int slot, int note, int velocity, bool retrigger);
+    void setVoiceOff(int slot, bool quick);
+    void setVoiceOn(int slot);
+    int getNextCurrentVoice();
+    void doAllVoicesOff();
+    void updateMidiChannel(bool stopVoices);
+    void updateBarRespond();
+    void updateKeyboard();
+    float getPitchBendValue(int rangeTag, float bend);
+    bool getIsVoicePlaying(int slot);
+    bool getIsAnyVoiceOn();
+    int getNotesPlaying();
+    int getNotesOn();
+    float getTuning(int note);
+    bool getVoicesAudible();
+    static int midiChannelFromPreference(int value);
+    void initVoices();
+
+    // Chord layout as one consistent snapshot: usable slots x sub-voices never exceed 32.
+    struct TVoiceLayout {
+        int usable;
+        int subVoices;
+    };
+    TVoiceLayout getVoiceLayout();
+
+    static constexpr int HELD_NOTE_CAPACITY = 128;
+    TRelaxed<uint8_t> voiceOn[NUM_VOICES];
+    TRelaxed<int32_t> voiceNote[NUM_VOICES];
+    TRelaxed<float> voicePitch[NUM_VOICES];         // target, octaves from note 57
+    TRelaxed<float> voiceVelocity[NUM_VOICES];      // velocity / 127.99
+    TRelaxed<float> voiceVelocityGain[NUM_VOICES];  // velocity scaled by tag 31
+    TRelaxed<float> glidePos[NUM_VOICES];           // sounding pitch, octaves from note 57
+    TRelaxed<float> glideStep[NUM_VOICES];          // octaves per 16 samples
+    TRelaxed<float> glideDir[NUM_VOICES];
+    TRelaxed<float> voiceFrequency[NUM_VOICES];  // phase increment: note frequency / (2 x sample rate)
+    TRelaxed<uint32_t> voiceSampleCounter[NUM_VOICES];
+    TRelaxed<float> glideSource{-10.0f};
+    TRelaxed<int32_t> currentVoice{0};
+    TRelaxed<int32_t> heldNoteStack[HELD_NOTE_CAPACITY];
+    TRelaxed<int32_t> heldNoteTop{-1};
+    TRelaxed<int32_t> phraseVelocity{0};
+    TFlag legatoActive;
+    TFlag firstNotePending;
+    TRelaxed<int32_t> chordMode{0}, subVoicesPerNote{1}, usableVoices{NUM_VOICES};
+    TRelaxed<int32_t> barRespond{0};
+    TRelaxed<float> barDecay{0.0f};
+
+    // XY replay state touched at note start (the XY pad owns it).
+    TRelaxed<int32_t> xyPlayMode{0};
+    TRelaxed<int32_t> xyRecordTime{0};
+    void initializeXY(int mode, int voice);
+    void updateXYReplay(int voice);
+    void updateXYDirect(int voice);
+    // Clears the per-key band-pass and comb state of one tuned-mode key.
+    void clearTunedKeyFilters(int key);
+
+    // ===== Modulation ==================================================================================
+    void setModSource(int source, float value);
+    void setModSourceVoice(int voice, int source, float value);
+    static bool isValidSlot(int slot) { return unsigned(slot) < unsigned(NUM_MATRIX_SLOTS); }
+    int getModSourceFromTag(int tag);
+    int getModSource(int slot);
+    int getModDestination(int slot);
+    int getModDestinationFromTag(int tag);
+    int getDestinationForTag(int tag);
+    int getModDestinationType(int slot);
+    float getModAmount(int slot);
+    bool getModBypass(int slot);
+    float getDialMod(int tag, bool spreadView);
+    void doVoiceRarer(int voice);
+    void doVoiceMod(int voice);
+    void setGlobalModulatorsUp();
+    void runGlobalModulation();
+    void runKeyboardControls();
+    void runModMatrix(TRelaxed<float>* destinations, const TRelaxed<float>* sources);
+    void initModulation();
+    // Linear gain of a decibel knob: 10^((scale x v - offset) / 20), exactly 0 below 0.0001.
+    static float decibelGain(float v, float scale, float offset);
+
+    struct TModSlot {
+        int32_t source;
+        int32_t destination;
+        uint8_t bypass;
+    };
+    TModSlot modSlots[NUM_MOD_SLOTS] = {};
+    TRelaxed<float> voiceModSourceValues[NUM_VOICES][NUM_MOD_SOURCES];
+    TRelaxed<float> voiceModDestinationValues[NUM_VOICES][NUM_MOD_DESTINATIONS];
+    float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
+    bool ampLfoFree = false, pitchLfoFree = false;
+    int ampLfoControlSource = 0, pitchLfoControlSource = 0;
+    float smoothedWheel = 0.0f, lastWheel = 0.0f;
+    float pitchBendOctaves = 0.0f, smoothedBend = 0.0f;
+    float bendBaseIncrement = 110.0f / 44100.0f;  // note 57's phase increment with the bend applied
+
+
+    // ===== Oscillators =================================================================================
+    // One white-noise draw in -1..1 from the shared seed.
+    static float whiteNoise();
+    // 15 random bits from the shared seed.
+    static int32_t randomBits15();
+    float doPinkNoise(int n);
+    void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
+    void synthesizeVoice(int voice);
+    void finishStoppedVoice(int voice);
+    void setOscillatorLevels();
+    void setOscillatorSymmetry();
+    void resetVoiceNoise(int voice);
+
+    // The process-wide noise seed (tests may set it).
+    static inline TRelaxed<uint32_t> RandSeed{1};
+
+    static constexpr int NUM_PINK_GENERATORS = 68;
+    static constexpr int PINK_ROWS = 7;
+    struct TPinkNoise {
+        TRelaxed<uint32_t> counter;
+        TRelaxed<float> rows[PINK_ROWS];
+        TRelaxed<float> sum;
+    };
+    TPinkNoise pinkNoise[NUM_PINK_GENERATORS];
+
+    // Per voice: sub-voice increments and wave ranges (every 4 voice samples), phases, noise filters.
+    float detunedIncrement[NUM_VOICES][MAX_SUB_VOICES] = {};
+    int32_t waveRange[NUM_VOICES][MAX_SUB_VOICES] = {};
+    TRelaxed<float> oscPhase[NUM_VOICES][MAX_SUB_VOICES][3];  // main, spread up, spread down
+    TRelaxed<float> subPhase[NUM_VOICES][MAX_SUB_VOICES];
+    float spreadUp[NUM_VOICES] = {}, spreadDown[NUM_VOICES] = {};
+    float subRatio[NUM_VOICES] = {};
+    int32_t subRange[NUM_VOICES] = {};
+    TRelaxed<float> noiseBand[NUM_VOICES][2], noiseLow[NUM_VOICES][2], noiseHigh[NUM_VOICES][2];
+
+    // Shared oscillator settings: symmetry point and slopes (every 4 samples), levels (every 16),
+    // switches (every 128).
+    struct TSymmetry {
+        float point = 0.5f, riseSlope = 2.0f, fallSlope = 2.0f;
+    };
+    TSymmetry oscSymmetry, subSymmetry;
+    float oscMainLevel = 0.0f, oscLevel = 0.0f, noiseLevel = 0.0f, subLevel = 0.0f;
+    bool oscillatorOn = false, noiseOn = false, subOscillatorOn = false;
+
+    // The synthesizer carrier of the current sample (modes 0 and 2): [sub-sample][0 left, 1 right],
+    // the sum over all voices + 1e-15; silence (1e-15) in the other modes.
+    float synthCarrier[2][2] = {};
+    // ===== End of voices, modulation and oscillators ===================================================
 
     // === Filter bank ================================================================================
     // n bands (4..32) of state-variable band-pass filters, four lanes each, run as two sub-samples per
@@ -302,7 +443,6 @@ class APlugin : public AudioEffectX {
         NUM_LANES = 4,
     };
     static constexpr int NUM_BAND_GROUPS = 4;
-    static constexpr int MAX_SUB_VOICES = 8;
     static constexpr int COMB_LINE_LENGTH = 8192;
 
     // One value per lane of a band, kept together so that the four lanes run as one vector.
@@ -423,22 +563,14 @@ class APlugin : public AudioEffectX {
   public:
     // Entries of other units, declared here until those units provide them (stubs in uPluginNote.cpp,
     // uPluginXY.cpp and uPlugin.cpp).
-    void noteReleased(int note);
-    void updateMidiChannel(bool stopVoices);
-    void updateBarRespond();
-    bool getIsVoicePlaying(int slot);
-    void setModSourceVoice(int voice, int source, float value);
     void setXYUndo(bool all);
     int getXYRecordMode();
     int getXYPlayMode();
-    void initializeXY(int mode, int voice);
     void startXYReplay();
     void centreXYPosition();
     void clearXYTiming();
     void clearFollowerGate();
-    int32_t voiceNote[NUM_VOICES] = {};
     int32_t xyRecordMode = 0;
-    int32_t xyPlayMode = 0;
     // ==== end MIDI =======================================================================================
 
   private:

@@ -183,7 +183,7 @@ void APlugin::dispatchMidi(const VstMidiEvent& event) {
         noteReleased(key);
         break;
     case 0xA0:
-        for (int v = 0; v < usableVoiceSlots && v < NUM_VOICES; ++v) {
+        for (int v = 0; v < getVoiceLayout().usable; ++v) {
             if (!getIsVoicePlaying(v) || voiceNote[v] != key) continue;
             setModSourceVoice(v, SOURCE_POLY_AFTERTOUCH, float(value) / 127.0f);
             setModSourceVoice(v, SOURCE_MOD_WHEEL_AFTERTOUCH, float(value) / 127.0f);

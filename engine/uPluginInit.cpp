@@ -49,6 +49,8 @@ void APlugin::initVariables() {
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
     for (auto& s : modSourceValues) s = 0.0f;
     modSourceValues[MOD_SOURCE_OFFSET] = MOD_SOURCE_OFFSET_VALUE;
+    initModulation();
+    initVoices();
 }
 
 // Reads the side-file folders and the help path from the preferences, writing back defaults.

@@ -107,7 +107,10 @@ void APlugin::resetEverything() {
         voicePitchLfo[v].setOn();
     }
 
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) {
+        modDestinationValues[d] = modDestinationBase[d];
+        for (auto& voice : voiceModDestinationValues) voice[d] = voiceModDestinationBase[d];
+    }
 
     clearFollowerGate();
     clearXYTiming();

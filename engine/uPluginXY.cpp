@@ -13,6 +13,7 @@ int APlugin::getXYPlayMode() { return getSteppedValue(282, 3.0f, 4); }
 void APlugin::setXYUndo(bool all) { (void)all; }
 
 // Restarts the global and/or voice XY replay states (XY unit; empty until it lands).
+// Restarts the XY replay: globally (mode 0) or of one voice (mode 3).
 void APlugin::initializeXY(int mode, int voice) {
     (void)mode;
     (void)voice;
@@ -26,3 +27,8 @@ void APlugin::centreXYPosition() {}
 
 // Clears the XY recording timing counters (XY unit; empty until it lands).
 void APlugin::clearXYTiming() {}
+// One step of a voice's own XY path replay, every 16 voice samples.
+void APlugin::updateXYReplay(int voice) { (void)voice; }
+
+// The live XY position into a voice's XY sources, every 16 voice samples.
+void APlugin::updateXYDirect(int voice) { (void)voice; }

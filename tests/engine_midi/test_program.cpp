@@ -232,8 +232,9 @@ TEST_F(Chunk, RoundTripBetweenTwoEngines) {
     build();
     ProgramRecord copy = saved;
     fx->setChunk(&copy, sizeof(copy), false);
+    // A program change stops all voices, which clears the stored keyboard notes and velocities.
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
-        if (tag != 107 && tag != 108) {
+        if (tag != 107 && tag != 108 && (tag < TAG_STORED_NOTE || tag >= TAG_STORED_VELOCITY + 128)) {
             ASSERT_EQ(value(tag), values[size_t(tag)]) << tag;
         }
 }

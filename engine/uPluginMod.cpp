@@ -1,0 +1,358 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/uPlugin.h"
+#include "platform/uPrefs.h"
+
+namespace {
+
+constexpr float SOURCE_SCALE = MOD_SOURCE_SCALE;
+constexpr float DESTINATION_SCALE = MOD_DESTINATION_SCALE;
+
+// Sources of the XY slots: X for slots 10..13, Y for slots 14..17.
+constexpr int XY_X_SOURCE = 32, XY_Y_SOURCE = 34;
+
+// Destinations that exist per voice; a knob ring shows the current voice's value for them.
+constexpr std::array<bool, NUM_MOD_DESTINATIONS> PER_VOICE_RING = [] {
+    std::array<bool, NUM_MOD_DESTINATIONS> t{};
+    constexpr int ranges[][2] = {{20, 26}, {34, 35}, {37, 37}, {40, 41}, {47, 50},
+                                 {52, 55}, {57, 58}, {61, 63}, {66, 66}, {115, 116}};
+    for (const auto& r : ranges)
+        for (int d = r[0]; d <= r[1]; ++d)
+            t[size_t(d)] = true;
+    return t;
+}();
+
+float clamp01(float x) {
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+// Ring position of a linear gain on a log scale: (log10 g + offset) / span; 0 for a silent gain.
+float gainRing(float g, float offset, float span) {
+    if (!(std::fabs(g) >= 1e-6f)) return 0.0f;
+    return clamp01((std::log10(g) + offset) / span);
+}
+
+float dryWetRing(float g) {
+    return gainRing(g, 2.0f, 3.0f);
+}
+float oscillatorRing(float g) {
+    return gainRing(g, 2.0f, 2.5f);
+}
+float followerRing(float g) {
+    return gainRing(g, 1.0f, 2.0f);
+}
+
+} // namespace
+
+// --- Sources and slot accessors ----------------------------------------------------------------------------
+
+// Sets a source in the global set and in every voice's set.
+void APlugin::setModSource(int source, float value) {
+    if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
+    modSourceValues[source] = value;
+    for (auto& voice : voiceModSourceValues)
+        voice[source] = value;
+}
+
+// Sets a source in the global set and in one voice's set.
+void APlugin::setModSourceVoice(int voice, int source, float value) {
+    if (unsigned(voice) >= unsigned(NUM_VOICES) || unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
+    modSourceValues[source] = value;
+    voiceModSourceValues[voice][source] = value;
+}
+
+int APlugin::getModSourceFromTag(int tag) {
+    return isValidTag(tag) ? getSteppedValue(tag, SOURCE_SCALE, NUM_MOD_SOURCES) : 0;
+}
+
+int APlugin::getModSource(int slot) {
+    return isValidSlot(slot) ? getModSourceFromTag(MOD_SOURCE_TAG[slot]) : 0;
+}
+
+int APlugin::getModDestination(int slot) {
+    return isValidSlot(slot) ? getModDestinationFromTag(MOD_DESTINATION_TAG[slot]) : 0;
+}
+
+int APlugin::getModDestinationFromTag(int tag) {
+    return isValidTag(tag) ? getSteppedValue(tag, DESTINATION_SCALE, NUM_MOD_DESTINATIONS) : 0;
+}
+
+int APlugin::getDestinationForTag(int tag) {
+    return isValidTag(tag) ? destinationForTag[tag] : 0;
+}
+
+int APlugin::getModDestinationType(int slot) {
+    return isValidSlot(slot) ? destinationKind[getModDestination(slot)] : 0;
+}
+
+float APlugin::getModAmount(int slot) {
+    return isValidSlot(slot) ? getParameter(MOD_AMOUNT_TAG[slot]) : 0.0f;
+}
+
+bool APlugin::getModBypass(int slot) {
+    return isValidSlot(slot) && getOnOff(MOD_BYPASS_TAG[slot]);
+}
+
+float APlugin::decibelGain(float v, float scale, float offset) {
+    if (!(v >= 0.0001f)) return 0.0f;
+    return std::pow(10.0f, (scale * v - offset) / 20.0f);
+}
+
+// The value a knob's modulation ring shows: the knob with its global or current-voice modulation.
+float APlugin::getDialMod(int tag, bool spreadView) {
+    if (!isValidTag(tag)) return 0.0f;
+    const float p = getParameter(tag);
+    if (!dialAnimationOn) return p;
+    const int d = destinationForTag[tag];
+    if (d < 0 || d >= NUM_MOD_DESTINATIONS) return p;
+
+    const bool sounding = getNotesPlaying() > 0;
+    const int cv = std::clamp(int(currentVoice), 0, NUM_VOICES - 1);
+    const TRelaxed<float>* voiceDest = voiceModDestinationValues[cv];
+
+    float r;
+    if (d == 2 || d == 3) {
+        r = dryWetRing(decibelGain(getParameter(d - 1), 60.0f, 40.0f) * modDestinationValues[d]);
+    } else if (d == 139) {
+        r = followerRing(decibelGain(getParameter(109), 40.0f, 20.0f) * modDestinationValues[139]);
+    } else if (!sounding) {
+        r = (d == 31 || d == 33 || d == 39 || d == 43) ? p : getParamMod(tag, d);
+    } else if (PER_VOICE_RING[size_t(d)]) {
+        return clamp01(p + voiceDest[d]);
+    } else if (d == 31 || d == 33 || d == 39 || d == 43) {
+        const float level = d == 31 ? oscMainLevel : d == 33 ? oscLevel : d == 39 ? noiseLevel : subLevel;
+        return oscillatorRing(level * voiceDest[d]);
+    } else {
+        r = getParamMod(tag, d);
+    }
+
+    if (spreadView && tag == 6)
+        return clamp01(getParameter(6) + modDestinationValues[7] + modDestinationValues[14]);
+    if (spreadView && tag == 7)
+        return clamp01(getParameter(7) + modDestinationValues[8] + modDestinationValues[15]);
+    return r;
+}
+
+// Every sample: source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier".
+void APlugin::setModulatorCarrierSources() {
+    const float right = getOnOff(262) ? inputSamples[0] : inputSamples[1];
+    setModSource(45, (inputSamples[0] + right) * 0.5f);
+    setModSource(46, (synthCarrier[0][0] + synthCarrier[0][1]) * 0.5f);
+}
+
+// --- Control-rate work
+// ---------------------------------------------------------------------------------------
+
+// Idle modulation state: neutral destinations, the constant source, no controller bindings captured.
+void APlugin::initModulation() {
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        for (int s = 0; s < NUM_MOD_SOURCES; ++s)
+            voiceModSourceValues[v][s] = 0.0f;
+        voiceModSourceValues[v][MOD_SOURCE_OFFSET] = MOD_SOURCE_OFFSET_VALUE;
+        for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+            voiceModDestinationValues[v][d] = voiceModDestinationBase[d];
+    }
+    for (auto& slot : modSlots)
+        slot = {0, 0, 0};
+    for (int n = 0; n < 128; ++n)
+        midiControllerMap[n] = getMidiCC(n);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        midiCaptureFlags[tag] = 0;
+        midiCaptureValues[tag] = -1.0f;
+    }
+    smoothedWheel = lastWheel = 0.0f;
+    pitchBendOctaves = smoothedBend = 0.0f;
+    bendBaseIncrement = 110.0f * inverseRate * a4Ratio;
+}
+
+// Every 128 samples: the 18 slots' source, destination and bypass.
+void APlugin::routeModSlots() {
+    for (int k = 0; k < NUM_MOD_SLOTS; ++k) {
+        TModSlot& slot = modSlots[k];
+        if (k < NUM_MATRIX_SLOTS)
+            slot.source = getModSourceFromTag(MOD_SOURCE_TAG[size_t(k)]);
+        else
+            slot.source = k < 14 ? XY_X_SOURCE : XY_Y_SOURCE;
+        slot.destination = getModDestinationFromTag(MOD_DESTINATION_TAG[size_t(k)]);
+        slot.bypass = getOnOff(MOD_BYPASS_TAG[size_t(k)]) ? 1 : 0;
+    }
+}
+
+// Every 128 samples: oscillator, noise and sub switches; LFO free switches, control sources and sync.
+void APlugin::followOscillatorAndLfoSwitches() {
+    oscillatorOn = getOnOff(33);
+    noiseOn = getOnOff(38);
+    subOscillatorOn = getOnOff(42);
+    ampLfoFree = getOnOff(275);
+    pitchLfoFree = getOnOff(278);
+    ampLfoControlSource = getModSourceFromTag(276);
+    pitchLfoControlSource = getModSourceFromTag(279);
+    globalPitchLfo.setTemoSynced(getParameter(277));
+    globalAmpLfo.setTemoSynced(getParameter(274));
+}
+
+// Every 16 samples: rates and shapes of the global LFOs and stages of the global pitch envelope.
+void APlugin::setGlobalModulatorsUp() {
+    const TRelaxed<float>* g = modDestinationValues;
+    globalAmpLfo.setSpeed(getParameter(53), tempo, g[57]);
+    globalAmpLfo.setProperties(g[59], 0.5f + g[60]);
+    globalPitchLfo.setSpeed(getParameter(56), tempo, g[62]);
+    globalPitchLfo.setProperties(g[64], 0.5f + g[65]);
+
+    TEnvelope& env = globalPitchEnvelope;
+    env.setSync(getOnOff(273), tempo);
+    env.setSpeed(g[51]);
+    env.setAttack(getParameter(49), g[53]);
+    env.setDecay(getParameter(50), g[54]);
+    env.setSustain(getParameter(51), g[55]);
+    env.setRelease(1.0f, g[56], true);
+}
+
+// Every 4 samples: global LFOs and pitch envelope into their sources, then the global matrix.
+void APlugin::controlBlockC() {
+    globalAmpLfoValue = sineTable[globalAmpLfo.update(4.0f)];
+    modSourceValues[38] = globalAmpLfoValue;
+    modSourceValues[39] = 0.5f * globalAmpLfoValue + 0.5f;
+    globalPitchLfoValue = sineTable[globalPitchLfo.update(4.0f)];
+    modSourceValues[40] = globalPitchLfoValue;
+    modSourceValues[41] = 0.5f * globalPitchLfoValue + 0.5f;
+
+    modSourceValues[37] = globalPitchEnvelope.getValue();
+    globalPitchEnvelope.process();
+
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+        modDestinationValues[d] = modDestinationBase[d];
+    runModMatrix(modDestinationValues, modSourceValues);
+}
+
+// One pass of the 18 slots into a destination set; amount modulation always comes from the global set.
+void APlugin::runModMatrix(TRelaxed<float>* destinations, const TRelaxed<float>* sources) {
+    for (int k = 0; k < NUM_MOD_SLOTS; ++k) {
+        const TModSlot& slot = modSlots[k];
+        const int d = slot.destination;
+        const int s = slot.source;
+        if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
+        const float a = std::clamp(2.0f * getParameter(MOD_AMOUNT_TAG[size_t(k)]) - 1.0f +
+                                       modDestinationValues[MOD_DESTINATION_MOD_AMOUNT[size_t(k)]],
+                                   -1.0f, 1.0f);
+        const float x = sources[s];
+        const float v = destinations[d];
+        if (destinationKind[d] == MOD_KIND_GAIN && modSourceFlags[s]) {
+            if (a > 1e-6f)
+                destinations[d] = v * (x * a + 1.0f - a);
+            else
+                destinations[d] = v * ((1.0f - std::fabs(x)) * std::fabs(a) + 1.0f - std::fabs(a));
+        } else {
+            destinations[d] = v + x * a;
+        }
+    }
+}
+
+// Every 16 voice samples: XY follow-up, envelope and LFO set-up, portamento and the phase increment.
+void APlugin::doVoiceRarer(int voice) {
+    if (unsigned(voice) >= unsigned(NUM_VOICES)) return;
+    const TRelaxed<float>* vd = voiceModDestinationValues[voice];
+
+    const int recordMode = getSteppedValue(280, 2.0f, 3);
+    if (recordMode == 2 && getSteppedValue(282, 3.0f, 4) == 2)
+        updateXYReplay(voice);
+    else if (recordMode == 0)
+        updateXYDirect(voice);
+
+    TEnvelope& amp = voiceAmpEnvelope[voice];
+    amp.setSync(false, tempo);
+    amp.setSpeed(vd[46]);
+    amp.setAttack(getParameter(44), vd[47]);
+    amp.setDecay(getParameter(45), vd[48]);
+    amp.setSustain(getParameter(46), vd[49]);
+    amp.setRelease(getParameter(47), vd[50], false);
+
+    TEnvelope& pitch = voicePitchEnvelope[voice];
+    pitch.setSync(getOnOff(273), tempo);
+    pitch.setSpeed(vd[51]);
+    pitch.setAttack(getParameter(49), vd[53]);
+    pitch.setDecay(getParameter(50), vd[54]);
+    pitch.setSustain(getParameter(51), vd[55]);
+    pitch.setRelease(1.0f, vd[56], true);
+
+    TLfo& pitchLfo = voicePitchLfo[voice];
+    pitchLfo.setOn();
+    pitchLfo.setTemoSynced(getParameter(277));
+    pitchLfo.setSpeed(getParameter(56), tempo, vd[62]);
+    pitchLfo.setProperties(vd[64], vd[65] + 0.5f);
+    TLfo& ampLfo = voiceAmpLfo[voice];
+    ampLfo.setOn();
+    ampLfo.setTemoSynced(getParameter(274));
+    ampLfo.setSpeed(getParameter(53), tempo, vd[57]);
+    ampLfo.setProperties(vd[59], vd[60] + 0.5f);
+
+    const int mode = getPortamentoMode();
+    const bool gliding = mode == 1 || mode == 2 || ((mode == 3 || mode == 4) && getNotesOn() >= 2);
+    const float target = voicePitch[voice];
+    float pos = glidePos[voice];
+    if (gliding) {
+        pos += glideStep[voice];
+        const float dir = glideDir[voice];
+        if ((dir > 0.0f && pos > target) || (dir < 0.0f && pos < target)) pos = target;
+    } else {
+        pos = target;
+    }
+    glidePos[voice] = pos;
+    voiceFrequency[voice] = std::exp2(pos) * bendBaseIncrement;
+}
+
+// Every 4 voice samples: voice LFOs and pitch envelope into the voice's sources, envelope steps, then
+// the voice's matrix pass.
+void APlugin::doVoiceMod(int voice) {
+    if (unsigned(voice) >= unsigned(NUM_VOICES)) return;
+    float ampL = sineTable[voiceAmpLfo[voice].update(4.0f)];
+    if (ampLfoFree) ampL = globalAmpLfoValue;
+    float pitchL = sineTable[voicePitchLfo[voice].update(4.0f)];
+    if (pitchLfoFree) pitchL = globalPitchLfoValue;
+
+    TRelaxed<float>* src = voiceModSourceValues[voice];
+    src[38] = ampL;
+    src[39] = 0.5f * ampL + 0.5f;
+    src[40] = pitchL;
+    src[41] = 0.5f * pitchL + 0.5f;
+    src[37] = voicePitchEnvelope[voice].getValue();
+
+    voiceAmpEnvelope[voice].process();
+    voicePitchEnvelope[voice].process();
+
+    TRelaxed<float>* dest = voiceModDestinationValues[voice];
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+        dest[d] = voiceModDestinationBase[d];
+    runModMatrix(dest, src);
+}
+
+// Every 4 samples: the on-screen wheel (smoothed, and passed on to controller 1's tag with soft
+// takeover) and the pitch bend (smoothed into the base increment of all voices).
+void APlugin::runKeyboardControls() {
+    const float wheel = getParameter(126);
+    smoothedWheel = 0.995f * smoothedWheel + 0.004999995f * wheel + 1e-15f;
+    const float w = clamp01(smoothedWheel);
+    setModSource(1, w);
+    setModSource(2, w);
+
+    if (std::fabs(wheel - lastWheel) > 0.001f) {
+        lastWheel = wheel;
+        const int t = std::clamp(int(midiControllerMap[1]), 0, MAX_TAG);
+        bool pass = true;
+        if (captureOn && !midiCaptureFlags[t]) {
+            if (std::fabs(wheel - midiCaptureValues[t]) < 0.01f)
+                midiCaptureFlags[t] = 1;
+            else
+                pass = false;
+        }
+        if (pass) setParameter(t, wheel);
+    }
+
+    const float p = getParameter(TAG_KEYBOARD_PITCH_BEND);
+    setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
+    pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
+    smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;
+    bendBaseIncrement = std::exp2(smoothedBend) * 110.0f * inverseRate * a4Ratio;
+}

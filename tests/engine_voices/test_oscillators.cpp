@@ -1,0 +1,214 @@
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "voice_fixture.h"
+
+namespace {
+
+class Oscillators : public VoiceTest {};
+
+constexpr double SUB_RATE = 88200.0; // the carrier runs two sub-samples per output sample
+
+// Frequency from the positive-going zero crossings, interpolated between samples.
+double zeroCrossingFrequency(const std::vector<float>& s, double rate) {
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i - 1] < 0.0f && s[i] >= 0.0f) {
+            const double t = double(i - 1) + double(s[i - 1]) / double(s[i - 1] - s[i]);
+            if (first < 0.0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+TEST_F(Oscillators, AHeldNoteSoundsAtItsPitch) {
+    struct Case {
+        int note;
+        int semitoneOption; // tag 36: int(v x 72) - 36 semitones
+        double hz;
+    };
+    for (const Case& c :
+         {Case{69, 36, 440.0}, Case{57, 36, 220.0}, Case{81, 36, 880.0}, Case{60, 36, 261.6256},
+          Case{69, 48, 880.0}, Case{69, 24, 220.0}, Case{100, 36, 2637.0205}}) {
+        SCOPED_TRACE(c.note);
+        build();
+        fx->setParameter(36, (float(c.semitoneOption) + 0.5f) / 72.0f);
+        fx->noteDown(c.note, 100);
+        captureCarrier(2205);
+        const std::vector<float> carrier = captureCarrier(22050);
+        EXPECT_NEAR(zeroCrossingFrequency(carrier, SUB_RATE), c.hz, c.hz * 2e-4);
+        float peak = 0.0f;
+        for (float x : carrier)
+            peak = std::max(peak, std::fabs(x));
+        EXPECT_GT(peak, 0.1f);
+    }
+}
+
+TEST_F(Oscillators, ChordModesAddTheirIntervals) {
+    setChordMode(1); // + Oct
+    applyModes();
+    fx->setParameter(35, 1.0f); // square: the octave's fundamental is plain in the mix
+    fx->noteDown(57, 100);
+    captureCarrier(2205);
+    const std::vector<float> carrier = captureCarrier(8820);
+    // Correlate with the two fundamentals: both present.
+    for (const double hz : {220.0, 440.0}) {
+        double re = 0, im = 0, energy = 0;
+        for (size_t i = 0; i < carrier.size(); ++i) {
+            const double ph = 2.0 * std::numbers::pi * hz * double(i) / SUB_RATE;
+            re += carrier[i] * std::cos(ph);
+            im += carrier[i] * std::sin(ph);
+            energy += double(carrier[i]) * carrier[i];
+        }
+        const double share = 2.0 * (re * re + im * im) / (double(carrier.size()) * energy);
+        EXPECT_GT(share, 0.2) << hz << " Hz";
+    }
+}
+
+TEST_F(Oscillators, SilentWithoutNotesOrWithEverySourceSwitchedOff) {
+    for (float x : captureCarrier(256))
+        EXPECT_EQ(x, 1e-15f);
+    fx->setOff(33);
+    fx->setOff(38);
+    fx->setOff(42);
+    applyModes();
+    fx->noteDown(69, 127);
+    for (float x : captureCarrier(1024))
+        EXPECT_EQ(x, 1e-15f);
+    fx->setOn(38); // noise alone
+    applyModes();
+    float peak = 0.0f;
+    for (float x : captureCarrier(1024))
+        peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.01f);
+}
+
+TEST_F(Oscillators, HighNotesAreBandLimited) {
+    constexpr int N = 4096;
+    auto work = std::make_unique<FourierWorkArrays>();
+    for (const int note : {96, 108, 120, 127}) {
+        SCOPED_TRACE(note);
+        build();
+        fx->noteDown(note, 100);
+        captureCarrier(2205);
+        const std::vector<float> carrier = captureCarrier(N / 2);
+        const double f0 = 440.0 * std::exp2((note - 69) / 12.0);
+        for (int i = 0; i < N; ++i) {
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / N);
+            work->inputReal[i] = float(carrier[size_t(i)] * hann);
+            work->inputImaginary[i] = 0.0f;
+        }
+        fft(*work, N);
+        double harmonic = 0.0, other = 0.0;
+        for (int k = 1; k < N / 2; ++k) {
+            const double power = double(work->outputReal[k]) * work->outputReal[k] +
+                                 double(work->outputImaginary[k]) * work->outputImaginary[k];
+            const double hz = k * SUB_RATE / N;
+            if (hz < 0.5 * f0) continue; // the window's spread of any offset
+            const double nearest = std::round(hz / f0) * f0;
+            (nearest > 0.0 && std::fabs(hz - nearest) < 4.0 * SUB_RATE / N ? harmonic : other) += power;
+        }
+        EXPECT_LT(other / harmonic, 1e-3)
+            << "partials beyond the sub-sample Nyquist fold back as inharmonic tones";
+    }
+}
+
+// --- Noise
+// --------------------------------------------------------------------------------------------------------
+
+TEST_F(Oscillators, WhiteNoiseSequenceFromSeedOne) {
+    constexpr float EXPECTED[] = {7.826369e-06f, 0.13154562f, 0.88714993f, 0.32849786f, -0.93663722f};
+    APlugin::RandSeed = 1;
+    for (float e : EXPECTED)
+        EXPECT_FLOAT_EQ(APlugin::whiteNoise(), e);
+    EXPECT_EQ(uint32_t(APlugin::RandSeed), 2283554168u);
+
+    // The audio loop draws one value a sample for source 49, 50 gets it unipolar.
+    APlugin::RandSeed = 1;
+    for (float e : EXPECTED) {
+        renderSilence(1);
+        EXPECT_FLOAT_EQ(float(fx->modSourceValues[49]), e);
+        EXPECT_FLOAT_EQ(float(fx->modSourceValues[50]), 0.5f * e + 0.5f);
+    }
+}
+
+TEST_F(Oscillators, NoteStartReseedsTheVoiceNoise) {
+    constexpr uint32_t SEEDS[] = {16807u, 282492056u, 1905139919u, 705443760u, 2283554167u};
+    APlugin::RandSeed = 1;
+    fx->noteDown(60, 100);
+    for (int g : {0, 1}) {
+        EXPECT_EQ(uint32_t(fx->pinkNoise[g].counter), 0u);
+        EXPECT_EQ(float(fx->pinkNoise[g].sum), 0.0f);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_FLOAT_EQ(float(fx->pinkNoise[g].rows[k]),
+                            (float(int32_t(SEEDS[k])) * 4.656613e-10f + 1.0f) * 0.5f);
+    }
+    const TRelaxed<float>* s = fx->voiceModSourceValues[0];
+    EXPECT_FLOAT_EQ(float(s[6]), 60.0f / 127.99f);
+    EXPECT_FLOAT_EQ(float(s[7]), 0.25f);
+    for (int k : {9, 10, 11, 12}) {
+        EXPECT_GE(float(s[k]), k % 2 ? -1.0f : 0.0f);
+        EXPECT_LE(float(s[k]), 1.0f);
+    }
+    EXPECT_FLOAT_EQ(float(s[9]), 2.0f * s[10] - 1.0f);
+}
+
+TEST_F(Oscillators, PinkNoiseReplacesRowsByCounter) {
+    struct Case {
+        uint32_t count; // the generator's call number
+        int rows;       // rows replaced, from the first; 8 = full redraw
+    };
+    const Case cases[] = {{1, 0},   {2, 1},   {3, 0},   {4, 2},   {6, 1},   {8, 3},  {12, 2},
+                          {16, 6},  {24, 3},  {32, 5},  {48, 4},  {64, 7},  {80, 6}, {96, 5},
+                          {128, 7}, {144, 6}, {192, 7}, {256, 8}, {512, 8}, {258, 1}};
+    auto& g = fx->pinkNoise[66];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        g.counter = c.count - 1;
+        for (int r = 0; r < APlugin::PINK_ROWS; ++r)
+            g.rows[r] = -5.0f; // marks rows not replaced
+        g.sum = 3.0f;
+        APlugin::RandSeed = 12345;
+        const float out = fx->doPinkNoise(66);
+
+        // Replay the draws: rows take them in order 1, 2, 3, ...
+        uint32_t seed = 12345;
+        const auto draw = [&seed] {
+            const uint32_t x = seed * 16807u;
+            seed = x + 1u;
+            return (float(int32_t(x)) * 4.656613e-10f + 1.0f) * 0.5f * 0.25f;
+        };
+        const int replaced = c.rows == 8 ? 7 : c.rows;
+        float sum = c.rows == 8 ? 0.0f : 3.0f;
+        for (int r = 0; r < APlugin::PINK_ROWS; ++r) {
+            if (r < replaced) {
+                const float fresh = draw();
+                EXPECT_FLOAT_EQ(float(g.rows[r]), fresh) << "row " << r + 1;
+                sum += c.rows == 8 ? fresh : fresh + 5.0f;
+            } else {
+                EXPECT_EQ(float(g.rows[r]), -5.0f) << "row " << r + 1;
+            }
+        }
+        if (c.rows == 8) sum += draw(); // one further draw, not kept as a row
+        EXPECT_EQ(uint32_t(APlugin::RandSeed), seed) << "one draw per replaced row";
+        EXPECT_NEAR(float(g.sum), sum, 1e-5f);
+        EXPECT_NEAR(out, sum - 1.0f, 1e-5f);
+        EXPECT_EQ(uint32_t(g.counter), c.count);
+    }
+    EXPECT_EQ(fx->doPinkNoise(68), 0.0f);
+    EXPECT_EQ(fx->doPinkNoise(-1), 0.0f);
+}
+
+TEST_F(Oscillators, PinkNoiseStaysInRange) {
+    for (int i = 0; i < 20000; ++i) {
+        const float p = fx->doPinkNoise(64);
+        ASSERT_GE(p, -1.0f);
+        ASSERT_LT(p, 1.0f);
+    }
+}
+
+} // namespace
