@@ -11,3 +11,6 @@ void APlugin::processMidi(int sample) { (void)sample; }
 
 // Re-reads the "DialAnimation" and "Capture" preferences.
 void APlugin::midiLoadBank() {}
+
+// Asks for a controller number and binds it to tag (to be built with the MIDI input).
+void APlugin::setMidiCCNum(int tag) { (void)tag; }

@@ -9,6 +9,7 @@ void APlugin::initVariables() {
     hostTimeInfo = nullptr;
     programNameCopy.clear();
     editorRefreshPending = 0;
+    clearCopyBuffers();
 
     sampleCounter = 0;
     fxSampleCounter = 0;

@@ -33,6 +33,7 @@ void APlugin::setProgram(VstInt32 index) {
     clearHostTransport();
 
     appliedVocoderMode = getVocoderMode();
+    setXYUndo(true);
     resetEverything();
     restartGlobalModulators();
 
