@@ -430,9 +430,8 @@ void APlugin::loadSidePreset(const SidePresetKind& kind, const std::string& fold
     bool valid = tags.size() <= values.size();
     {
         const TCNumbers cNumbers;
-        char version[TEXT_BUFFER_SIZE];
-        const int skipped = std::fscanf(file, "%255s", version);
-        (void)skipped;  // an empty file fails at its first value
+        const int skipped = std::fscanf(file, "%*s");  // the version token, of any length, unstored
+        (void)skipped;                                 // an empty file fails at its first value
         for (size_t i = 0; valid && i < tags.size(); ++i) {
             float v = 0.0f;
             valid = !std::feof(file) && std::fscanf(file, "%f\n", &v) == 1 && v >= 0.0f && v <= 1.0f;
