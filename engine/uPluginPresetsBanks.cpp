@@ -20,7 +20,8 @@ template <class C> struct TCommandName {
 };
 
 // The command a menu text names, matched exactly; nothing for any other text.
-template <class C, std::size_t N> bool findCommand(const TCommandName<C> (&table)[N], const std::string& text, C& out) {
+template <class C, std::size_t N>
+bool findCommand(const TCommandName<C> (&table)[N], const std::string& text, C& out) {
     for (const TCommandName<C>& entry : table)
         if (text == entry.text) {
             out = entry.command;
@@ -43,8 +44,18 @@ constexpr TCommandName<TGroupCommand> GROUP_COMMANDS[] = {
 };
 
 enum class TBandCommand {
-    undo, copy, paste, clearVolume, clearPan, clearModShift, clearCarrierShift, clearAll, setAllToFirst,
-    interpolate, load, save
+    undo,
+    copy,
+    paste,
+    clearVolume,
+    clearPan,
+    clearModShift,
+    clearCarrierShift,
+    clearAll,
+    setAllToFirst,
+    interpolate,
+    load,
+    save
 };
 constexpr TCommandName<TBandCommand> BAND_COMMANDS[] = {
     {UNDO_TEXT, TBandCommand::undo},
@@ -62,8 +73,24 @@ constexpr TCommandName<TBandCommand> BAND_COMMANDS[] = {
 };
 
 enum class TModCommand {
-    undo, copy, paste, clear, resetAmounts, bypassAll, unbypassAll, copySlot, pasteSlot, clearSlot, swapNext,
-    swapPrevious, resetSlotAmount, enterAmount, bypassSlot, unbypassSlot, load, save
+    undo,
+    copy,
+    paste,
+    clear,
+    resetAmounts,
+    bypassAll,
+    unbypassAll,
+    copySlot,
+    pasteSlot,
+    clearSlot,
+    swapNext,
+    swapPrevious,
+    resetSlotAmount,
+    enterAmount,
+    bypassSlot,
+    unbypassSlot,
+    load,
+    save
 };
 constexpr TCommandName<TModCommand> MOD_COMMANDS[] = {
     {UNDO_TEXT, TModCommand::undo},
@@ -88,8 +115,8 @@ constexpr TCommandName<TModCommand> MOD_COMMANDS[] = {
 
 enum class TOscCommand { undo, copy, paste, reset, load, save };
 constexpr TCommandName<TOscCommand> OSC_COMMANDS[] = {
-    {UNDO_TEXT, TOscCommand::undo},   {"Copy", TOscCommand::copy},          {"Paste", TOscCommand::paste},
-    {"Reset", TOscCommand::reset},    {"Load Preset", TOscCommand::load},   {"Save Preset", TOscCommand::save},
+    {UNDO_TEXT, TOscCommand::undo}, {"Copy", TOscCommand::copy},        {"Paste", TOscCommand::paste},
+    {"Reset", TOscCommand::reset},  {"Load Preset", TOscCommand::load}, {"Save Preset", TOscCommand::save},
 };
 
 constexpr APlugin::SidePresetKind BAND_PRESET = {"Load Band Preset", "Save Band Preset", "*.bnd", "Band.bnd",
@@ -129,10 +156,16 @@ class TCNumbers {
     locale_t previous = locale_t(nullptr);
 };
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
-int groupTag(int group, int band) { return GROUP_TAG_START[size_t(group)] + band; }
-int bandTag(int row, int band) { return BAND_VAR_TAG[size_t(row * BANDS_PER_ROW + band)]; }
+int groupTag(int group, int band) {
+    return GROUP_TAG_START[size_t(group)] + band;
+}
+int bandTag(int row, int band) {
+    return BAND_VAR_TAG[size_t(row * BANDS_PER_ROW + band)];
+}
 
 // The group chosen in a "Group 1 - 4" question: 0..3, or -1 for any other entry.
 int askGroup(const char* title) {
@@ -142,32 +175,41 @@ int askGroup(const char* title) {
     return n >= 1 && n <= GROUP_COUNT ? n - 1 : -1;
 }
 
-}  // namespace
+} // namespace
 
 // --- Undo snapshots ------------------------------------------------------------------------------------
 
 void APlugin::setGroupUndo() {
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) groupUndo[tag] = getParameter(tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        groupUndo[tag] = getParameter(tag);
 }
 
 void APlugin::setBandUndo() {
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) bandUndo[tag] = getParameter(tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        bandUndo[tag] = getParameter(tag);
 }
 
 void APlugin::setModUndo() {
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) modUndo[tag] = getParameter(tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        modUndo[tag] = getParameter(tag);
 }
 
 void APlugin::setOscUndo() {
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) oscUndo[tag] = getParameter(tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        oscUndo[tag] = getParameter(tag);
 }
 
 void APlugin::clearCopyBuffers() {
-    for (float& v : bandCopyBuffer) v = -1.0f;
-    for (float& v : modCopyBuffer) v = -1.0f;
-    for (float& v : oscCopyBuffer) v = -1.0f;
-    for (float& v : xyCopyBuffer) v = -1.0f;
-    for (float& v : slotCopyBuffer) v = 0.0f;
+    for (float& v : bandCopyBuffer)
+        v = -1.0f;
+    for (float& v : modCopyBuffer)
+        v = -1.0f;
+    for (float& v : oscCopyBuffer)
+        v = -1.0f;
+    for (float& v : xyCopyBuffer)
+        v = -1.0f;
+    for (float& v : slotCopyBuffer)
+        v = 0.0f;
 }
 
 // --- Group commands -------------------------------------------------------------------------------------
@@ -181,7 +223,8 @@ void APlugin::doGroupCommand(const std::string& text, int group) {
     switch (command) {
     case TGroupCommand::undo:
         for (int g = 0; g < GROUP_COUNT; ++g)
-            for (int b = 0; b < BANDS_PER_ROW; ++b) setParameter(groupTag(g, b), groupUndo[groupTag(g, b)]);
+            for (int b = 0; b < BANDS_PER_ROW; ++b)
+                setParameter(groupTag(g, b), groupUndo[groupTag(g, b)]);
         break;
     case TGroupCommand::selectAll:
     case TGroupCommand::unselectAll:
@@ -191,28 +234,33 @@ void APlugin::doGroupCommand(const std::string& text, int group) {
         break;
     case TGroupCommand::unselectAllGroups:
         for (int g = 0; g < GROUP_COUNT; ++g)
-            for (int b = 0; b < BANDS_PER_ROW; ++b) setToDefaultValue(groupTag(g, b));
+            for (int b = 0; b < BANDS_PER_ROW; ++b)
+                setToDefaultValue(groupTag(g, b));
         break;
     case TGroupCommand::copyTo: {
         if (!validGroup) break;
         const int to = askGroup("Copy to Group 1 - 4");
         if (to < 0) break;
-        for (int b = 0; b < BANDS_PER_ROW; ++b) setParameter(groupTag(to, b), getParameter(groupTag(group, b)));
+        for (int b = 0; b < BANDS_PER_ROW; ++b)
+            setParameter(groupTag(to, b), getParameter(groupTag(group, b)));
         break;
     }
     case TGroupCommand::copyToAll: {
         if (!validGroup) break;
         float values[BANDS_PER_ROW];
-        for (int b = 0; b < BANDS_PER_ROW; ++b) values[b] = getParameter(groupTag(group, b));
+        for (int b = 0; b < BANDS_PER_ROW; ++b)
+            values[b] = getParameter(groupTag(group, b));
         for (int g = 0; g < GROUP_COUNT; ++g)
-            for (int b = 0; b < BANDS_PER_ROW; ++b) setParameter(groupTag(g, b), values[b]);
+            for (int b = 0; b < BANDS_PER_ROW; ++b)
+                setParameter(groupTag(g, b), values[b]);
         break;
     }
     case TGroupCommand::swapWith: {
         if (!validGroup) break;
         const int other = askGroup("Swap With Group 1 - 4");
         if (other < 0) break;
-        for (int b = 0; b < BANDS_PER_ROW; ++b) swapParameter(groupTag(group, b), groupTag(other, b));
+        for (int b = 0; b < BANDS_PER_ROW; ++b)
+            swapParameter(groupTag(group, b), groupTag(other, b));
         break;
     }
     }
@@ -227,31 +275,45 @@ void APlugin::doBandCommand(const std::string& text, int row) {
     const bool validRow = row >= 0 && row < BAND_ROWS;
 
     const auto clearRow = [this](int r) {
-        for (int b = 0; b < BANDS_PER_ROW; ++b) setToDefaultValue(bandTag(r, b));
+        for (int b = 0; b < BANDS_PER_ROW; ++b)
+            setToDefaultValue(bandTag(r, b));
     };
 
     switch (command) {
     case TBandCommand::undo:
-        for (int tag : BAND_VAR_TAG) setParameter(tag, bandUndo[tag]);
+        for (int tag : BAND_VAR_TAG)
+            setParameter(tag, bandUndo[tag]);
         break;
     case TBandCommand::copy:
-        for (int i = 0; i < BAND_SECTION_SIZE; ++i) bandCopyBuffer[i] = getParameter(BAND_VAR_TAG[size_t(i)]);
+        for (int i = 0; i < BAND_SECTION_SIZE; ++i)
+            bandCopyBuffer[i] = getParameter(BAND_VAR_TAG[size_t(i)]);
         break;
     case TBandCommand::paste:
         if (bandCopyBuffer[0] < 0.0f) break;
-        for (int i = 0; i < BAND_SECTION_SIZE; ++i) setParameter(BAND_VAR_TAG[size_t(i)], bandCopyBuffer[i]);
+        for (int i = 0; i < BAND_SECTION_SIZE; ++i)
+            setParameter(BAND_VAR_TAG[size_t(i)], bandCopyBuffer[i]);
         break;
-    case TBandCommand::clearVolume: clearRow(0); break;
-    case TBandCommand::clearPan: clearRow(1); break;
-    case TBandCommand::clearModShift: clearRow(2); break;
-    case TBandCommand::clearCarrierShift: clearRow(3); break;
+    case TBandCommand::clearVolume:
+        clearRow(0);
+        break;
+    case TBandCommand::clearPan:
+        clearRow(1);
+        break;
+    case TBandCommand::clearModShift:
+        clearRow(2);
+        break;
+    case TBandCommand::clearCarrierShift:
+        clearRow(3);
+        break;
     case TBandCommand::clearAll:
-        for (int tag : BAND_VAR_TAG) setToDefaultValue(tag);
+        for (int tag : BAND_VAR_TAG)
+            setToDefaultValue(tag);
         break;
     case TBandCommand::setAllToFirst: {
         if (!validRow) break;
         const float first = getParameter(bandTag(row, 0));
-        for (int b = 0; b < BANDS_PER_ROW; ++b) setParameter(bandTag(row, b), first);
+        for (int b = 0; b < BANDS_PER_ROW; ++b)
+            setParameter(bandTag(row, b), first);
         break;
     }
     case TBandCommand::interpolate: {
@@ -259,11 +321,16 @@ void APlugin::doBandCommand(const std::string& text, int row) {
         const int n = getNumberOfVocoderBands();
         const float first = getParameter(bandTag(row, 0));
         const float last = getParameter(bandTag(row, n - 1));
-        for (int b = 0; b < n; ++b) setParameter(bandTag(row, b), first + float(b) * (last - first) / float(n - 1));
+        for (int b = 0; b < n; ++b)
+            setParameter(bandTag(row, b), first + float(b) * (last - first) / float(n - 1));
         break;
     }
-    case TBandCommand::load: loadBandPreset(); break;
-    case TBandCommand::save: saveBandPreset(); break;
+    case TBandCommand::load:
+        loadBandPreset();
+        break;
+    case TBandCommand::save:
+        saveBandPreset();
+        break;
     }
 }
 
@@ -280,28 +347,37 @@ void APlugin::doModCommand(const std::string& text, int slot) {
 
     switch (command) {
     case TModCommand::undo:
-        for (int tag : MOD_COMMANDS_TAGS) setParameter(tag, modUndo[tag]);
+        for (int tag : MOD_COMMANDS_TAGS)
+            setParameter(tag, modUndo[tag]);
         break;
     case TModCommand::copy:
-        for (int i = 0; i < MOD_SECTION_SIZE; ++i) modCopyBuffer[i] = getParameter(MOD_COMMANDS_TAGS[size_t(i)]);
+        for (int i = 0; i < MOD_SECTION_SIZE; ++i)
+            modCopyBuffer[i] = getParameter(MOD_COMMANDS_TAGS[size_t(i)]);
         break;
     case TModCommand::paste:
         if (modCopyBuffer[0] < 0.0f) break;
-        for (int i = 0; i < MOD_SECTION_SIZE; ++i) setParameter(MOD_COMMANDS_TAGS[size_t(i)], modCopyBuffer[i]);
+        for (int i = 0; i < MOD_SECTION_SIZE; ++i)
+            setParameter(MOD_COMMANDS_TAGS[size_t(i)], modCopyBuffer[i]);
         break;
     case TModCommand::clear:
-        for (int tag : MOD_COMMANDS_TAGS) setToDefaultValue(tag);
+        for (int tag : MOD_COMMANDS_TAGS)
+            setToDefaultValue(tag);
         break;
     case TModCommand::resetAmounts:
-        for (int s = 0; s < NUM_MATRIX_SLOTS; ++s) setToDefaultValue(MOD_AMOUNT_TAG[size_t(s)]);
+        for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
+            setToDefaultValue(MOD_AMOUNT_TAG[size_t(s)]);
         break;
     case TModCommand::bypassAll:
     case TModCommand::unbypassAll:
         for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
             setParameter(MOD_BYPASS_TAG[size_t(s)], command == TModCommand::bypassAll ? 1.0f : 0.0f);
         break;
-    case TModCommand::load: loadModPreset(); break;
-    case TModCommand::save: saveModPreset(); break;
+    case TModCommand::load:
+        loadModPreset();
+        break;
+    case TModCommand::save:
+        saveModPreset();
+        break;
     default:
         break;
     }
@@ -309,13 +385,16 @@ void APlugin::doModCommand(const std::string& text, int slot) {
 
     switch (command) {
     case TModCommand::copySlot:
-        for (int i = 0; i < SLOT_SECTION_SIZE; ++i) slotCopyBuffer[i] = getParameter(slotTags[i]);
+        for (int i = 0; i < SLOT_SECTION_SIZE; ++i)
+            slotCopyBuffer[i] = getParameter(slotTags[i]);
         break;
     case TModCommand::pasteSlot:
-        for (int i = 0; i < SLOT_SECTION_SIZE; ++i) setParameter(slotTags[i], slotCopyBuffer[i]);
+        for (int i = 0; i < SLOT_SECTION_SIZE; ++i)
+            setParameter(slotTags[i], slotCopyBuffer[i]);
         break;
     case TModCommand::clearSlot:
-        for (int tag : slotTags) setToDefaultValue(tag);
+        for (int tag : slotTags)
+            setToDefaultValue(tag);
         break;
     case TModCommand::swapNext:
     case TModCommand::swapPrevious: {
@@ -328,9 +407,15 @@ void APlugin::doModCommand(const std::string& text, int slot) {
         swapParameter(slotTags[3], MOD_AMOUNT_TAG[o]);
         break;
     }
-    case TModCommand::resetSlotAmount: setToDefaultValue(MOD_AMOUNT_TAG[k]); break;
-    case TModCommand::bypassSlot: setParameter(MOD_BYPASS_TAG[k], 1.0f); break;
-    case TModCommand::unbypassSlot: setParameter(MOD_BYPASS_TAG[k], 0.0f); break;
+    case TModCommand::resetSlotAmount:
+        setToDefaultValue(MOD_AMOUNT_TAG[k]);
+        break;
+    case TModCommand::bypassSlot:
+        setParameter(MOD_BYPASS_TAG[k], 1.0f);
+        break;
+    case TModCommand::unbypassSlot:
+        setParameter(MOD_BYPASS_TAG[k], 0.0f);
+        break;
     case TModCommand::enterAmount: {
         const int amountTag = MOD_AMOUNT_TAG[k];
         const float a = getParameter(amountTag);
@@ -384,34 +469,55 @@ void APlugin::doOscCommand(const std::string& text) {
 
     switch (command) {
     case TOscCommand::undo:
-        for (int tag : OSC_COMMANDS_TAGS) setParameter(tag, oscUndo[tag]);
+        for (int tag : OSC_COMMANDS_TAGS)
+            setParameter(tag, oscUndo[tag]);
         break;
     case TOscCommand::copy:
-        for (int i = 0; i < OSC_SECTION_SIZE; ++i) oscCopyBuffer[i] = getParameter(OSC_COMMANDS_TAGS[size_t(i)]);
+        for (int i = 0; i < OSC_SECTION_SIZE; ++i)
+            oscCopyBuffer[i] = getParameter(OSC_COMMANDS_TAGS[size_t(i)]);
         break;
     case TOscCommand::paste:
         if (oscCopyBuffer[0] < 0.0f) break;
-        for (int i = 0; i < OSC_SECTION_SIZE; ++i) setParameter(OSC_COMMANDS_TAGS[size_t(i)], oscCopyBuffer[i]);
+        for (int i = 0; i < OSC_SECTION_SIZE; ++i)
+            setParameter(OSC_COMMANDS_TAGS[size_t(i)], oscCopyBuffer[i]);
         break;
     case TOscCommand::reset:
-        for (int tag : OSC_COMMANDS_TAGS) setToDefaultValue(tag);
+        for (int tag : OSC_COMMANDS_TAGS)
+            setToDefaultValue(tag);
         break;
-    case TOscCommand::load: loadOscPreset(); break;
-    case TOscCommand::save: saveOscPreset(); break;
+    case TOscCommand::load:
+        loadOscPreset();
+        break;
+    case TOscCommand::save:
+        saveOscPreset();
+        break;
     }
 }
 
 // --- Side preset files ----------------------------------------------------------------------------------
 
-void APlugin::loadBandPreset() { loadSidePreset(BAND_PRESET, bandFolder, BAND_VAR_TAG); }
-void APlugin::saveBandPreset() { saveSidePreset(BAND_PRESET, bandFolder, BAND_VAR_TAG); }
-void APlugin::loadModPreset() { loadSidePreset(MOD_PRESET, modFolder, MOD_COMMANDS_TAGS); }
-void APlugin::saveModPreset() { saveSidePreset(MOD_PRESET, modFolder, MOD_COMMANDS_TAGS); }
-void APlugin::loadOscPreset() { loadSidePreset(OSC_PRESET, oscFolder, OSC_COMMANDS_TAGS); }
-void APlugin::saveOscPreset() { saveSidePreset(OSC_PRESET, oscFolder, OSC_COMMANDS_TAGS); }
+void APlugin::loadBandPreset() {
+    loadSidePreset(BAND_PRESET, bandFolder, BAND_VAR_TAG);
+}
+void APlugin::saveBandPreset() {
+    saveSidePreset(BAND_PRESET, bandFolder, BAND_VAR_TAG);
+}
+void APlugin::loadModPreset() {
+    loadSidePreset(MOD_PRESET, modFolder, MOD_COMMANDS_TAGS);
+}
+void APlugin::saveModPreset() {
+    saveSidePreset(MOD_PRESET, modFolder, MOD_COMMANDS_TAGS);
+}
+void APlugin::loadOscPreset() {
+    loadSidePreset(OSC_PRESET, oscFolder, OSC_COMMANDS_TAGS);
+}
+void APlugin::saveOscPreset() {
+    saveSidePreset(OSC_PRESET, oscFolder, OSC_COMMANDS_TAGS);
+}
 
 // A "V1.0" line (the first token is skipped unread), then one value 0..1 per tag.
-void APlugin::loadSidePreset(const SidePresetKind& kind, const std::string& folder, std::span<const int32_t> tags) {
+void APlugin::loadSidePreset(const SidePresetKind& kind, const std::string& folder,
+                             std::span<const int32_t> tags) {
     char chosenFolder[TEXT_BUFFER_SIZE] = "";
     char path[TEXT_BUFFER_SIZE] = "";
     chosenFilePath.clear();
@@ -430,8 +536,8 @@ void APlugin::loadSidePreset(const SidePresetKind& kind, const std::string& fold
     bool valid = tags.size() <= values.size();
     {
         const TCNumbers cNumbers;
-        const int skipped = std::fscanf(file, "%*s");  // the version token, of any length, unstored
-        (void)skipped;                                 // an empty file fails at its first value
+        const int skipped = std::fscanf(file, "%*s"); // the version token, of any length, unstored
+        (void)skipped;                                // an empty file fails at its first value
         for (size_t i = 0; valid && i < tags.size(); ++i) {
             float v = 0.0f;
             valid = !std::feof(file) && std::fscanf(file, "%f\n", &v) == 1 && v >= 0.0f && v <= 1.0f;
@@ -443,10 +549,12 @@ void APlugin::loadSidePreset(const SidePresetKind& kind, const std::string& fold
         messageBox(kind.problemText, MESSAGE_OK_ONLY);
         return;
     }
-    for (size_t i = 0; i < tags.size(); ++i) setParameter(tags[i], values[i]);
+    for (size_t i = 0; i < tags.size(); ++i)
+        setParameter(tags[i], values[i]);
 }
 
-void APlugin::saveSidePreset(const SidePresetKind& kind, const std::string& folder, std::span<const int32_t> tags) {
+void APlugin::saveSidePreset(const SidePresetKind& kind, const std::string& folder,
+                             std::span<const int32_t> tags) {
     char chosenFolder[TEXT_BUFFER_SIZE] = "";
     char path[TEXT_BUFFER_SIZE] = "";
     chosenFilePath.clear();

@@ -1,9 +1,9 @@
 #include "engine/uPlugin.h"
 
 namespace {
-constexpr int TAG_XY_LENGTH_SECONDS = 307;  // whole seconds / 1000
+constexpr int TAG_XY_LENGTH_SECONDS = 307; // whole seconds / 1000
 constexpr int TAG_XY_LENGTH_REMAINDER = 308;
-}  // namespace
+} // namespace
 
 // XY pad position, recording and replay, every 16 samples.
 void APlugin::updateXYStuff() {}

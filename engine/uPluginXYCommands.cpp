@@ -16,7 +16,7 @@ constexpr int TAG_XY_EDIT = 287;
 constexpr int TAG_XY_MIDI_X = 107;
 constexpr int TAG_XY_MIDI_Y = 108;
 constexpr float PI = 3.14159265358979f;
-constexpr float MAX_ROTATION = 31.415928f;  // ten half turns either way
+constexpr float MAX_ROTATION = 31.415928f; // ten half turns either way
 constexpr float MAX_SPIRAL_TURNS = 1000.0f;
 constexpr int MAX_GRID = 128;
 
@@ -55,7 +55,7 @@ enum TXYCommand : int {
 };
 
 // The eight XY amounts and bypasses, X1 to Y4.
-constexpr int XY_RESET_MODULATION_TAGS[] = {97, 298, 98, 299, 99, 300, 100, 301,
+constexpr int XY_RESET_MODULATION_TAGS[] = {97,  298, 98,  299, 99,  300, 100, 301,
                                             101, 302, 102, 303, 103, 304, 104, 305};
 // Amount, destination and bypass of X1..X4, then Y1..Y4.
 constexpr int XY_CLEAR_MODULATION_TAGS[] = {97,  290, 298, 98,  291, 299, 99,  292, 300, 100, 293, 301,
@@ -84,9 +84,13 @@ bool ask(const TXYQuestion& q, char (&entry)[TEXT_BUFFER_SIZE]) {
     return entry[0] != 0;
 }
 
-float clampBipolar(float u) { return u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u); }
+float clampBipolar(float u) {
+    return u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u);
+}
 
-float degreesToRadians(float degrees) { return 2.0f * PI * degrees / 360.0f; }
+float degreesToRadians(float degrees) {
+    return 2.0f * PI * degrees / 360.0f;
+}
 
 // Rounds to the nearest multiple of 1/s, halves away from 0.
 float snap(float c, float s) {
@@ -100,7 +104,7 @@ struct TXYPath {
     float y[XY_POINTS];
 };
 
-}  // namespace
+} // namespace
 
 void APlugin::doXYCommand(int number) {
     if (number == XY_UNDO) {
@@ -121,24 +125,35 @@ void APlugin::doXYCommand(int number) {
     bool changed = false; // the path is written back
 
     switch (number) {
-    case XY_SET_EDIT_ON: setOn(TAG_XY_EDIT); break;
-    case XY_SET_EDIT_OFF: setOff(TAG_XY_EDIT); break;
-    case XY_RESET_POSITION: setXY(0.5f, 0.5f); break;
+    case XY_SET_EDIT_ON:
+        setOn(TAG_XY_EDIT);
+        break;
+    case XY_SET_EDIT_OFF:
+        setOff(TAG_XY_EDIT);
+        break;
+    case XY_RESET_POSITION:
+        setXY(0.5f, 0.5f);
+        break;
     case XY_RESET_ALL:
-        for (int tag : XY_COMMANDS_TAGS) setToDefaultValue(tag);
+        for (int tag : XY_COMMANDS_TAGS)
+            setToDefaultValue(tag);
         break;
     case XY_RESET_MODULATION:
-        for (int tag : XY_RESET_MODULATION_TAGS) setToDefaultValue(tag);
+        for (int tag : XY_RESET_MODULATION_TAGS)
+            setToDefaultValue(tag);
         break;
     case XY_CLEAR_MODULATION:
-        for (int tag : XY_CLEAR_MODULATION_TAGS) setToDefaultValue(tag);
+        for (int tag : XY_CLEAR_MODULATION_TAGS)
+            setToDefaultValue(tag);
         break;
     case XY_COPY:
-        for (int i = 0; i < XY_SECTION_SIZE; ++i) xyCopyBuffer[i] = getParameter(XY_COMMANDS_TAGS[size_t(i)]);
+        for (int i = 0; i < XY_SECTION_SIZE; ++i)
+            xyCopyBuffer[i] = getParameter(XY_COMMANDS_TAGS[size_t(i)]);
         break;
     case XY_PASTE:
         if (int(xyCopyBuffer[0]) == -1) break;
-        for (int i = 0; i < XY_SECTION_SIZE; ++i) setParameter(XY_COMMANDS_TAGS[size_t(i)], xyCopyBuffer[i]);
+        for (int i = 0; i < XY_SECTION_SIZE; ++i)
+            setParameter(XY_COMMANDS_TAGS[size_t(i)], xyCopyBuffer[i]);
         break;
     case XY_CIRCLE:
         for (int i = 0; i < XY_POINTS; ++i) {
@@ -188,7 +203,8 @@ void APlugin::doXYCommand(int number) {
     case XY_SPIRAL_IN:
     case XY_SPIRAL_OUT: {
         if (!ask(SPIRAL_QUESTION, entry)) break;
-        const float turns = std::fmin(std::fmax(float(std::atof(entry)), -MAX_SPIRAL_TURNS), MAX_SPIRAL_TURNS);
+        const float turns =
+            std::fmin(std::fmax(float(std::atof(entry)), -MAX_SPIRAL_TURNS), MAX_SPIRAL_TURNS);
         for (int i = 0; i < XY_POINTS; ++i) {
             const float f = float(i) / float(XY_POINTS);
             const float r = number == XY_SPIRAL_IN ? 1.0f - f : f;
@@ -207,11 +223,13 @@ void APlugin::doXYCommand(int number) {
         changed = true;
         break;
     case XY_FLIP_HORIZONTALLY:
-        for (float& y : path.y) y = -y;
+        for (float& y : path.y)
+            y = -y;
         changed = true;
         break;
     case XY_FLIP_VERTICALLY:
-        for (float& x : path.x) x = -x;
+        for (float& x : path.x)
+            x = -x;
         changed = true;
         break;
     case XY_ROTATE: {
@@ -262,8 +280,12 @@ void APlugin::doXYCommand(int number) {
         midiLearnTag = number == XY_LATCH_X ? TAG_XY_MIDI_X : TAG_XY_MIDI_Y;
         midiLearnArmed = 1;
         break;
-    case XY_SET_X_CC: setMidiCCNum(TAG_XY_MIDI_X); break;
-    case XY_SET_Y_CC: setMidiCCNum(TAG_XY_MIDI_Y); break;
+    case XY_SET_X_CC:
+        setMidiCCNum(TAG_XY_MIDI_X);
+        break;
+    case XY_SET_Y_CC:
+        setMidiCCNum(TAG_XY_MIDI_Y);
+        break;
     case XY_UNLATCH:
         for (int n = 0; n < MIDI_CC_COUNT; ++n) {
             const int tag = midiControllerMap[n];
@@ -272,8 +294,12 @@ void APlugin::doXYCommand(int number) {
             setMidiCC(n, 0);
         }
         break;
-    case XY_LOAD_PRESET: loadXYPreset(); break;
-    case XY_SAVE_PRESET: saveXYPreset(); break;
+    case XY_LOAD_PRESET:
+        loadXYPreset();
+        break;
+    case XY_SAVE_PRESET:
+        saveXYPreset();
+        break;
     default:
         break;
     }
@@ -286,5 +312,9 @@ void APlugin::doXYCommand(int number) {
     if (shape) setXYZeroTime();
 }
 
-void APlugin::loadXYPreset() { loadSidePreset(XY_PRESET, xyFolder, XY_COMMANDS_TAGS); }
-void APlugin::saveXYPreset() { saveSidePreset(XY_PRESET, xyFolder, XY_COMMANDS_TAGS); }
+void APlugin::loadXYPreset() {
+    loadSidePreset(XY_PRESET, xyFolder, XY_COMMANDS_TAGS);
+}
+void APlugin::saveXYPreset() {
+    saveSidePreset(XY_PRESET, xyFolder, XY_COMMANDS_TAGS);
+}

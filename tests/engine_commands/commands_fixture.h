@@ -20,13 +20,12 @@ constexpr int XY_OUTSIDE_TAGS[] = {100, 293, 301, 297, 305};
 
 class CommandsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fx.reset(static_cast<APlugin*>(createEffectInstance(&RecordingHost::callback)));
-    }
+    void SetUp() override { fx.reset(static_cast<APlugin*>(createEffectInstance(&RecordingHost::callback))); }
 
     Values values() const {
         Values v{};
-        for (int tag = 0; tag < NUM_PARAMETERS; ++tag) v[size_t(tag)] = fx->getParameter(tag);
+        for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+            v[size_t(tag)] = fx->getParameter(tag);
         return v;
     }
 
@@ -39,12 +38,18 @@ class CommandsTest : public ::testing::Test {
     // Gives every tag of the group, band, modulation, oscillator and XY sections its pattern value.
     void fillPattern() {
         const auto fill = [this](int tag) { fx->setParameter(tag, patternValue(tag)); };
-        for (int tag = 500; tag <= 627; ++tag) fill(tag);
-        for (int tag : BAND_VAR_TAG) fill(tag);
-        for (int tag : MOD_COMMANDS_TAGS) fill(tag);
-        for (int tag : OSC_COMMANDS_TAGS) fill(tag);
-        for (int tag : XY_COMMANDS_TAGS) fill(tag);
-        for (int tag : XY_OUTSIDE_TAGS) fill(tag);
+        for (int tag = 500; tag <= 627; ++tag)
+            fill(tag);
+        for (int tag : BAND_VAR_TAG)
+            fill(tag);
+        for (int tag : MOD_COMMANDS_TAGS)
+            fill(tag);
+        for (int tag : OSC_COMMANDS_TAGS)
+            fill(tag);
+        for (int tag : XY_COMMANDS_TAGS)
+            fill(tag);
+        for (int tag : XY_OUTSIDE_TAGS)
+            fill(tag);
     }
 
     // Every tag holds the expected value.

@@ -32,19 +32,45 @@ struct FileKind {
 };
 
 const std::vector<FileKind> KINDS = {
-    {"Band", [](APlugin& fx) { fx.doBandCommand("Load Preset", 2); },
-     [](APlugin& fx) { fx.doBandCommand("Save Preset", 2); }, &APlugin::bandFolder, "Load Band Preset",
-     "Save Band Preset", "bnd", "Band.bnd", "Problem with Band Preset File",
+    {"Band",
+     [](APlugin& fx) { fx.doBandCommand("Load Preset", 2); },
+     [](APlugin& fx) { fx.doBandCommand("Save Preset", 2); },
+     &APlugin::bandFolder,
+     "Load Band Preset",
+     "Save Band Preset",
+     "bnd",
+     "Band.bnd",
+     "Problem with Band Preset File",
      {BAND_VAR_TAG.begin(), BAND_VAR_TAG.end()}},
-    {"Mod", [](APlugin& fx) { fx.doModCommand("Load Preset", 12); },
-     [](APlugin& fx) { fx.doModCommand("Save Preset", 12); }, &APlugin::modFolder, "Load Mod Preset",
-     "Save Mod Preset", "mod", "Mod.mod", "Problem with Mod Preset File",
+    {"Mod",
+     [](APlugin& fx) { fx.doModCommand("Load Preset", 12); },
+     [](APlugin& fx) { fx.doModCommand("Save Preset", 12); },
+     &APlugin::modFolder,
+     "Load Mod Preset",
+     "Save Mod Preset",
+     "mod",
+     "Mod.mod",
+     "Problem with Mod Preset File",
      {MOD_COMMANDS_TAGS.begin(), MOD_COMMANDS_TAGS.end()}},
-    {"Osc", [](APlugin& fx) { fx.doOscCommand("Load Preset"); }, [](APlugin& fx) { fx.doOscCommand("Save Preset"); },
-     &APlugin::oscFolder, "Load Osc Preset", "Save Osc Preset", "osc", "Osc.osc", "Problem with Osc Preset File",
+    {"Osc",
+     [](APlugin& fx) { fx.doOscCommand("Load Preset"); },
+     [](APlugin& fx) { fx.doOscCommand("Save Preset"); },
+     &APlugin::oscFolder,
+     "Load Osc Preset",
+     "Save Osc Preset",
+     "osc",
+     "Osc.osc",
+     "Problem with Osc Preset File",
      {OSC_COMMANDS_TAGS.begin(), OSC_COMMANDS_TAGS.end()}},
-    {"XY", [](APlugin& fx) { fx.doXYCommand(29); }, [](APlugin& fx) { fx.doXYCommand(30); }, &APlugin::xyFolder,
-     "Load XY Preset", "Save XY Preset", "xy", "XY.xy", "Problem with XY Preset File",
+    {"XY",
+     [](APlugin& fx) { fx.doXYCommand(29); },
+     [](APlugin& fx) { fx.doXYCommand(30); },
+     &APlugin::xyFolder,
+     "Load XY Preset",
+     "Save XY Preset",
+     "xy",
+     "XY.xy",
+     "Problem with XY Preset File",
      {XY_COMMANDS_TAGS.begin(), XY_COMMANDS_TAGS.end()}},
 };
 
@@ -70,8 +96,8 @@ void writeFile(const std::string& path, const std::string& text) {
 std::optional<std::string> commaLocale() {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     std::optional<std::string> found;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "it_IT.UTF-8",
-                             "ru_RU.UTF-8", "de_DE", "fr_FR"}) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
+                             "it_IT.UTF-8", "ru_RU.UTF-8", "de_DE", "fr_FR"}) {
         if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
             found = name;
             break;
@@ -89,8 +115,7 @@ class SideFileTest : public CommandsTest {
     void SetUp() override {
         CommandsTest::SetUp();
         const char* base = std::getenv("MERIVOX_TEST_TMP");
-        const std::filesystem::path root =
-            base && base[0] ? base : std::filesystem::temp_directory_path();
+        const std::filesystem::path root = base && base[0] ? base : std::filesystem::temp_directory_path();
         std::filesystem::create_directories(root);
         std::string pattern = (root / "side-files-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -123,10 +148,12 @@ class SideFileTest : public CommandsTest {
     std::string savedLocale;
 };
 
-#define USE_LOCALE(locale)                                                                                    \
+#define USE_LOCALE(locale)                                                                                   \
     if (!useLocale(locale)) GTEST_SKIP() << "no comma-decimal locale installed"
 
-const char* localeName(NumberLocale l) { return l == NumberLocale::c ? "C" : "Comma"; }
+const char* localeName(NumberLocale l) {
+    return l == NumberLocale::c ? "C" : "Comma";
+}
 
 class RoundTrip : public SideFileTest,
                   public ::testing::WithParamInterface<std::tuple<FileKind, NumberLocale>> {};
@@ -153,11 +180,14 @@ TEST_P(RoundTrip, SavesAndLoadsTheSection) {
         EXPECT_EQ(chooser.seen[0].defaultSaveName, kind.defaultName);
     }
     std::string expectedText = "V1.0\n";
-    for (int tag : kind.tags) expectedText += sixDecimals(saved[size_t(tag)]) + "\n";
+    for (int tag : kind.tags)
+        expectedText += sixDecimals(saved[size_t(tag)]) + "\n";
     EXPECT_EQ(readFile(path), expectedText);
 
-    for (int tag : kind.tags) fx->setParameter(tag, 0.0f);
-    for (int tag : XY_OUTSIDE_TAGS) fx->setParameter(tag, fx->isSwitchTag[tag] ? 1.0f - saved[size_t(tag)] : 0.01f);
+    for (int tag : kind.tags)
+        fx->setParameter(tag, 0.0f);
+    for (int tag : XY_OUTSIDE_TAGS)
+        fx->setParameter(tag, fx->isSwitchTag[tag] ? 1.0f - saved[size_t(tag)] : 0.01f);
     Values expected = values();
     for (int tag : kind.tags) {
         const std::string text = sixDecimals(saved[size_t(tag)]);
@@ -190,13 +220,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip,
 // Text of a file with `count` values, one of them (at `at`) replaced.
 std::string valuesText(int count, int at = -1, const char* replacement = "") {
     std::string text = "V1.0\n";
-    for (int i = 0; i < count; ++i) text += i == at ? std::string(replacement) + "\n" : "0.250000\n";
+    for (int i = 0; i < count; ++i)
+        text += i == at ? std::string(replacement) + "\n" : "0.250000\n";
     return text;
 }
 
 struct Damage {
     const char* name;
-    std::function<std::optional<std::string>(int count)> content;  // nothing: no file at all
+    std::function<std::optional<std::string>(int count)> content; // nothing: no file at all
     friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 };
 
@@ -254,7 +285,8 @@ TEST_F(SideFileTest, AnyFirstTokenIsSkipped) {
     for (const std::string& first : {std::string("V2.7"), std::string(4000, 'V')}) {
         fillPattern();
         std::string text = first + "\n";
-        for (size_t i = 0; i < kind.tags.size(); ++i) text += "0.625000\n";
+        for (size_t i = 0; i < kind.tags.size(); ++i)
+            text += "0.625000\n";
         const std::string path = file(kind, "other");
         writeFile(path, text);
         ScriptedDialogs dialogs;
@@ -262,7 +294,8 @@ TEST_F(SideFileTest, AnyFirstTokenIsSkipped) {
         chooser.choose(path);
         kind.load(*fx);
         EXPECT_TRUE(dialogs.shown.empty()) << first.size();
-        for (int tag : kind.tags) EXPECT_FLOAT_EQ(fx->getParameter(tag), fx->isSwitchTag[tag] ? 1.0f : 0.625f) << tag;
+        for (int tag : kind.tags)
+            EXPECT_FLOAT_EQ(fx->getParameter(tag), fx->isSwitchTag[tag] ? 1.0f : 0.625f) << tag;
     }
 }
 
@@ -284,7 +317,8 @@ TEST_F(SideFileTest, CancelledSelectorsDoNothing) {
     EXPECT_EQ(chooser.seen.size(), 3u);
     expectValues(values(), before, "after the cancelled selectors");
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
 }
 
 // A save that cannot open its file, or whose data cannot be written, shows the problem text.
@@ -304,4 +338,4 @@ TEST_F(SideFileTest, FailedSavesShowTheMessage) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ constexpr float PI = 3.14159265358979f;
 
 struct Point {
     int index;
-    float x, y;  // values 0..1
+    float x, y; // values 0..1
 };
 
 struct Question {
@@ -29,13 +29,15 @@ constexpr Question ROTATION = {"Angle to rotate (0 to 360 deg)", "XY Rotation", 
 constexpr Question GRID = {"Grid size (0 for no grid)", "XY Grid", "0"};
 constexpr Question SCALING = {"Scale amount in %", "XY Scaling", "100"};
 
-float value(float u) { return (u + 1.0f) / 2.0f; }
+float value(float u) {
+    return (u + 1.0f) / 2.0f;
+}
 
 struct ShapeCase {
     const char* name;
     int command;
-    const Question* question;     // null: nothing is asked
-    std::optional<std::string> typed;  // nothing: OK on the initial entry
+    const Question* question;         // null: nothing is asked
+    std::optional<std::string> typed; // nothing: OK on the initial entry
     std::vector<Point> points;
     friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -45,25 +47,51 @@ const float TAN30 = std::tan(PI / 6.0f);
 const float R127 = 127.0f / 128.0f;
 
 const std::vector<ShapeCase> SHAPES = {
-    {"Circle", 9, nullptr, std::nullopt,
+    {"Circle",
+     9,
+     nullptr,
+     std::nullopt,
      {{1, 0.5f, 1.0f},
       {0, value(std::sin(-2.0f * PI / 128.0f)), value(std::cos(2.0f * PI / 128.0f))},
       {33, 1.0f, 0.5f},
       {65, 0.5f, 0.0f},
       {97, 0.0f, 0.5f}}},
-    {"Square", 10, nullptr, std::nullopt,
-     {{0, 0, 0}, {16, 0, 0.5f}, {32, 0, 1}, {48, 0.5f, 1}, {64, 1, 1}, {80, 1, 0.5f}, {96, 1, 0},
+    {"Square",
+     10,
+     nullptr,
+     std::nullopt,
+     {{0, 0, 0},
+      {16, 0, 0.5f},
+      {32, 0, 1},
+      {48, 0.5f, 1},
+      {64, 1, 1},
+      {80, 1, 0.5f},
+      {96, 1, 0},
       {127, 0.03125f, 0}}},
     {"HorizontalLine", 11, nullptr, std::nullopt, {{0, 0, 0.5f}, {64, 0.5f, 0.5f}, {127, 0.9921875f, 0.5f}}},
     {"VerticalLine", 12, nullptr, std::nullopt, {{0, 0.5f, 0}, {64, 0.5f, 0.5f}, {127, 0.5f, 0.9921875f}}},
-    {"DiagonalDefault", 13, &DIAGONAL, std::nullopt, {{0, 0, 0}, {96, 0.75f, 0.75f}, {127, 0.9921875f, 0.9921875f}}},
+    {"DiagonalDefault",
+     13,
+     &DIAGONAL,
+     std::nullopt,
+     {{0, 0, 0}, {96, 0.75f, 0.75f}, {127, 0.9921875f, 0.9921875f}}},
     {"DiagonalNinetyDegrees", 13, &DIAGONAL, "90", {{0, 0.5f, 0}, {127, 0.5f, 0.9921875f}}},
-    {"DiagonalThirtyDegrees", 13, &DIAGONAL, "30 deg", {{0, 0, value(-TAN30)}, {96, 0.75f, value(0.5f * TAN30)}}},
-    {"SpiralInDefault", 14, &SPIRAL, std::nullopt,
+    {"DiagonalThirtyDegrees",
+     13,
+     &DIAGONAL,
+     "30 deg",
+     {{0, 0, value(-TAN30)}, {96, 0.75f, value(0.5f * TAN30)}}},
+    {"SpiralInDefault",
+     14,
+     &SPIRAL,
+     std::nullopt,
      {{0, 0.5f, 1.0f}, {4, value(R4), value(R4)}, {32, 0.5f, 0.875f}, {64, 0.5f, 0.75f}}},
     {"SpiralOutOneTurn", 15, &SPIRAL, "1", {{0, 0.5f, 0.5f}, {32, 0.625f, 0.5f}, {64, 0.5f, 0.25f}}},
-    {"SpiralInTurnsClamped", 14, &SPIRAL, "2000",
-     {{1, value(R127 * std::sin(2.0f * PI * 0.8125f)), value(R127 * std::cos(2.0f * PI * 0.8125f))}}},
+    {"SpiralInTurnsClamped",
+     14,
+     &SPIRAL,
+     "2000",
+     {{1, value(R127* std::sin(2.0f * PI * 0.8125f)), value(R127* std::cos(2.0f * PI * 0.8125f))}}},
 };
 
 class XYShape : public CommandsTest, public ::testing::WithParamInterface<ShapeCase> {};
@@ -99,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, XYShape, ::testing::ValuesIn(SHAPES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, ShapeKeepsAPathLength) {
-    fx->setParameter(307, 0.002f);  // 2 seconds
+    fx->setParameter(307, 0.002f); // 2 seconds
     fx->setParameter(308, 0.5f);
     fx->doXYCommand(11);
     EXPECT_FLOAT_EQ(fx->getParameter(307), 0.002f);
@@ -137,7 +165,9 @@ Path samplePath() {
     return p;
 }
 
-float clampBipolar(float u) { return u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u); }
+float clampBipolar(float u) {
+    return u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u);
+}
 
 struct TransformCase {
     const char* name;
@@ -165,25 +195,30 @@ Path scaled(const Path& p, float f) {
     return r;
 }
 
-Path same(const Path& p) { return p; }
+Path same(const Path& p) {
+    return p;
+}
 
 const std::vector<TransformCase> TRANSFORMS = {
     {"Reverse", 16, std::nullopt,
      [](const Path& p) {
          Path r;
-         for (int i = 0; i < 128; ++i) r.x[i] = p.x[127 - i], r.y[i] = p.y[127 - i];
+         for (int i = 0; i < 128; ++i)
+             r.x[i] = p.x[127 - i], r.y[i] = p.y[127 - i];
          return r;
      }},
     {"FlipHorizontally", 17, std::nullopt,
      [](const Path& p) {
          Path r = p;
-         for (float& y : r.y) y = -y;
+         for (float& y : r.y)
+             y = -y;
          return r;
      }},
     {"FlipVertically", 18, std::nullopt,
      [](const Path& p) {
          Path r = p;
-         for (float& x : r.x) x = -x;
+         for (float& x : r.x)
+             x = -x;
          return r;
      }},
     {"RotateNinety", 19, "90", [](const Path& p) { return rotated(p, PI / 2.0f); }},
@@ -247,7 +282,7 @@ TEST_F(CommandsTest, SnapRoundsToTheGrid) {
     const struct {
         const char* grid;
         float in, out;
-    } cases[] = {{"1", 0.3f, 0.5f},  {"1", 0.2f, 0.0f},    {"1", -0.3f, -0.5f}, {"1", 0.25f, 0.5f},
+    } cases[] = {{"1", 0.3f, 0.5f},    {"1", 0.2f, 0.0f},  {"1", -0.3f, -0.5f}, {"1", 0.25f, 0.5f},
                  {"1", -0.75f, -1.0f}, {"1", 0.74f, 0.5f}, {"1", 0.0f, 0.0f},   {"3", 0.3f, 0.25f},
                  {"3", -0.9f, -1.0f},  {"3", 0.6f, 0.5f}};
     for (const auto& c : cases) {
@@ -261,7 +296,8 @@ TEST_F(CommandsTest, SnapRoundsToTheGrid) {
         EXPECT_NEAR(readPath(*fx).x[10], c.out, 1e-6) << c.grid << " " << c.in;
         EXPECT_NEAR(readPath(*fx).y[20], -c.out, 1e-6) << c.grid << " " << c.in;
     }
-    for (float x : readPath(*fx).x) EXPECT_NEAR(std::remainder(x * 4.0f, 1.0f), 0.0f, 1e-5);
+    for (float x : readPath(*fx).x)
+        EXPECT_NEAR(std::remainder(x * 4.0f, 1.0f), 0.0f, 1e-5);
 }
 
 // A cancelled, empty or number-less answer leaves the whole state as it was.
@@ -298,7 +334,7 @@ TEST_F(CommandsTest, XYUndoHasThreeLevels) {
     expectValues(values(), s0, "third undo");
     fx->doXYCommand(23);
     expectValues(values(), s0, "fourth undo");
-    fx->setParameter(640, 0.0f);  // an edit that takes no level
+    fx->setParameter(640, 0.0f); // an edit that takes no level
     fx->doXYCommand(23);
     expectValues(values(), s0, "fifth undo");
 }
@@ -309,8 +345,8 @@ TEST_F(CommandsTest, EveryXYCommandTakesALevel) {
     const Values s0 = values();
     fx->doXYCommand(21);
     const Values s1 = values();
-    fx->doXYCommand(7);   // copy
-    fx->doXYCommand(99);  // no such command
+    fx->doXYCommand(7);  // copy
+    fx->doXYCommand(99); // no such command
     fx->doXYCommand(23);
     expectValues(values(), s1, "undo of the unknown command");
     fx->doXYCommand(23);
@@ -328,7 +364,7 @@ TEST_F(CommandsTest, EveryXYCommandTakesALevel) {
 struct ResetCase {
     const char* name;
     int command;
-    std::vector<int> tags;  // set to their defaults
+    std::vector<int> tags; // set to their defaults
     friend void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -347,12 +383,14 @@ TEST_P(XYReset, SetsDefaults) {
     fillPattern();
     const Values before = values();
     Values expected = before;
-    for (int tag : c.tags) expected[size_t(tag)] = fx->getDefaultValue(tag);
+    for (int tag : c.tags)
+        expected[size_t(tag)] = fx->getDefaultValue(tag);
     fx->doXYCommand(c.command);
     expectValues(values(), expected, "after the reset");
 
     fx->doXYCommand(23);
-    for (int tag : XY_COMMANDS_TAGS) expected[size_t(tag)] = before[size_t(tag)];
+    for (int tag : XY_COMMANDS_TAGS)
+        expected[size_t(tag)] = before[size_t(tag)];
     expectValues(values(), expected, "after undo");
 }
 
@@ -362,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Resets, XYReset, ::testing::ValuesIn(RESETS),
 TEST_F(CommandsTest, XYCopyAndPaste) {
     fillPattern();
     const Values before = values();
-    fx->doXYCommand(8);  // nothing copied yet
+    fx->doXYCommand(8); // nothing copied yet
     expectValues(values(), before, "paste before copy");
 
     fx->doXYCommand(7);
@@ -403,4 +441,4 @@ TEST_F(CommandsTest, XYControllerLatching) {
     }
 }
 
-}  // namespace
+} // namespace
