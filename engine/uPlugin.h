@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/dsp/uEnvelope.h"
@@ -130,6 +131,65 @@ class APlugin : public AudioEffectX {
     bool isMaschineHost() const { return maschineHost; }
     bool isKoreHost() const { return koreHost; }
     bool isSiblingHost() const { return siblingHost; }
+
+    // ==== Section commands ==========================================================================
+    // Menu commands of the band groups, band table, modulation matrix, oscillator section and XY pad,
+    // their undo and copy buffers, and their side preset files (".bnd", ".mod", ".osc", ".xy").
+    void doGroupCommand(const std::string& text, int group);
+    void doBandCommand(const std::string& text, int row);
+    void doModCommand(const std::string& text, int slot);
+    void doOscCommand(const std::string& text);
+    void doXYCommand(int number);
+    void setGroupUndo();
+    void setBandUndo();
+    void setModUndo();
+    void setOscUndo();
+    void loadBandPreset();
+    void saveBandPreset();
+    void loadModPreset();
+    void saveModPreset();
+    void loadOscPreset();
+    void saveOscPreset();
+    void loadXYPreset();
+    void saveXYPreset();
+    void setModVariables(int slot, bool bypass, float amount, int source, int destination);
+    void setModDestinationByTag(int tag, int destination);
+
+    // XY pad (XY unit).
+    void setXY(float x, float y);
+    void doUndoXY();
+    void setXYZeroTime();
+
+    static constexpr int BAND_SECTION_SIZE = 128;
+    static constexpr int MOD_SECTION_SIZE = 40;
+    static constexpr int SLOT_SECTION_SIZE = 4;
+    static constexpr int OSC_SECTION_SIZE = 38;
+    static constexpr int XY_SECTION_SIZE = 297;
+
+    // Copy buffers: a first entry below 0 marks a buffer as empty (the slot buffer is never empty).
+    float bandCopyBuffer[BAND_SECTION_SIZE];
+    float modCopyBuffer[MOD_SECTION_SIZE];
+    float slotCopyBuffer[SLOT_SECTION_SIZE];
+    float oscCopyBuffer[OSC_SECTION_SIZE];
+    float xyCopyBuffer[XY_SECTION_SIZE];
+
+    // What a side preset file is called in its selectors and its problem message.
+    struct SidePresetKind {
+        const char* loadTitle;
+        const char* saveTitle;
+        const char* filter;
+        const char* defaultName;
+        const char* problemText;
+    };
+
+  protected:
+    void clearCopyBuffers();
+    // Reads a side preset file into the tags, in order; nothing changes unless the whole file is valid.
+    void loadSidePreset(const SidePresetKind& kind, const std::string& folder, std::span<const int32_t> tags);
+    void saveSidePreset(const SidePresetKind& kind, const std::string& folder, std::span<const int32_t> tags);
+
+  public:
+    // ==== End of section commands ===================================================================
 
     // --- Hand-off flags (one byte each; set by one side, cleared by the other) ---------------------
     TFlag editorOpening;

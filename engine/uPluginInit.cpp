@@ -9,6 +9,7 @@ void APlugin::initVariables() {
     hostTimeInfo = nullptr;
     programNameCopy.clear();
     editorRefreshPending = 0;
+    clearCopyBuffers();
 
     // MIDI: bindings from the preferences, nothing captured, learning off; a channel outside 1..16
     // means all channels.
