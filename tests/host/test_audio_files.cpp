@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "audio_file.h"
+#include "demo.h"
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    const char* dir = std::getenv("MERIVOX_TEST_TMP");
+    const std::string base = dir ? dir : "/tmp";
+    std::system(("mkdir -p '" + base + "'").c_str());
+    return base + "/" + name;
+}
+
+TEST(AudioFiles, RoundTripInEachFormat) {
+    TAudioBuffer out;
+    out.sampleRate = 48000;
+    out.channels.assign(2, std::vector<float>(1000));
+    for (size_t i = 0; i < 1000; ++i) {
+        out.channels[0][i] = 0.5f * std::sin(0.01f * float(i));
+        out.channels[1][i] = -0.25f;
+    }
+    for (const char* name : {"a.wav", "a.aiff", "a.flac"}) {
+        std::string error;
+        ASSERT_TRUE(writeAudioFile(tempPath(name), out, error)) << name << ": " << error;
+        TAudioBuffer in;
+        ASSERT_TRUE(readAudioFile(tempPath(name), in, error)) << name << ": " << error;
+        EXPECT_EQ(in.sampleRate, 48000);
+        ASSERT_EQ(in.channels.size(), 2u);
+        ASSERT_EQ(in.frames(), 1000u);
+        for (size_t i = 0; i < 1000; i += 97) EXPECT_NEAR(in.channels[0][i], out.channels[0][i], 1e-5) << name;
+        EXPECT_NEAR(in.channels[1][500], -0.25f, 1e-5);
+    }
+}
+
+TEST(AudioFiles, UnreadableAndUnknownFilesSayWhy) {
+    std::ofstream(tempPath("junk.wav")) << "not audio";
+    TAudioBuffer in;
+    std::string error;
+    EXPECT_FALSE(readAudioFile(tempPath("junk.wav"), in, error));
+    EXPECT_NE(error.find("junk.wav"), std::string::npos);
+    EXPECT_FALSE(readAudioFile(tempPath("nothing-here.wav"), in, error));
+    TAudioBuffer out;
+    out.channels.assign(1, std::vector<float>(10));
+    EXPECT_FALSE(writeAudioFile(tempPath("x.mp3"), out, error));
+    EXPECT_FALSE(writeAudioFile("/nonexistent-folder/x.wav", out, error));
+}
+
+TEST(Demo, VowelSequenceIsAVoiceLikeSignal) {
+    const TAudioBuffer v = makeVowelSequence(44100);
+    ASSERT_EQ(v.channels.size(), 1u);
+    EXPECT_GT(v.frames(), size_t(44100 * 5));
+    double energy = 0, peak = 0;
+    for (float x : v.channels[0]) {
+        energy += double(x) * x;
+        peak = std::max(peak, double(std::fabs(x)));
+    }
+    EXPECT_LT(peak, 1.0);
+    EXPECT_GT(std::sqrt(energy / double(v.frames())), 0.02) << "audible";
+}
+
+TEST(Demo, ChordsCoverThePhrase) {
+    const auto events = makeDemoChords(7.0);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().seconds, 0.0);
+    EXPECT_GE(events.back().seconds, 7.0);
+    int held = 0, most = 0;
+    for (const auto& e : events) {
+        held += (e.bytes[0] & 0xF0) == 0x90 ? 1 : -1;
+        most = std::max(most, held);
+        EXPECT_GE(held, 0);
+    }
+    EXPECT_EQ(held, 0) << "every note ends";
+    EXPECT_EQ(most, 4) << "four-note chords, one at a time";
+}
+
+}  // namespace
