@@ -1,0 +1,78 @@
+// Ten seconds at 48 kHz through the whole engine in each vocoder mode, 32 bands, with a held chord.
+// Counters: the real-time factor (seconds of audio per second of work) and the engine's memory.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/uPlugin.h"
+
+namespace {
+
+VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+constexpr int SECONDS = 10;
+
+std::unique_ptr<APlugin> makeEngine(int mode, int notes, int chordMode) {
+    std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
+    fx->setSampleRate(float(RATE));
+    fx->setParameter(TAG_VOCODER_MODE, (float(mode) + 0.1f) / VOCODER_MODE_SCALE);
+    fx->setParameter(TAG_VOCODER_BANDS, 1.0f);  // 32 bands
+    fx->setParameter(TAG_CHORD_MODE, (float(chordMode) + 0.1f) / 19.99f);
+    float z[1] = {0}, l[1], r[1];
+    float* in[4] = {z, z, z, z};
+    float* out[2] = {l, r};
+    fx->processReplacing(in, out, 1);  // applies the mode
+    for (int n = 0; n < notes; ++n) fx->noteDown(48 + 3 * n, 100);
+    return fx;
+}
+
+void renderTenSeconds(benchmark::State& state, int mode, int notes, int chordMode) {
+    auto fx = makeEngine(mode, notes, chordMode);
+    std::vector<float> l(BLOCK), r(BLOCK), outL(BLOCK), outR(BLOCK);
+    float* in[4] = {l.data(), r.data(), l.data(), r.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    const int blocks = int(RATE * SECONDS) / BLOCK;
+    double phase = 0;
+    double busy = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int b = 0; b < blocks; ++b) {
+            for (int i = 0; i < BLOCK; ++i) {  // a voice-like buzz as modulator
+                phase += 130.0 / RATE;
+                phase -= std::floor(phase);
+                l[size_t(i)] = r[size_t(i)] = float(0.3 * (2.0 * phase - 1.0));
+            }
+            fx->processReplacing(in, out, BLOCK);
+            benchmark::DoNotOptimize(outL.data());
+        }
+        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["realtime_x"] = double(SECONDS) * double(state.iterations()) / busy;
+}
+
+void BM_Mode(benchmark::State& state) { renderTenSeconds(state, int(state.range(0)), 8, 0); }
+BENCHMARK(BM_Mode)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 32 voices: eight notes in a chord mode of four voices a note.
+void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, 0, 8, 9); }
+BENCHMARK(BM_ThirtyTwoVoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EngineMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
+        const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.counters["engine_MB"] = double(after - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(fx.get());
+    }
+}
+BENCHMARK(BM_EngineMemory)->Iterations(1);
+
+}  // namespace
