@@ -46,7 +46,6 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     std::memset(modUndo, 0, sizeof(modUndo));
     std::memset(oscUndo, 0, sizeof(oscUndo));
     std::memset(bandUndo, 0, sizeof(bandUndo));
-    std::memset(xyUndo, 0, sizeof(xyUndo));
     std::memset(pitchTable, 0, sizeof(pitchTable));
     std::memset(&bankRecord, 0, sizeof(bankRecord));
     std::memset(&tempProgramRecord, 0, sizeof(tempProgramRecord));
@@ -283,7 +282,7 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 
         outputs[0][i] = outputSamples[0];
         outputs[1][i] = outputSamples[1];
-        ++sampleCounter;
+        sampleCounter = sampleCounter + 1;
         ++fxSampleCounter;
     }
     replayInProgress = false;

@@ -1,12 +1,14 @@
 // The engine: every piece of the instrument's state, behind the VST-2.4-style plug-in interface.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
+#include "engine/dsp/uNoiseGate.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
 #include "engine/uRelaxed.h"
@@ -207,7 +209,7 @@ class APlugin : public AudioEffectX {
 
     ProgramRecord programRecord;
     std::string helpPath;
-    float xyUndo[3][NUM_PARAMETERS];
+    TRelaxed<float> xyUndo[3][NUM_PARAMETERS];  // written on both threads
     float pitchTable[128];
     TRelaxed<float> waveHistory[2048];
 
@@ -240,8 +242,135 @@ class APlugin : public AudioEffectX {
     TEnvelope voiceAmpEnvelope[NUM_VOICES];
     TEnvelope voicePitchEnvelope[NUM_VOICES];
 
+    // === XY pad =====================================================================================
+    // Position, recording and replay of the XY pad; it feeds modulation sources 32..36.
+
+    // Replay state of the global pad and of each voice slot.
+    struct XYReplayState {
+        TRelaxed<float> smoothedX{0.0f}, smoothedY{0.0f};  // current position; the sources follow it
+        TRelaxed<float> rawX{0.0f}, rawY{0.0f};            // path position before smoothing
+        TRelaxed<float> heldX{0.0f}, heldY{0.0f};          // position at the last time-quantisation instant
+        TRelaxed<double> position{0.0};                    // replay position in path points
+        TRelaxed<double> rate{0.0};                        // path points per 16 samples at speed 1
+        TRelaxed<double> quantCounter{1.0};                // time-quantisation phase
+        TRelaxed<double> quantStep{0.0};                   // its step per 16 samples; -1 when off
+    };
+
+    static constexpr int XY_PATH_POINTS = 128;
+    static constexpr int XY_RECORD_LENGTH = 500000;  // one entry per millisecond
+    static constexpr int XY_SECTION_SIZE = 297;      // XY_COMMANDS_TAGS
+
+    // Periods in bars by the option of "XY Sync" and "XY Time Quantization"; 0 is off.
+    static constexpr float INV_PERIOD_ARRAY[31] = {
+        0.0f,         1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f,
+        1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,
+        1.0f / 2.0f,  3.0f / 4.0f,  2.0f / 3.0f,  1.0f,         1.5f,         4.0f / 3.0f,  2.0f,
+        3.0f,         8.0f / 3.0f,  4.0f,         6.0f,         16.0f / 3.0f, 8.0f,         12.0f,
+        32.0f / 3.0f, 16.0f,        18.0f};
+    // Path points in use by the option of "XY Point Quantization".
+    static constexpr int32_t XY_QUANTIZATION[7] = {128, 64, 32, 16, 8, 4, 2};
+    // Levels per axis by the option of "XY Space Quantization"; 0 is off.
+    static constexpr int32_t XY_SNAP_AMOUNT[5] = {0, 32, 16, 8, 4};
+    static constexpr int32_t MOD_SOURCE_XY[2] = {32, 34};
+    static constexpr int32_t MOD_SOURCE_UNIPOLAR_XY[2] = {33, 35};
+
+    // Option getters.
+    int getXYRecordMode();
+    int getXYLoopMode();
+    int getXYPlayMode();
+    int getXYSyncedToPeriod();
+    int getXYPointQuantization();
+    int getXYTimeQuantization();
+    int getXYSpaceQuantization();
+    int getXYToFreeDestination(int tag);
+    bool getHasXYPath();
+
+    // Position.
+    float snapXYValue(float u);
+    void setSnapedXYModSource(int axis, float p);
+    void setSnapedXYModSource(int voice, int axis, float p);
+    void setXY(float x, float y);
+    void setXY(int i, float x, float y);
+    void setXYPoint(int i, float x, float y);
+    void updateXYDirect(int voice);
+    void getXYEditor(float& x, float& y);
+    void getXYEditor(int voice, float& x, float& y);
+    float getXYCurrentX(int voice);
+    float getXYCurrentY(int voice);
+    float getMidiX();
+    float getMidiY();
+    bool getXChanged() { return xChanged.exchange(0) != 0; }
+    bool getYChanged() { return yChanged.exchange(0) != 0; }
+    bool getUpdateXY() { return xyDisplayUpdate != 0; }
+    void setUpdateXY(bool on) { xyDisplayUpdate = on ? 1 : 0; }
+    bool getChangedXY() { return xyChanged != 0; }
+    void setChangedXY(bool on) { xyChanged = on ? 1 : 0; }
+
+    // Recording.
+    void startXYRecord();
+    void setXYRecord(float x, float y);
+    void updateXYRecord();
+    void endXYRecord();
+    void setXYZeroTime();
+
+    // Undo.
+    void setXYUndo(bool all);
+    void doUndoXY();
+
+    // Replay.
+    void initializeXY(int mode, int voice);
+    void startXYReplay();
+    void startXYReplay(int voice);
+    void resetGlobalXY();
+    void updateXYReplay();
+    void updateXYReplay(int voice);
+    int getXYQuantPos(int i, int offset, int loop);
+    float getXYQuantInter(float position);
+
+    XYReplayState xyGlobal;
+    XYReplayState xyVoices[NUM_VOICES];
+    int32_t xyRecordMode = 0;
+    int32_t xyPlayMode = 0;
+    int32_t xyLoopMode = 0;
+    int32_t xyPointCount = 128;
+    int32_t xyPointStep = 1;
+    double xyPathSpan = double(127.9999f);
+    TFlag xyDisplayUpdate{0};
+    TFlag xyChanged{0};
+    TFlag xChanged{0}, yChanged{0};
+    float lastMidiX = 0.0f, lastMidiY = 0.0f;
+    // Recording hand-over: the main thread writes the start, the latest position and the flag (release);
+    // the render thread samples them into the buffer and publishes the index it wrote (release).
+    std::atomic<uint8_t> xyRecording{0};
+    TRelaxed<int64_t> xyRecordStart{0};
+    std::atomic<int64_t> xyRecordTime{0};
+    TRelaxed<float> xyRecordInputX{0.0f}, xyRecordInputY{0.0f};
+    TRelaxed<float> xyRecordX[XY_RECORD_LENGTH];
+    TRelaxed<float> xyRecordY[XY_RECORD_LENGTH];
+
+    // From other units, declared here until they land: per-voice modulation sets and voice state
+    // (modulation routing, voices and notes) and the volume follower's gate.
+    void setModSourceVoice(int voice, int source, float value);
+    int getModSourceFromTag(int tag);
+    int getNotesPlaying();
+    void setNotePressed(int slot, int note, int velocity, bool retrigger);
+    TRelaxed<float> voiceModSourceValues[NUM_VOICES][NUM_MOD_SOURCES];
+    TRelaxed<float> voiceModDestinationValues[NUM_VOICES][NUM_MOD_DESTINATIONS];
+    TFlag voiceOn[NUM_VOICES];
+    TNoiseGate volumeFollower;
+
+  private:
+    // Sources 32..36 from a position and a destination set; the global set writes with setModSource,
+    // a voice's set (voice >= 0) into the global set and that voice's.
+    void setXYSources(float x, float y, int voice);
+    // One replay step of a state (Algorithms steps 2..12); false when the sources are not to be written.
+    bool advanceXYReplay(XYReplayState& s, int voice);
+
+  public:
+    // === End of XY pad ==============================================================================
+
     // --- Audio loop ----------------------------------------------------------------------------------
-    uint32_t sampleCounter = 0;
+    TRelaxed<uint32_t> sampleCounter{0};  // read by the XY recording on the main thread
     uint32_t fxSampleCounter = 0;
     float inputSamples[4] = {};
     float outputSamples[2] = {};

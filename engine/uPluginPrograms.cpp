@@ -34,6 +34,21 @@ void APlugin::setProgram(VstInt32 index) {
 
     appliedVocoderMode = getVocoderMode();
     vocoderBandCount = getNumberOfVocoderBands();
+
+    // The pad leaves MIDI control centred and starts from the centre.
+    currentValues[107] = 0.5f;
+    currentValues[108] = 0.5f;
+    xyGlobal.smoothedX = 0.0f;
+    xyGlobal.smoothedY = 0.0f;
+    setXYUndo(true);
+    if (getXYRecordMode() == 1) {
+        // A program never starts recording.
+        constexpr int TAG_XY_RECORD_MODE = 280;
+        programRecord.values[TAG_XY_RECORD_MODE] = 0.0f;
+        editedValues[TAG_XY_RECORD_MODE] = 0.0f;
+        currentValues[TAG_XY_RECORD_MODE] = 0.0f;
+        originalValues[TAG_XY_RECORD_MODE] = 0.0f;
+    }
     resetEverything();
     restartGlobalModulators();
 
@@ -71,6 +86,18 @@ void APlugin::resetEverything() {
         voicePitchLfo[v].setOn();
     }
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+
+    volumeFollower.gateOpen = false;
+    xyRecordStart = 0;
+    xyRecordTime.store(0, std::memory_order_relaxed);
+    initializeXY(2, -1);
+    xyPlayMode = getXYPlayMode();
+
+    setParameter(107, 0.5f);
+    setParameter(108, 0.5f);
+    xyGlobal.smoothedX = 0.0f;
+    xyGlobal.smoothedY = 0.0f;
+    if (xyRecordMode == 2) startXYReplay();
 }
 
 void APlugin::getProgramName(char* name) {
