@@ -329,9 +329,10 @@ class APlugin : public AudioEffectX {
 
     XYReplayState xyGlobal;
     XYReplayState xyVoices[NUM_VOICES];
-    int32_t xyRecordMode = 0;
-    int32_t xyPlayMode = 0;
-    int32_t xyLoopMode = 0;
+    // Modes as last cached; the display and the keyboard's note starts read or write them on the main thread.
+    TRelaxed<int32_t> xyRecordMode{0};
+    TRelaxed<int32_t> xyPlayMode{0};
+    TRelaxed<int32_t> xyLoopMode{0};
     int32_t xyPointCount = 128;
     int32_t xyPointStep = 1;
     double xyPathSpan = double(127.9999f);

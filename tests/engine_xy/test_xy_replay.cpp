@@ -197,7 +197,7 @@ TEST_F(XYReplay, FreeWithLoopOffTurnsTheLoopOnAndRestartsUnlessItWasOn) {
         block();
         SCOPED_TRACE(testing::Message() << "loop was " << previous);
         EXPECT_FLOAT_EQ(fx->getParameter(281), 0.55f);
-        EXPECT_EQ(fx->xyLoopMode, 1);
+        EXPECT_EQ(fx->xyLoopMode.load(), 1);
         EXPECT_EQ(host.count(audioMasterAutomate), 1u);
         if (previous == 2)
             EXPECT_NEAR(position(), rate(), 1e-9) << "restarted";
