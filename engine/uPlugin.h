@@ -364,7 +364,7 @@ class APlugin : public AudioEffectX {
     // Sources 32..36 from a position and a destination set; the global set writes with setModSource,
     // a voice's set (voice >= 0) into the global set and that voice's.
     void setXYSources(float x, float y, int voice);
-    // One replay step of a state (Algorithms steps 2..12); false when the sources are not to be written.
+    // One replay step of a state up to time quantisation; false when the sources are not to be written.
     bool advanceXYReplay(XYReplayState& s, int voice);
 
   public:

@@ -128,6 +128,7 @@ void APlugin::setSnapedXYModSource(int voice, int axis, float p) {
     setModSourceVoice(voice, MOD_SOURCE_XY[axis], 2.0f * u - 1.0f);
 }
 
+// Sources 32..36 from a bipolar position by the global destinations (voice -1) or a voice's.
 void APlugin::setXYSources(float x, float y, int voice) {
     const TRelaxed<float>* d = voice < 0 ? modDestinationValues : voiceModDestinationValues[voice];
     const float m = std::exp2(4.0f * d[D_XY_MULTI]);
@@ -470,6 +471,7 @@ float APlugin::getXYQuantInter(float position) {
     return (position - std::trunc(position / st) * st) / st;
 }
 
+// Period, rate, speed, loop, point quantisation, path position, smoothing and time quantisation.
 bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     const bool global = voice < 0;
     const TRelaxed<float>* d = global ? modDestinationValues : voiceModDestinationValues[voice];
