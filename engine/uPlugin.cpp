@@ -46,7 +46,8 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     std::memset(modUndo, 0, sizeof(modUndo));
     std::memset(oscUndo, 0, sizeof(oscUndo));
     std::memset(bandUndo, 0, sizeof(bandUndo));
-    std::memset(xyUndo, 0, sizeof(xyUndo));
+    for (auto& level : xyUndo)
+        for (auto& v : level) v = 0.0f;
     for (auto& p : pitchTable) p = 0.0f;
     std::memset(&bankRecord, 0, sizeof(bankRecord));
     std::memset(&tempProgramRecord, 0, sizeof(tempProgramRecord));
@@ -285,7 +286,7 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 
         outputs[0][i] = outputSamples[0];
         outputs[1][i] = outputSamples[1];
-        ++sampleCounter;
+        sampleCounter = sampleCounter + 1;
         ++fxSampleCounter;
     }
     replayInProgress = false;

@@ -1,6 +1,7 @@
 // The engine: every piece of the instrument's state, behind the VST-2.4-style plug-in interface.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
+#include "engine/dsp/uNoiseGate.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
 #include "engine/uPluginVoiceTables.h"
@@ -155,10 +157,6 @@ class APlugin : public AudioEffectX {
     void setModVariables(int slot, bool bypass, float amount, int source, int destination);
     void setModDestinationByTag(int tag, int destination);
 
-    // XY pad (XY unit).
-    void setXY(float x, float y);
-    void doUndoXY();
-    void setXYZeroTime();
 
     static constexpr int BAND_SECTION_SIZE = 128;
     static constexpr int MOD_SECTION_SIZE = 40;
@@ -276,7 +274,7 @@ class APlugin : public AudioEffectX {
 
     ProgramRecord programRecord;
     std::string helpPath;
-    float xyUndo[3][NUM_PARAMETERS];
+    TRelaxed<float> xyUndo[3][NUM_PARAMETERS];  // written on both threads
     TRelaxed<float> pitchTable[128];  // semitones above note 0, read by the voices while tag 1199 is on
     TRelaxed<float> waveHistory[2048];
 
@@ -309,8 +307,127 @@ class APlugin : public AudioEffectX {
     TEnvelope voiceAmpEnvelope[NUM_VOICES];
     TEnvelope voicePitchEnvelope[NUM_VOICES];
 
+    // === XY pad =====================================================================================
+    // Position, recording and replay of the XY pad; it feeds modulation sources 32..36.
+
+    // Replay state of the global pad and of each voice slot.
+    struct XYReplayState {
+        TRelaxed<float> smoothedX{0.0f}, smoothedY{0.0f};  // current position; the sources follow it
+        TRelaxed<float> rawX{0.0f}, rawY{0.0f};            // path position before smoothing
+        TRelaxed<float> heldX{0.0f}, heldY{0.0f};          // position at the last time-quantisation instant
+        TRelaxed<double> position{0.0};                    // replay position in path points
+        TRelaxed<double> rate{0.0};                        // path points per 16 samples at speed 1
+        TRelaxed<double> quantCounter{1.0};                // time-quantisation phase
+        TRelaxed<double> quantStep{0.0};                   // its step per 16 samples; -1 when off
+    };
+
+    static constexpr int XY_PATH_POINTS = 128;
+    static constexpr int XY_RECORD_LENGTH = 500000;  // one entry per millisecond
+
+    // Periods in bars by the option of "XY Sync" and "XY Time Quantization"; 0 is off.
+    static constexpr float INV_PERIOD_ARRAY[31] = {
+        0.0f,         1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f,
+        1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,
+        1.0f / 2.0f,  3.0f / 4.0f,  2.0f / 3.0f,  1.0f,         1.5f,         4.0f / 3.0f,  2.0f,
+        3.0f,         8.0f / 3.0f,  4.0f,         6.0f,         16.0f / 3.0f, 8.0f,         12.0f,
+        32.0f / 3.0f, 16.0f,        18.0f};
+    // Path points in use by the option of "XY Point Quantization".
+    static constexpr int32_t XY_QUANTIZATION[7] = {128, 64, 32, 16, 8, 4, 2};
+    // Levels per axis by the option of "XY Space Quantization"; 0 is off.
+    static constexpr int32_t XY_SNAP_AMOUNT[5] = {0, 32, 16, 8, 4};
+    static constexpr int32_t MOD_SOURCE_XY[2] = {32, 34};
+    static constexpr int32_t MOD_SOURCE_UNIPOLAR_XY[2] = {33, 35};
+
+    // Option getters.
+    int getXYRecordMode();
+    int getXYLoopMode();
+    int getXYPlayMode();
+    int getXYSyncedToPeriod();
+    int getXYPointQuantization();
+    int getXYTimeQuantization();
+    int getXYSpaceQuantization();
+    int getXYToFreeDestination(int tag);
+    bool getHasXYPath();
+
+    // Position.
+    float snapXYValue(float u);
+    void setSnapedXYModSource(int axis, float p);
+    void setSnapedXYModSource(int voice, int axis, float p);
+    void setXY(float x, float y);
+    void setXY(int i, float x, float y);
+    void setXYPoint(int i, float x, float y);
+    void updateXYDirect(int voice);
+    void getXYEditor(float& x, float& y);
+    void getXYEditor(int voice, float& x, float& y);
+    float getXYCurrentX(int voice);
+    float getXYCurrentY(int voice);
+    float getMidiX();
+    float getMidiY();
+    bool getXChanged() { return xChanged.exchange(0) != 0; }
+    bool getYChanged() { return yChanged.exchange(0) != 0; }
+    bool getUpdateXY() { return xyDisplayUpdate != 0; }
+    void setUpdateXY(bool on) { xyDisplayUpdate = on ? 1 : 0; }
+    bool getChangedXY() { return xyChanged != 0; }
+    void setChangedXY(bool on) { xyChanged = on ? 1 : 0; }
+
+    // Recording.
+    void startXYRecord();
+    void setXYRecord(float x, float y);
+    void updateXYRecord();
+    void endXYRecord();
+    void setXYZeroTime();
+
+    // Undo.
+    void setXYUndo(bool all);
+    void doUndoXY();
+
+    // Replay.
+    void initializeXY(int mode, int voice);
+    void startXYReplay();
+    void startXYReplay(int voice);
+    void resetGlobalXY();
+    void updateXYReplay();
+    void updateXYReplay(int voice);
+    int getXYQuantPos(int i, int offset, int loop);
+    float getXYQuantInter(float position);
+
+    XYReplayState xyGlobal;
+    XYReplayState xyVoices[NUM_VOICES];
+    // Modes as last cached; the display and the keyboard's note starts read or write them on the main thread.
+    TRelaxed<int32_t> xyRecordMode{0};
+    TRelaxed<int32_t> xyPlayMode{0};
+    TRelaxed<int32_t> xyLoopMode{0};
+    int32_t xyPointCount = 128;
+    int32_t xyPointStep = 1;
+    double xyPathSpan = double(127.9999f);
+    TFlag xyDisplayUpdate{0};
+    TFlag xyChanged{0};
+    TFlag xChanged{0}, yChanged{0};
+    float lastMidiX = 0.0f, lastMidiY = 0.0f;
+    // Recording hand-over: the main thread writes the start, the latest position and the flag (release);
+    // the render thread samples them into the buffer and publishes the index it wrote (release).
+    std::atomic<uint8_t> xyRecording{0};
+    TRelaxed<int64_t> xyRecordStart{0};
+    std::atomic<int64_t> xyRecordTime{0};
+    TRelaxed<float> xyRecordInputX{0.0f}, xyRecordInputY{0.0f};
+    TRelaxed<float> xyRecordX[XY_RECORD_LENGTH];
+    TRelaxed<float> xyRecordY[XY_RECORD_LENGTH];
+
+    // The volume follower's gate (the output stage owns the follower).
+    TNoiseGate volumeFollower;
+
+  private:
+    // Sources 32..36 from a position and a destination set; the global set writes with setModSource,
+    // a voice's set (voice >= 0) into the global set and that voice's.
+    void setXYSources(float x, float y, int voice);
+    // One replay step of a state up to time quantisation; false when the sources are not to be written.
+    bool advanceXYReplay(XYReplayState& s, int voice);
+
+  public:
+    // === End of XY pad ==============================================================================
+
     // --- Audio loop ----------------------------------------------------------------------------------
-    uint32_t sampleCounter = 0;
+    TRelaxed<uint32_t> sampleCounter{0};  // read by the XY recording on the main thread
     uint32_t fxSampleCounter = 0;
     float inputSamples[4] = {};
     float outputSamples[2] = {};
@@ -395,12 +512,6 @@ class APlugin : public AudioEffectX {
     TRelaxed<int32_t> barRespond{0};
     TRelaxed<float> barDecay{0.0f};
 
-    // XY replay state touched at note start (the XY pad owns it).
-    TRelaxed<int32_t> xyPlayMode{0};
-    TRelaxed<int32_t> xyRecordTime{0};
-    void initializeXY(int mode, int voice);
-    void updateXYReplay(int voice);
-    void updateXYDirect(int voice);
     // Clears the per-key band-pass and comb state of one tuned-mode key.
     void clearTunedKeyFilters(int key);
 
@@ -621,16 +732,10 @@ class APlugin : public AudioEffectX {
     bool midiQueuedSinceBuffer = false;
 
   public:
-    // Entries of other units, declared here until those units provide them (stubs in uPluginNote.cpp,
-    // uPluginXY.cpp and uPlugin.cpp).
-    void setXYUndo(bool all);
-    int getXYRecordMode();
-    int getXYPlayMode();
-    void startXYReplay();
+    // Resets that the program change asks of other units.
     void centreXYPosition();
     void clearXYTiming();
     void clearFollowerGate();
-    int32_t xyRecordMode = 0;
     // ==== end MIDI =======================================================================================
 
   private:

@@ -100,6 +100,8 @@ void APlugin::setSampleRate(float rate) {
         voicePitchLfo[v].init(r);
     }
 
+    initializeXY(2, -1);
+    xyRecordStart = 0;
     doAllVoicesOff();
 }
 
@@ -125,7 +127,11 @@ void APlugin::setHost() {
 
 // A transport start: global LFOs restart, the global pitch envelope releases, the follower, XY replay and
 // the effects' modulation phases start afresh.
-void APlugin::restartOnTransportStart() { restartGlobalModulators(); }
+void APlugin::restartOnTransportStart() {
+    restartGlobalModulators();
+    initializeXY(2, -1);
+    xyRecordStart = 0;
+}
 
 // Both global LFOs restart and run; the global pitch envelope fades out quickly.
 void APlugin::restartGlobalModulators() {
