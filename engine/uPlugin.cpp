@@ -47,6 +47,10 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     }
     globalAmpLfo.init(44100.0f);
     globalPitchLfo.init(44100.0f);
+    chorusDelay.init(44100.0f);
+    flangerDelay.init(44100.0f);
+    delayLine.init(44100.0f);
+    volumeFollower.init(44100.0f);
     std::memset(defaultValues, 0, sizeof(defaultValues));
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
     std::memset(groupUndo, 0, sizeof(groupUndo));
@@ -327,6 +331,7 @@ void APlugin::controlBlockA() {
     cachedChordMode = chord;
 
     followOscillatorAndLfoSwitches();
+    followOutputFilterSwitches();
     routeModSlots();
     followFollowerAndFxSwitches();
 }
@@ -334,6 +339,7 @@ void APlugin::controlBlockA() {
 // Every 16 samples: host follow-up, level laws, global LFO and envelope set-up, XY.
 void APlugin::controlBlockB() {
     setHost();
+    updateOutputLevels();
     updateXYStuff();
 }
 
@@ -341,10 +347,16 @@ void APlugin::controlBlockB() {
 void APlugin::controlBlockC() {}
 
 // Every 16 samples: band follower coefficients, follower gate set-up, effects set-up.
-void APlugin::controlBlockD() { setFxVar(); }
+void APlugin::controlBlockD() {
+    setupFollower();
+    setFxVar();
+}
 
 // Every 4 samples: keyboard wheels, output gains and pans, symmetry, output filter coefficients.
-void APlugin::controlBlockE() {}
+void APlugin::controlBlockE() {
+    updateOutputGains();
+    updateOutputFilters();
+}
 
 // --- Audio stages --------------------------------------------------------------------------------------
 
@@ -368,9 +380,6 @@ void APlugin::followOscillatorAndLfoSwitches() {}
 // Routing of the 18 matrix slots.
 void APlugin::routeModSlots() {}
 
-// Follower source and the effect on-switches.
-void APlugin::followFollowerAndFxSwitches() {}
-
 // Carrier synthesizer voices (modes 0 and 2).
 void APlugin::synthesizeVoices() {}
 
@@ -388,15 +397,6 @@ void APlugin::mixVocoderModes() {}
 
 // Sources 45 "Modulator" and 46 "Carrier".
 void APlugin::setModulatorCarrierSources() {}
-
-// Output filters, effects, dry/wet mix and the clip.
-void APlugin::outputStage() {}
-
-// Level follower with gate and hold.
-void APlugin::levelFollower() {}
-
-// Meter smoothing and the push to the editor.
-void APlugin::updateMeters() {}
 
 // Per-sample ramp of the global pitch envelope (source 37).
 void APlugin::updateGlobalPitchEnvelope() { globalPitchEnvelope.update(); }

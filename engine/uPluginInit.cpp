@@ -24,6 +24,7 @@ void APlugin::initVariables() {
     buildNoteRanges(partialCounts, noteToRange);
     buildWaveTables(squareWaves, sawWaves, fourierWork);
 
+    initializeFx();
     for (auto& w : waveHistory) w = 0.0f;
     std::memset(pitchTable, 0, sizeof(pitchTable));
 
@@ -55,6 +56,12 @@ void APlugin::setSampleRate(float rate) {
 
     fxSmooth = 20.0f / r;
     fxSmoothInv = 1.0f - fxSmooth;
+    for (int c = 0; c < 2; ++c) fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
+
+    chorusDelay.init(r);
+    flangerDelay.init(r);
+    delayLine.init(r);
+    reverb.setSampleRate(r);
     fxRateConstant1 = 0.015197279f / r;
     fxRateConstant2 = 0.015409426f / r;
 
@@ -68,6 +75,7 @@ void APlugin::setSampleRate(float rate) {
         voicePitchLfo[v].init(r);
     }
 
+    volumeFollower.init(r);
     doAllVoicesOff();
 }
 
@@ -93,7 +101,12 @@ void APlugin::setHost() {
 
 // A transport start: global LFOs restart, the global pitch envelope releases, the follower, XY replay and
 // the effects' modulation phases start afresh.
-void APlugin::restartOnTransportStart() { restartGlobalModulators(); }
+void APlugin::restartOnTransportStart() {
+    restartGlobalModulators();
+    volumeFollower.init(sampleRate);
+    holdCounter = 0;
+    clearFxPhases();
+}
 
 // Both global LFOs restart and run; the global pitch envelope fades out quickly.
 void APlugin::restartGlobalModulators() {

@@ -70,6 +70,8 @@ void APlugin::resetEverything() {
         voicePitchLfo[v].setOn();
     }
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
+    volumeFollower.gateOpen = false;
+    holdCounter = 0;
 }
 
 void APlugin::getProgramName(char* name) {

@@ -64,7 +64,7 @@ TEST_F(AudioLoop, NonFiniteInputIsReadAsSilence) {
         EXPECT_TRUE(std::isfinite(outL[size_t(i)])) << i;
         EXPECT_TRUE(std::isfinite(outR[size_t(i)])) << i;
     }
-    EXPECT_EQ(outL[0], 0.0f);
+    EXPECT_NEAR(outL[0], 0.0f, 1e-9f) << "silence, up to the denormal offsets";
 }
 
 TEST_F(AudioLoop, ZeroFrameBufferStillDoesTheBlockStartWork) {
