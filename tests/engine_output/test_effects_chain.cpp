@@ -247,6 +247,18 @@ TEST_F(Effects, ModulationRatesFollowTheirLaws) {
     EXPECT_EQ(fx->chorusIncrement[1], 202u);
 }
 
+TEST_F(Effects, TransportStartRestartsTheModulationPhases) {
+    for (int tag : {59, 66, 73}) set(tag, 1.0f);
+    runWet(sig::constant(3000, 0.0f));
+    ASSERT_GT(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
+    host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
+    runWet(sig::constant(16, 0.0f));
+    EXPECT_LE(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
+    EXPECT_LE(fx->chorusPhase[1], 16u * fx->chorusIncrement[1]);
+    EXPECT_LE(fx->flangerPhase, 16u * fx->flangerIncrement);
+    EXPECT_LE(fx->phaserPhase, 4u * fx->phaserIncrement);
+}
+
 // Rate modulation far beyond the knob range keeps the increments in range and the output finite.
 TEST_F(Effects, HeavyRateModulationStaysBounded) {
     for (int tag : {59, 66, 73}) set(tag, 1.0f);
