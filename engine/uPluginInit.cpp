@@ -41,6 +41,7 @@ void APlugin::initVariables() {
     buildWaveTables(squareWaves, sawWaves, fourierWork);
 
     initializeVocoder();
+    initializeFx();
     for (auto& w : waveHistory) w = 0.0f;
     for (auto& p : pitchTable) p = 0.0f;
 
@@ -86,6 +87,12 @@ void APlugin::setSampleRate(float rate) {
 
     fxSmooth = 20.0f / r;
     fxSmoothInv = 1.0f - fxSmooth;
+    for (int c = 0; c < 2; ++c) fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
+
+    chorusDelay.init(r);
+    flangerDelay.init(r);
+    delayLine.init(r);
+    reverb.setSampleRate(r);
     fxRateConstant1 = 0.015197279f / r;
     fxRateConstant2 = 0.015409426f / r;
 
@@ -99,6 +106,7 @@ void APlugin::setSampleRate(float rate) {
         voicePitchLfo[v].init(r);
     }
 
+    volumeFollower.init(r);
     doAllVoicesOff();
 }
 
@@ -124,7 +132,12 @@ void APlugin::setHost() {
 
 // A transport start: global LFOs restart, the global pitch envelope releases, the follower, XY replay and
 // the effects' modulation phases start afresh.
-void APlugin::restartOnTransportStart() { restartGlobalModulators(); }
+void APlugin::restartOnTransportStart() {
+    restartGlobalModulators();
+    volumeFollower.init(sampleRate);
+    holdCounter = 0;
+    clearFxPhases();
+}
 
 // Both global LFOs restart and run; the global pitch envelope fades out quickly.
 void APlugin::restartGlobalModulators() {
