@@ -491,7 +491,7 @@ class APlugin : public AudioEffectX {
     float inverseBandSpan = 1.0f / 15.0f;  // 1 / (n - 1)
     float bandLevel = 0.5f;                // 1 / sqrt(n / 4)
     float bandPosition[NUM_BANDS_MAX] = {};  // -1 at the lowest band, +1 at the highest
-    bool monoOn = false;
+    bool monoOn = false;  // switch 262: the right lanes carry the left inputs
     bool lockedOn = false;
     bool trackedOn = false;
     bool bankOn = true;  // the bank and its followers run (modes 0, 1, 2, 3, 6)
@@ -620,7 +620,6 @@ class APlugin : public AudioEffectX {
     // Volume follower: source, input pair, gate threshold and hold.
     TNoiseGate volumeFollower;
     int32_t followerSource = 0;
-    bool followerMono = false;  // switch 262: the modulator's right lane carries the left input
     float followerInput[2] = {};
     float followerThreshold = 0.0f;
     int32_t holdLength = 44;

@@ -110,7 +110,6 @@ void APlugin::followOutputFilterSwitches() {
 // Follower source and the effect on-switches, every 128 samples.
 void APlugin::followFollowerAndFxSwitches() {
     followerSource = getFollowerSource();
-    followerMono = getOnOff(262);
     fxBypass = getOnOff(58);
     chorusOn = getOnOff(59);
     flangerOn = getOnOff(66);
@@ -168,7 +167,7 @@ void APlugin::levelFollower() {
         break;
     case 2:  // "Modulator": the analysis bank's two input lanes
         followerInput[0] = inputSamples[0] + 1e-15f;
-        followerInput[1] = (followerMono ? inputSamples[0] : inputSamples[1]) + 1e-15f;
+        followerInput[1] = (monoOn ? inputSamples[0] : inputSamples[1]) + 1e-15f;
         break;
     case 3:  // "Carrier"
         followerInput[0] = carrierOutput[0];

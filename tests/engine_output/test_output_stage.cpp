@@ -6,22 +6,22 @@
 
 namespace {
 
-// Steady dry input and mode mix through the final mix: dry and wet laws, bypass and mutes.
+// The main input and the mode mix through the final mix: dry and wet laws, bypass and mutes.
 TEST_F(OutputTest, DryAndWetLevelsFollowTheirLawsAndSwitches) {
     struct Case {
         float dryKnob, wetKnob;
         bool bypass, muteDry, muteWet;
-        float expected;  // output for dry input 0.05 and mode mix 0.03
+        float dryFactor, wetFactor;  // output = dry factor x main input + wet factor x mode mix
     };
     const float dryHalf = std::pow(10.0f, -10.0f / 20.0f);  // knob 0.5: -10 dB
     const Case cases[] = {
-        {0.0f, UNITY_WET, false, false, false, 0.03f},                 // dry knob 0 is exactly silent
-        {1.0f, 0.0f, false, false, false, 0.05f * 10.0f},              // +20 dB dry, wet knob 0 silent
-        {0.5f, UNITY_WET, false, false, false, 0.05f * dryHalf + 0.03f},
-        {0.5f, UNITY_WET, true, false, false, 0.05f * dryHalf},         // bypass drops the wet, keeps dry
-        {0.5f, UNITY_WET, false, true, false, 0.03f},
-        {0.5f, UNITY_WET, false, false, true, 0.05f * dryHalf},
-        {0.5f, UNITY_WET, true, true, false, 0.0f},                     // bypass with mute dry: silence
+        {0.0f, UNITY_WET, false, false, false, 0.0f, 1.0f},  // dry knob 0 is exactly silent
+        {1.0f, 0.0f, false, false, false, 10.0f, 0.0f},      // +20 dB dry, wet knob 0 silent
+        {0.5f, UNITY_WET, false, false, false, dryHalf, 1.0f},
+        {0.5f, UNITY_WET, true, false, false, dryHalf, 0.0f},  // bypass drops the wet, keeps dry
+        {0.5f, UNITY_WET, false, true, false, 0.0f, 1.0f},
+        {0.5f, UNITY_WET, false, false, true, dryHalf, 0.0f},
+        {0.5f, UNITY_WET, true, true, false, 0.0f, 0.0f},  // bypass with mute dry: silence
     };
     for (const Case& c : cases) {
         build();
@@ -32,13 +32,16 @@ TEST_F(OutputTest, DryAndWetLevelsFollowTheirLawsAndSwitches) {
         set(4, c.muteDry);
         set(5, c.muteWet);
         const int n = 300;
-        const Stereo dry{sig::constant(n, 0.05f), sig::constant(n, 0.05f)};
-        const Stereo out = run({sig::constant(n, 0.03f), sig::constant(n, 0.03f)}, &dry);
-        for (int i : {0, 150, n - 1}) {
-            EXPECT_NEAR(out.l[size_t(i)], c.expected, 1e-5f) << "dry " << c.dryKnob << " wet " << c.wetKnob
-                                                             << " bypass " << c.bypass << " mute dry "
-                                                             << c.muteDry << " mute wet " << c.muteWet;
-            EXPECT_NEAR(out.r[size_t(i)], c.expected, 1e-5f);
+        const Signal main = sig::noise(n, 0.05f, 99);  // stays below the clip at +20 dB
+        const Take t = run({sig::noise(n, 0.5f), sig::noise(n, 0.5f)}, {main, main});
+        ASSERT_GT(sig::peak(t.mix.l), 0.01) << "the mix carries the vocoded side chain";
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const float expectedL = c.dryFactor * main[i] + c.wetFactor * t.mix.l[i];
+            const float expectedR = c.dryFactor * main[i] + c.wetFactor * t.mix.r[i];
+            ASSERT_NEAR(t.out.l[i], expectedL, 1e-5f) << i << " dry " << c.dryKnob << " wet " << c.wetKnob
+                                                      << " bypass " << c.bypass << " mute dry " << c.muteDry
+                                                      << " mute wet " << c.muteWet;
+            ASSERT_NEAR(t.out.r[i], expectedR, 1e-5f) << i;
         }
     }
 }
@@ -49,14 +52,14 @@ TEST_F(OutputTest, LoudSignalsClipAtJustBelowFullScale) {
     set(2, 1.0f);  // wet +20 dB
     const int n = 2000;
     const Signal loud = sig::sine(n, 220.0f, 4.0f);
-    const Stereo dry{loud, loud};
-    const Stereo out = run(dry, &dry);
-    EXPECT_FLOAT_EQ(float(sig::peak(out.l)), 0.999f);
-    EXPECT_FLOAT_EQ(float(sig::peak(out.r)), 0.999f);
+    const Stereo both{loud, loud};
+    const Take t = run(both, both);
+    EXPECT_FLOAT_EQ(float(sig::peak(t.out.l)), 0.999f);
+    EXPECT_FLOAT_EQ(float(sig::peak(t.out.r)), 0.999f);
     float lowest = 0.0f;
-    for (float v : out.l) lowest = std::fmin(lowest, v);
+    for (float v : t.out.l) lowest = std::fmin(lowest, v);
     EXPECT_FLOAT_EQ(lowest, -0.999f);
-    EXPECT_FLOAT_EQ(fx->modSourceValues[48], 0.5f * (out.l.back() + out.r.back())) << "source 48 is the output";
+    EXPECT_FLOAT_EQ(fx->modSourceValues[48], 0.5f * (t.out.l.back() + t.out.r.back())) << "source 48 is the output";
 }
 
 // The output filters: each reduces a tone beyond its corner and keeps one well inside its pass band.
@@ -71,10 +74,12 @@ TEST_F(OutputTest, OutputFiltersCutBeyondTheirCorner) {
     auto toneEnergy = [&](bool on, int onTag, int frequencyTag, float hz) {
         build();
         SetUp();
+        wideBands();
         set(onTag, on ? 1.0f : 0.0f);
         set(frequencyTag, oneKilohertz);
-        const Stereo out = runWet(sig::sine(n, hz, 0.5f));
-        return sig::energy(out.l, n / 2);
+        const Take t = runWet(sig::sine(n, hz, 0.5f));
+        EXPECT_GT(sig::energy(t.mix.l, n / 2), 1e-4) << hz << " Hz reaches the mix";
+        return sig::energy(t.out.l, n / 2);
     };
     for (const Case& c : cases) {
         const double stopOff = toneEnergy(false, c.onTag, c.frequencyTag, c.stopHz);
@@ -168,15 +173,15 @@ TEST_F(Follower, FollowsTheChosenSignal) {
         bool mono;
         float level;
     };
-    // Main input 0.5 / 0.3, side chain 0.1 / 0.1, mode mix 0.2; dry +20 dB, wet muted: the output clips.
+    // Main input 0.5 / 0.3, side chain 0.1 / 0.1; dry +20 dB, wet muted: the output clips.
     const Case cases[] = {
         {0, false, 0.4f},    // "Input"
         {1, false, 0.1f},    // "Side Input"
         {2, false, 0.4f},    // "Modulator"
         {2, true, 0.5f},     // "Modulator" with Mono: the left input on both lanes
-        {4, false, 0.2f},    // "Vocoder": the effects output before the dry mix
         {5, false, 0.999f},  // "Output": after the clip
     };
+    const int n = 6000;
     for (const Case& c : cases) {
         build();
         SetUp();
@@ -184,17 +189,24 @@ TEST_F(Follower, FollowsTheChosenSignal) {
         set(262, c.mono);
         set(1, 1.0f);
         set(5, 1.0f);
-        const int n = 6000;
-        Signal l = sig::constant(n, 0.5f), r = sig::constant(n, 0.3f), side = sig::constant(n, 0.1f);
-        Signal outL(n), outR(n);
-        for (int i = 0; i < n; ++i) {
-            fx->vocoderOutput[0] = fx->vocoderOutput[1] = 0.2f;
-            float* in[4] = {&l[size_t(i)], &r[size_t(i)], &side[size_t(i)], &side[size_t(i)]};
-            float* out[2] = {&outL[size_t(i)], &outR[size_t(i)]};
-            fx->processReplacing(in, out, 1);
-        }
+        const Signal side = sig::constant(n, 0.1f);
+        run({side, side}, {sig::constant(n, 0.5f), sig::constant(n, 0.3f)});
         EXPECT_NEAR(fx->modSourceValues[42], c.level, 1e-4f) << "source " << c.source << " mono " << c.mono;
     }
+
+    // "Vocoder": the effects output before the dry mix, here the vocoded side-chain tone.
+    build();
+    SetUp();
+    setOption(309, 4, 9.99f);
+    set(1, 1.0f);
+    set(5, 1.0f);
+    const Signal tone = sig::sine(n, 2500.0f, 0.5f);
+    const Take t = runWet(tone);
+    double level = 0.0;
+    for (size_t i = size_t(n) - 1024; i < size_t(n); ++i) level += 0.5 * (std::fabs(t.mix.l[i]) + std::fabs(t.mix.r[i]));
+    level /= 1024.0;
+    ASSERT_GT(level, 0.01);
+    EXPECT_NEAR(fx->modSourceValues[42], level, 0.05 * level) << "source 4";
 }
 
 TEST_F(Follower, TransportStartRestartsTheFollower) {
@@ -231,10 +243,12 @@ TEST_F(OutputTest, MetersReachTheOpenEditorAsFiniteLevels) {
 }
 
 TEST_F(OutputTest, OutputHistoryHoldsTheEffectsOutput) {
+    set(2, 0.5f);  // the history is taken before the wet gain
     const int n = 2048;
-    runWet(sig::constant(n, 0.25f), sig::constant(n, 0.0f));
-    EXPECT_NEAR(fx->waveHistory[0], 0.25f, 1e-6f);
-    EXPECT_NEAR(fx->waveHistory[2047], 0.25f, 1e-6f);
+    const Take t = runWet(sig::noise(n, 0.5f), sig::constant(n, 0.0f));
+    ASSERT_GT(sig::peak(t.mix.l), 0.01);
+    for (size_t i = 0; i < size_t(n); ++i)
+        ASSERT_NEAR(fx->waveHistory[(size_t(WARM_UP) + i) & 2047], t.mix.l[i], 1e-6f) << i;
 }
 
 }  // namespace
