@@ -40,6 +40,10 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     }
     globalAmpLfo.init(44100.0f);
     globalPitchLfo.init(44100.0f);
+    chorusDelay.init(44100.0f);
+    flangerDelay.init(44100.0f);
+    delayLine.init(44100.0f);
+    volumeFollower.init(44100.0f);
     std::memset(defaultValues, 0, sizeof(defaultValues));
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
     std::memset(groupUndo, 0, sizeof(groupUndo));
@@ -327,6 +331,7 @@ void APlugin::controlBlockA() {
     usableVoices = NUMBER_OF_UNISON_VOICES[chord];
 
     followOscillatorAndLfoSwitches();
+    followOutputFilterSwitches();
     routeModSlots();
     followFollowerAndFxSwitches();
 }
@@ -334,6 +339,7 @@ void APlugin::controlBlockA() {
 // Every 16 samples: host follow-up, level laws, global LFO and envelope set-up, XY.
 void APlugin::controlBlockB() {
     setHost();
+    updateOutputLevels();
     setOscillatorLevels();
     setGlobalModulatorsUp();
     updateXYStuff();
@@ -342,33 +348,20 @@ void APlugin::controlBlockB() {
 // Every 16 samples: band follower coefficients, follower gate set-up, effects set-up.
 void APlugin::controlBlockD() {
     updateFollowerCoefficients();
+    setupFollower();
     setFxVar();
 }
 
 // Every 4 samples: keyboard wheels, output gains and pans, symmetry, output filter coefficients.
 void APlugin::controlBlockE() {
     runKeyboardControls();
+    updateOutputGains();
     setOscillatorSymmetry();
+    updateOutputFilters();
 }
 
 // --- Audio stages --------------------------------------------------------------------------------------
 
-
-// Follower source and the effect on-switches.
-void APlugin::followFollowerAndFxSwitches() {}
-
-
-// Output filters, effects, dry/wet mix and the clip.
-void APlugin::outputStage() {}
-
-// Level follower with gate and hold.
-void APlugin::levelFollower() {}
-
-// Clears the level follower's gate state (follower stage; empty until it lands).
-void APlugin::clearFollowerGate() {}
-
-// Meter smoothing and the push to the editor.
-void APlugin::updateMeters() {}
 
 // Per-sample ramp of the global pitch envelope (source 37).
 void APlugin::updateGlobalPitchEnvelope() { globalPitchEnvelope.update(); }

@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 
+#include "engine/dsp/uDelay.h"
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
 #include "engine/dsp/uNoiseGate.h"
+#include "engine/dsp/uReverb.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
 #include "engine/uPluginVoiceTables.h"
@@ -17,6 +19,14 @@
 #include "vst2/audioeffectx.h"
 
 class uEditor;
+
+// Tempo-synced periods of the chorus, flanger and phaser speeds, in bars; entry 0 is "Off".
+inline constexpr int FX_PERIOD_COUNT = 31;
+inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
+    0.0f,        18.0f,        16.0f,        32.0f / 3.0f, 12.0f,        8.0f,         16.0f / 3.0f, 6.0f,
+    4.0f,        8.0f / 3.0f,  3.0f,         2.0f,         4.0f / 3.0f,  1.5f,         1.0f,         2.0f / 3.0f,
+    0.75f,       0.5f,         1.0f / 3.0f,  0.375f,       0.25f,        1.0f / 6.0f,  0.1875f,      0.125f,
+    1.0f / 12.0f, 0.09375f,    0.0625f,      1.0f / 24.0f, 0.046875f,    0.03125f,     1.0f / 48.0f};
 
 class APlugin : public AudioEffectX {
   public:
@@ -413,8 +423,6 @@ class APlugin : public AudioEffectX {
     TRelaxed<float> xyRecordX[XY_RECORD_LENGTH];
     TRelaxed<float> xyRecordY[XY_RECORD_LENGTH];
 
-    // The volume follower's gate (the output stage owns the follower).
-    TNoiseGate volumeFollower;
 
   private:
     // Sources 32..36 from a position and a destination set; the global set writes with setModSource,
@@ -651,7 +659,7 @@ class APlugin : public AudioEffectX {
     float inverseBandSpan = 1.0f / 15.0f;  // 1 / (n - 1)
     float bandLevel = 0.5f;                // 1 / sqrt(n / 4)
     float bandPosition[NUM_BANDS_MAX] = {};  // -1 at the lowest band, +1 at the highest
-    bool monoOn = false;
+    bool monoOn = false;  // switch 262: the right lanes carry the left inputs
     bool lockedOn = false;
     bool trackedOn = false;
     bool bankOn = true;  // the bank and its followers run (modes 0, 1, 2, 3, 6)
@@ -688,8 +696,6 @@ class APlugin : public AudioEffectX {
     int32_t combPosition[NUM_BANDS_MAX] = {};  // 21 bits
     float combLines[NUM_BANDS_MAX][2][COMB_LINE_LENGTH] = {};
 
-    // The mode mix handed to the output stage.
-    float vocoderMix[2] = {};
     // === End of filter bank =========================================================================
 
     // ==== MIDI ===========================================================================================
@@ -737,6 +743,107 @@ class APlugin : public AudioEffectX {
     void clearXYTiming();
     void clearFollowerGate();
     // ==== end MIDI =======================================================================================
+
+    // --- Output and effects ----------------------------------------------------------------------------
+    // Hand-over from the mode mix: its stereo result (0 left, 1 right) for the current sample, written
+    // every sample before the output stage reads it.
+    float vocoderOutput[2] = {};
+    // The carrier of the current sample per channel (0 left, 1 right), each the mean of its two
+    // sub-samples; written by the carrier stage, read by the follower source "Carrier".
+    float carrierOutput[2] = {};
+
+    // Control-rate set-up of the output stage, the follower and the effects.
+    void updateOutputLevels();
+    void updateOutputGains();
+    void updateOutputFilters();
+    void followOutputFilterSwitches();
+    void setupFollower();
+    void initializeFx();
+    void clearFxPhases();
+    float getTempoSyncedSpeed(float value);
+
+    // Output stage: level laws (every 16 samples) and gains (every 4), left and right.
+    float dryGain = 0.0f, wetGain = 0.0f, boostGain = 0.0f;
+    float mainGainL = 1.0f, mainGainR = 1.0f;
+    float dryGainL = 0.0f, dryGainR = 0.0f;
+    float wetGainL = 0.0f, wetGainR = 0.0f;
+
+    // Output high-pass and low-pass: switches, coefficient and damping, state per channel.
+    struct TSvfState {
+        float band = 0.0f, low = 0.0f, high = 0.0f;
+    };
+    bool highPassOn = false, lowPassOn = false;
+    float highPassCoef = 0.0f, highPassDamp = 1.0f;
+    float lowPassCoef = 0.0f, lowPassDamp = 1.0f;
+    TSvfState highPassState[2];
+    TSvfState lowPassState[2];
+    float fxOutput[2] = {};  // effects output x 10, before the dry mix
+
+    // Volume follower: source, input pair, gate threshold and hold.
+    TNoiseGate volumeFollower;
+    int32_t followerSource = 0;
+    float followerInput[2] = {};
+    float followerThreshold = 0.0f;
+    int32_t holdLength = 44;
+    int32_t holdCounter = 0;
+
+    // Smoothed levels of main input left, right, output left, right and the follower.
+    TRelaxed<float> meterLevels[5];
+
+    // Effects chain: switches, input and output pair, mixes.
+    enum { FX_CHORUS, FX_FLANGER, FX_PHASER, FX_DELAY, FX_REVERB, FX_COUNT };
+    bool fxBypass = false, chorusOn = false, flangerOn = false, phaserOn = false, delayOn = false,
+         reverbOn = false;
+    float fxIn[2] = {};
+    float fxOut[2] = {};
+    float fxSmoothedMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    float fxMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+
+    // Chorus: two 24-bit phases, length and width, band filter of the wet signal.
+    TDelay chorusDelay;
+    uint32_t chorusPhase[2] = {};
+    uint32_t chorusIncrement[2] = {};
+    float chorusLength = 1.0f, chorusWidth = 0.0f;
+    float chorusLowpassCoef = 0.0f, chorusLowpassInv = 1.0f;
+    float chorusHighpassCoef = 0.0f, chorusHighpassInv = 1.0f;
+
+    // Flanger.
+    TDelay flangerDelay;
+    uint32_t flangerPhase = 0, flangerIncrement = 0;
+    float flangerLength = 44.0f, flangerWidth = 0.0f, flangerFeedback = 0.0f, flangerPan = 0.0f;
+
+    // Phaser: three all-pass stages per channel with shared coefficients (b0 = a2, b1 = a1, b2 = 1).
+    static constexpr int PHASER_RING_SIZE = 16384;
+    static constexpr int PHASER_RING_DELAY = 65;
+    uint32_t phaserPhase = 0, phaserIncrement = 0;
+    float phaserPitch = 0.0f, phaserFeedback = 0.0f, phaserWidth = 0.0f, phaserPan = 0.0f;
+    float phaserA1 = 0.0f, phaserA2 = 0.0f;
+    float phaserDelayRing[PHASER_RING_SIZE] = {};
+
+    // Per-sample filter states of the chain, cleared together.
+    struct TAllpassStage {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    };
+    struct TFxState {
+        float chorusLowpass[2] = {}, chorusHighpass[2] = {};
+        float flangerHighpass[2] = {}, flangerEnvelope = 0.0f;
+        TAllpassStage phaserStage[2][3] = {};
+        float phaserLastOut[2] = {};
+        float phaserHighpass[2] = {}, phaserEnvelope = 0.0f;
+    };
+    TFxState fxState;
+
+    // Tape delay effect.
+    TDelay delayLine;
+
+    // Reverb with its pre-delay ring and four moving taps.
+    static constexpr int PRE_DELAY_SIZE = 65536;
+    TBasicReverb reverb;
+    int32_t reverbPreDelay = 1;
+    float reverbPreDelayRing[2][PRE_DELAY_SIZE] = {};
+    float reverbTapPhase[4] = {};
+    float reverbTapMax[4] = {};
+    // ------------------------------------------------------------------------------------ end of block
 
   private:
     uEditor* pluginEditor = nullptr;  // the same object as the base's editor

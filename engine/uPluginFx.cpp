@@ -1,11 +1,265 @@
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 #include "engine/uPlugin.h"
 
-// Effects set-up, every 16 samples; takes a pending reset after a program change.
+namespace {
+
+constexpr uint32_t PHASE_MASK = 0xFFFFFF;  // 24-bit phases
+constexpr float PHASE_RANGE = 16777215.0f;
+// Largest phase increment kept: above every unmodulated increment, far inside the integer range.
+constexpr double MAX_PHASE_INCREMENT = 1073741824.0;
+
+constexpr int MIX_TAG[APlugin::FX_COUNT] = {65, 72, 79, 87, 94};
+constexpr int MIX_DESTINATION[APlugin::FX_COUNT] = {88, 94, 100, 108, 114};
+
+// Reverb taps: rates in cycles per 16 samples, depths, and longest distances in milliseconds.
+constexpr float REVERB_TAP_RATE[4] = {5.642177e-5f, 3.706845e-5f, 6.4e-5f, 4.573257e-5f};
+constexpr float REVERB_TAP_DEPTH[4] = {0.050505f, 0.030303f, 0.030303f, 0.060606f};
+constexpr float REVERB_TAP_MAX_MS[4] = {4.278032f, 17.379171f, 63.0f, 41.224243f};
+constexpr float REVERB_COMB_MOD_DEPTH = 0.002f;
+
+float clamp01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
+
+// Phase increment from a rate, bounded before the conversion so heavy modulation cannot overflow it.
+uint32_t phaseIncrement(double x) {
+    if (!(x > 0.0)) return 0;
+    return uint32_t(x > MAX_PHASE_INCREMENT ? MAX_PHASE_INCREMENT : x);
+}
+
+// One-pole coefficient 20 * 2^(11v) / rate; above 1 the pole would leave the unit circle at low rates.
+float onePoleCoefficient(float v, float rate) {
+    const float c = 20.0f * std::exp2(11.0f * v) / rate;
+    return c > 1.0f ? 1.0f : c;
+}
+
+// Dry/wet law of every effect: both gains are 1 at mix 0.5.
+float mixLaw(float mix, float wet, float dry) { return clamp01(2.0f * mix) * wet + clamp01(2.0f - 2.0f * mix) * dry; }
+
+// Peak follower with instant attack; returns the gain that holds the peak at 0.9.
+float limiterGain(float& envelope, float left, float right) {
+    const float peak = std::fmax(std::fabs(left), std::fabs(right));
+    envelope = peak > envelope ? peak : peak + 0.999f * (envelope - peak);
+    return envelope > 0.9f ? 0.9f / envelope : 1.0f;
+}
+
+// One all-pass stage with b0 = a2, b1 = a1, b2 = 1.
+float allpass(APlugin::TAllpassStage& s, float x, float a1, float a2) {
+    const float y = a2 * x + a1 * s.x1 + s.x2 - a1 * s.y1 - a2 * s.y2 + 1e-15f;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+}  // namespace
+
+// 24-bit phase increment per sample of a synced speed knob.
+float APlugin::getTempoSyncedSpeed(float value) {
+    const int k = getSteppedValue(value, 30.99f, FX_PERIOD_COUNT);
+    return PHASE_RANGE / (FX_PERIOD[k] * samplesPerBar + 1.0f);
+}
+
+// The chorus, flanger and phaser modulation phases back to their start.
+void APlugin::clearFxPhases() {
+    chorusPhase[0] = chorusPhase[1] = 0;
+    flangerPhase = 0;
+    phaserPhase = 0;
+}
+
+// Silences the whole chain: phases, rings, filter states, the three delays and the reverb.
+void APlugin::initializeFx() {
+    clearFxPhases();
+    std::memset(reverbPreDelayRing, 0, sizeof(reverbPreDelayRing));
+    std::memset(phaserDelayRing, 0, sizeof(phaserDelayRing));
+    fxState = TFxState{};
+    chorusDelay.init(sampleRate);
+    flangerDelay.init(sampleRate);
+    delayLine.init(sampleRate);
+    reverb.mute();
+}
+
+// Control-rate set-up of every effect that is on: smoothed mixes, lengths, rates, feedback, reverb shape.
 void APlugin::setFxVar() {
-    if (fxResetPending.exchange(0)) {
-        // The effects' running state restarts here.
+    const bool reset = fxResetPending.exchange(0) != 0;
+    const float rate = sampleRate;
+    auto p = [this](int tag, int destination) { return getParamMod(tag, destination); };
+    auto dest = [this](int destination) { return float(modDestinationValues[destination]); };
+    auto value = [this](int tag) { return float(currentValues[tag]); };
+    auto updateMix = [&](int fx) {
+        const float tag = value(MIX_TAG[fx]);
+        if (reset) fxSmoothedMix[fx] = tag;  // a program change jumps instead of gliding
+        fxSmoothedMix[fx] = 0.99f * fxSmoothedMix[fx] + 0.00999999f * tag + 1e-15f;
+        fxMix[fx] = clamp01(fxSmoothedMix[fx] + dest(MIX_DESTINATION[fx]));
+    };
+
+    if (chorusOn) {
+        updateMix(FX_CHORUS);
+        chorusLength = p(60, 83) * rate * 0.05f + 1.0f;
+        chorusWidth = p(61, 84) * 0.99f;
+        chorusIncrement[0] =
+            phaseIncrement(std::exp2(10.0 * value(62)) * std::exp2(4.0 * dest(85)) * 112640.0 / rate);
+        chorusIncrement[1] = phaseIncrement(2.5 * double(chorusIncrement[0]));
+        chorusDelay.setFeedFilter(1.0f, 0.0f);
+        chorusDelay.setFeed(0.0f);
+        chorusLowpassCoef = onePoleCoefficient(p(63, 86), rate);
+        chorusLowpassInv = 1.0f - chorusLowpassCoef;
+        chorusHighpassCoef = onePoleCoefficient(p(64, 87), rate);
+        chorusHighpassInv = 1.0f - chorusHighpassCoef;
+    }
+    if (flangerOn) {
+        updateMix(FX_FLANGER);
+        flangerLength = std::fmin(16383.0f, p(67, 89) * rate * 0.05f + 44.0f);
+        flangerWidth = p(68, 90) * 0.99f;
+        flangerIncrement = phaseIncrement(std::exp2(4.0 * dest(91)) * getTempoSyncedSpeed(value(69)));
+        flangerFeedback = -0.95f * p(70, 92);
+        flangerDelay.setFeedFilter(1.0f, 0.0f);
+        flangerDelay.setFeed(flangerFeedback + 1e-15f);
+        flangerPan = 0.5f * p(71, 93);
+    }
+    if (phaserOn) {
+        updateMix(FX_PHASER);
+        phaserPitch = p(74, 95);
+        phaserFeedback = -0.95f * p(75, 96) + 1e-15f;
+        phaserWidth = 0.99f * p(76, 97);
+        // The phase advances every 4 samples.
+        phaserIncrement = phaseIncrement(std::exp2(4.0 * dest(98)) * 4.0 * getTempoSyncedSpeed(value(77)));
+        phaserPan = 0.5f * p(78, 99);
+    }
+    if (delayOn) {
+        updateMix(FX_DELAY);
+        const float left = clamp01(value(81) + dest(101));
+        const float right = clamp01(value(82) + dest(102));
+        const float fine = clamp01(dest(104)) * 0.1f * rate;
+        delayLine.setTempo(tempo);
+        delayLine.setDelayLen(left, right, fine, fine, std::exp2(4.0f * dest(103)), value(83));
+        delayLine.setEqual(1.0f);
+        delayLine.setFeed(p(84, 105) * 1.99f - 0.995f, 0.0f);
+        delayLine.setFeedFilter(p(85, 106), p(86, 107));
+    }
+    if (reverbOn) {
+        updateMix(FX_REVERB);
+        reverbPreDelay = int32_t(std::fmin(65535.0f, std::exp2(10.0f * p(89, 109)) / 2000.0f * rate + 1.0f));
+        const double t = 2.0 * std::numbers::pi * double(fxSampleCounter);
+        const float g1 = 1.0f + REVERB_COMB_MOD_DEPTH * float(std::sin(t * double(fxRateConstant1)));
+        const float g2 = 1.0f + REVERB_COMB_MOD_DEPTH * float(std::sin(t * double(fxRateConstant2)));
+        reverb.setMod(g1, g2, g1, g2);
+        reverb.setRoomSize(p(90, 110));
+        reverb.setDamp(p(92, 112));
+        reverb.setFilter(0.0f, p(93, 113));
+        const float s = std::exp2(8.0f * p(91, 111) - 6.0f);
+        reverb.setSize(s, 1.1f * s);
     }
 }
 
-// Effects chain, every sample.
-void APlugin::doFX() {}
+// One sample through chorus, flanger, phaser, delay and reverb in series: fxOut from fxIn.
+void APlugin::doFX() {
+    fxOut[0] = fxIn[0];
+    fxOut[1] = fxIn[1];
+    if (fxBypass) return;
+    const uint32_t counter = fxSampleCounter;
+    float d[2];
+
+    if (chorusOn) {
+        for (int k = 0; k < 2; ++k) chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
+        const float u1 = unipolarSineTable[chorusPhase[0] >> 8];
+        const float u2 = unipolarSineTable[chorusPhase[1] >> 8];
+        chorusDelay.setDelayLenDirect((u1 * chorusWidth + 1.0f - chorusWidth) * chorusLength,
+                                      (u2 * chorusWidth + 1.0f - chorusWidth) * chorusLength);
+        chorusDelay.process(fxIn[0], fxIn[1], d[0], d[1]);
+        for (int c = 0; c < 2; ++c) {
+            float& lp = fxState.chorusLowpass[c];
+            float& hp = fxState.chorusHighpass[c];
+            lp = chorusLowpassCoef * d[c] + chorusLowpassInv * lp + 1e-15f;
+            hp = chorusHighpassInv * hp + chorusHighpassCoef * lp + 1e-15f;
+            fxIn[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, fxIn[c]);
+        }
+    }
+
+    if (flangerOn) {
+        flangerPhase = (flangerPhase + flangerIncrement) & PHASE_MASK;
+        const uint32_t i = flangerPhase >> 8;
+        flangerDelay.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength +
+                                       10.0f);
+        flangerDelay.process(fxIn[0], fxIn[1], d[0], d[1]);
+        const float q = flangerPan * sineTable[i] + 0.5f;
+        d[0] *= clamp01(2.0f - 2.0f * q);
+        d[1] *= clamp01(2.0f * q);
+        for (int c = 0; c < 2; ++c) {
+            float& s = fxState.flangerHighpass[c];
+            s = fxSmoothInv * s + fxSmooth * d[c] + 1e-15f;
+            d[c] -= s;
+        }
+        const float gain = limiterGain(fxState.flangerEnvelope, d[0], d[1]);
+        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_FLANGER], d[c] * gain, fxIn[c]);
+    }
+
+    if (phaserOn) {
+        if ((counter & 3) == 0) {
+            phaserPhase = (phaserPhase + phaserIncrement) & PHASE_MASK;
+            const float bipolar = sineTable[phaserPhase >> 8];
+            float f = 15.0f * std::exp2((0.45f * phaserWidth * bipolar + 0.5f) * phaserPitch * 10.0f);
+            // Kept below the Nyquist frequency, where the all-pass design turns unstable.
+            f = std::fmin(f, 0.45f * sampleRate);
+            const float w = 2.0f * std::numbers::pi_v<float> * f / sampleRate;
+            const float alpha = std::sin(w) / 0.6f;
+            phaserA1 = -2.0f * std::cos(w) / (1.0f + alpha);
+            phaserA2 = (1.0f - alpha) / (1.0f + alpha);
+        }
+        for (int c = 0; c < 2; ++c) {
+            float y = fxIn[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;
+            for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserA1, phaserA2);
+            fxState.phaserLastOut[c] = y;
+            d[c] = y;
+        }
+        phaserDelayRing[counter & (PHASER_RING_SIZE - 1)] = d[0];
+        d[0] = phaserDelayRing[(counter - PHASER_RING_DELAY) & (PHASER_RING_SIZE - 1)];
+        const float q = phaserPan * sineTable[phaserPhase >> 8] + 0.5f;
+        d[0] *= clamp01(2.0f - 2.0f * q);
+        d[1] *= clamp01(2.0f * q);
+        for (int c = 0; c < 2; ++c) {
+            float& s = fxState.phaserHighpass[c];
+            s = fxSmoothInv * s + fxSmooth * d[c] + 1e-15f;
+            d[c] -= s;
+        }
+        const float gain = limiterGain(fxState.phaserEnvelope, d[0], d[1]);
+        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_PHASER], d[c] * gain, fxIn[c]);
+    }
+
+    if (delayOn) {
+        delayLine.process(fxIn[0], fxIn[1], d[0], d[1]);
+        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_DELAY], d[c], fxIn[c]);
+    }
+
+    if (reverbOn) {
+        if ((counter & 15) == 0) {
+            const float ms = sampleRate / 1000.0f;
+            int distance[4];
+            for (int k = 0; k < 4; ++k) {
+                reverbTapMax[k] = ms * REVERB_TAP_MAX_MS[k];
+                float& phase = reverbTapPhase[k];
+                phase += REVERB_TAP_RATE[k];
+                phase -= float(int(phase));
+                const float triangle = 1.0f - std::fabs(2.0f * phase - 1.0f);
+                distance[k] =
+                    int(reverbTapMax[k] * (triangle * REVERB_TAP_DEPTH[k] + 1.0f - REVERB_TAP_DEPTH[k]) + 1.0f);
+            }
+            reverb.setWiden(distance[0], distance[1], distance[2], distance[3]);
+        }
+        const uint32_t i = counter & (PRE_DELAY_SIZE - 1);
+        const uint32_t j = (i - uint32_t(reverbPreDelay)) & (PRE_DELAY_SIZE - 1);
+        reverbPreDelayRing[0][i] = fxIn[0];
+        reverbPreDelayRing[1][i] = fxIn[1];
+        float o1, o2, o3, o4;
+        reverb.process(reverbPreDelayRing[0][j], reverbPreDelayRing[1][j], o1, o2, o3, o4);
+        const float wetL = (o1 + o3) * 0.707f * 0.9f + 1e-15f;
+        const float wetR = (o2 + o4) * 0.707f * 0.9f + 1e-15f;
+        fxIn[0] = mixLaw(fxMix[FX_REVERB], wetL, fxIn[0]);
+        fxIn[1] = mixLaw(fxMix[FX_REVERB], wetR, fxIn[1]);
+    }
+
+    fxOut[0] = fxIn[0];
+    fxOut[1] = fxIn[1];
+}

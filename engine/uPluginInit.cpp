@@ -42,6 +42,7 @@ void APlugin::initVariables() {
     buildWaveTables(squareWaves, sawWaves, fourierWork);
 
     initializeVocoder();
+    initializeFx();
     for (auto& w : waveHistory) w = 0.0f;
     for (auto& p : pitchTable) p = 0.0f;
 
@@ -87,6 +88,12 @@ void APlugin::setSampleRate(float rate) {
 
     fxSmooth = 20.0f / r;
     fxSmoothInv = 1.0f - fxSmooth;
+    for (int c = 0; c < 2; ++c) fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
+
+    chorusDelay.init(r);
+    flangerDelay.init(r);
+    delayLine.init(r);
+    reverb.setSampleRate(r);
     fxRateConstant1 = 0.015197279f / r;
     fxRateConstant2 = 0.015409426f / r;
 
@@ -102,6 +109,7 @@ void APlugin::setSampleRate(float rate) {
 
     initializeXY(2, -1);
     xyRecordStart = 0;
+    volumeFollower.init(r);
     doAllVoicesOff();
 }
 
@@ -131,6 +139,9 @@ void APlugin::restartOnTransportStart() {
     restartGlobalModulators();
     initializeXY(2, -1);
     xyRecordStart = 0;
+    volumeFollower.init(sampleRate);
+    holdCounter = 0;
+    clearFxPhases();
 }
 
 // Both global LFOs restart and run; the global pitch envelope fades out quickly.

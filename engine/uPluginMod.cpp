@@ -137,7 +137,7 @@ float APlugin::getDialMod(int tag, bool spreadView) {
 
 // Every sample: source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier".
 void APlugin::setModulatorCarrierSources() {
-    const float right = getOnOff(262) ? inputSamples[0] : inputSamples[1];
+    const float right = monoOn ? inputSamples[0] : inputSamples[1];
     setModSource(45, (inputSamples[0] + right) * 0.5f);
     setModSource(46, (synthCarrier[0][0] + synthCarrier[0][1]) * 0.5f);
 }

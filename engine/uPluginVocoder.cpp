@@ -288,17 +288,22 @@ void APlugin::initializeVocoder() {
     for (int32_t& delay : combDelay) delay = 513;
 }
 
-// Carrier of the bank lanes. For now every mode takes the side-chain input, as "Vocoder Input Carrier"
-// does; the synthesizer, noise and mode carriers replace this.
+// Carrier of the bank lanes: the synthesizer in modes 0 and 2, else the side-chain input.
 void APlugin::selectCarrier() {
+    const int mode = appliedVocoderMode;
     for (int s = 0; s < 2; ++s) {
-        carrierSamples[s][0] = inputSamples[2];
-        carrierSamples[s][1] = inputSamples[3];
+        if (mode == 0 || mode == 2) {
+            carrierSamples[s][0] = synthCarrier[s][0];
+            carrierSamples[s][1] = synthCarrier[s][1];
+        } else {
+            carrierSamples[s][0] = inputSamples[2];
+            carrierSamples[s][1] = inputSamples[3];
+        }
     }
+    for (int c = 0; c < 2; ++c) carrierOutput[c] = 0.5f * (carrierSamples[0][c] + carrierSamples[1][c]);
 }
 
-// Vocoder sum: each band's carrier weighted by its modulator follower and pan gains. For now this is
-// the mix of every bank mode, and it goes straight to the outputs until the output stage takes it.
+// Vocoder sum: each band's carrier weighted by its modulator follower and pan gains.
 void APlugin::mixVocoderModes() {
     float left = DENORMAL_OFFSET, right = DENORMAL_OFFSET;
     if (bankOn) {
@@ -308,9 +313,6 @@ void APlugin::mixVocoderModes() {
                      DENORMAL_OFFSET;
         }
     }
-    vocoderMix[0] = left;
-    vocoderMix[1] = right;
-
-    for (int c = 0; c < 2; ++c)
-        outputSamples[c] = vocoderMix[c] < -0.999f ? -0.999f : (vocoderMix[c] > 0.999f ? 0.999f : vocoderMix[c]);
+    vocoderOutput[0] = left;
+    vocoderOutput[1] = right;
 }

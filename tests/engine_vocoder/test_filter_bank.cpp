@@ -25,6 +25,7 @@ constexpr int TAG_CARRIER_SPREAD = 13;
 constexpr int TAG_MONO = 262;
 constexpr int TAG_BAND_VOLUME = 350;
 constexpr int TAG_BAND_PAN = 382;
+constexpr int EFFECT_SWITCHES[] = {59, 66, 73, 80, 88};  // chorus, flanger, phaser, delay, reverb
 
 float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
 
@@ -42,8 +43,10 @@ class FilterBank : public EngineTest {
         configure(16);
     }
 
-    // Side-chain carrier, n bands between 160 Hz and 2560 Hz, dry off and wet at 0 dB.
+    // Side-chain carrier, n bands between 160 Hz and 2560 Hz, dry off, wet at 0 dB and the effects off,
+    // so that the outputs carry the mode mix itself.
     void configure(int bands) {
+        for (int tag : EFFECT_SWITCHES) fx->setParameter(tag, 0.0f);
         fx->setParameter(TAG_VOCODER_MODE, option(6, 9.99f));
         fx->setParameter(TAG_VOCODER_BANDS, option(bands / 4 - 1, 9.99f));
         fx->setParameter(TAG_MODULATOR_CENTER, 0.5f);

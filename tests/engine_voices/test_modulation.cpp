@@ -368,7 +368,8 @@ TEST_F(Modulation, AudioSourcesFollowTheInputsAndTheCarrier) {
     EXPECT_FLOAT_EQ(float(fx->modSourceValues[45]), 0.4f);
     EXPECT_FLOAT_EQ(float(fx->modSourceValues[46]), 0.5f * (fx->synthCarrier[0][0] + fx->synthCarrier[0][1]));
     EXPECT_NE(float(fx->modSourceValues[46]), 0.0f);
-    fx->setOn(262); // Mono: the left input alone
+    fx->setOn(262); // Mono: the left input alone, from the next 128-sample block
+    render(left.data(), right.data(), outL.data(), outR.data(), 64);
     render(left.data(), right.data(), outL.data(), outR.data(), 64);
     EXPECT_FLOAT_EQ(float(fx->modSourceValues[45]), 0.2f);
     EXPECT_FLOAT_EQ(float(fx->voiceModSourceValues[7][45]), 0.2f);

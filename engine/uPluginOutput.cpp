@@ -1,0 +1,212 @@
+#include <cmath>
+
+#include "editor/uEditor.h"
+#include "engine/uPlugin.h"
+
+namespace {
+
+constexpr float CLIP_LEVEL = 0.999f;
+constexpr float OUTPUT_SCALE = 0.1f;
+constexpr float FX_OUTPUT_GAIN = 10.0f;
+constexpr float METER_KEEP = 0.99f;
+constexpr float METER_TAKE = 0.00999999f;
+
+float clamp01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
+
+// Decibel knob 10^((a v - b) / 20); exactly 0 below 0.0001.
+float decibelLaw(float v, float a, float b) { return v < 0.0001f ? 0.0f : std::pow(10.0f, (a * v - b) / 20.0f); }
+
+// Pan factors of a bipolar pan value: 0 gives 1 and 1, +1 gives 0 left and 1 right.
+void panFactors(float d, float& left, float& right) {
+    const float a = 2.0f * clamp01(0.5f * d + 0.5f);
+    left = clamp01(2.0f - a);
+    right = clamp01(a);
+}
+
+// One pass of the output state-variable filter on input x.
+void svfPass(APlugin::TSvfState& s, float x, float f, float q) {
+    s.band = (1.0f - 0.001f * s.band * s.band) * s.band + 1e-15f;
+    s.high = (x - s.low) - q * s.band + 1e-15f;
+    s.band = f * s.high + 1e-15f + s.band;
+    s.low = f * s.band + 1e-15f + s.low;
+}
+
+// High-pass at twice the rate: the mean of the two passes' high outputs.
+float highPass(APlugin::TSvfState& s, float x, float f, float q) {
+    svfPass(s, x, f, q);
+    const float first = s.high;
+    svfPass(s, x, f, q);
+    return 0.5f * first + 0.5f * s.high;
+}
+
+// Low-pass at twice the rate: the mean of the two passes' low outputs.
+float lowPass(APlugin::TSvfState& s, float x, float f, float q) {
+    svfPass(s, x, f, q);
+    const float first = s.low;
+    svfPass(s, x, f, q);
+    return 0.5f * first + 0.5f * s.low;
+}
+
+float clip(float x) { return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? CLIP_LEVEL : x); }
+
+float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+}  // namespace
+
+// Dry, wet and follower boost levels from their knobs, every 16 samples.
+void APlugin::updateOutputLevels() {
+    dryGain = decibelLaw(currentValues[1], 60.0f, 40.0f);
+    wetGain = decibelLaw(currentValues[2], 60.0f, 40.0f);
+    boostGain = decibelLaw(currentValues[109], 40.0f, 20.0f);
+}
+
+// Main, dry and wet gains with their pans, then bypass and mutes, every 4 samples.
+void APlugin::updateOutputGains() {
+    float left, right;
+    panFactors(modDestinationValues[4], left, right);
+    const float main = modDestinationValues[1];
+    mainGainL = main * left;
+    mainGainR = main * right;
+    panFactors(modDestinationValues[5], left, right);
+    const float dry = dryGain * modDestinationValues[2];
+    dryGainL = dry * left;
+    dryGainR = dry * right;
+    panFactors(modDestinationValues[6], left, right);
+    const float wet = wetGain * modDestinationValues[3];
+    wetGainL = wet * left;
+    wetGainR = wet * right;
+    if (bypassOn) wetGainL = wetGainR = 0.0f;
+    if (muteDryOn) dryGainL = dryGainR = 0.0f;
+    if (muteWetOn) wetGainL = wetGainR = 0.0f;
+}
+
+// Corner and damping of the output filters that are on, every 4 samples.
+void APlugin::updateOutputFilters() {
+    auto coefficient = [this](int tag, int destination) {
+        const float x = 20.0f * std::exp2(10.0f * clamp01(currentValues[tag] + modDestinationValues[destination])) *
+                        inverseDoubleRate;
+        return svfCoefficientTable[int(std::fmin(0.2f, x) * 262143.98f)];
+    };
+    auto damping = [this](int tag, int destination) {
+        const float q = currentValues[tag] + modDestinationValues[destination];
+        return q < 0.0f ? 1.0f : 1.0f - 0.99f * std::fmin(q, 1.0f) + 1e-15f;
+    };
+    if (highPassOn) {
+        highPassCoef = coefficient(25, 27);
+        highPassDamp = damping(26, 28);
+    }
+    if (lowPassOn) {
+        lowPassCoef = coefficient(28, 29);
+        lowPassDamp = damping(29, 30);
+    }
+}
+
+// Output filter switches, every 128 samples.
+void APlugin::followOutputFilterSwitches() {
+    highPassOn = getOnOff(24);
+    lowPassOn = getOnOff(27);
+}
+
+// Follower source and the effect on-switches, every 128 samples.
+void APlugin::followFollowerAndFxSwitches() {
+    followerSource = getFollowerSource();
+    fxBypass = getOnOff(58);
+    chorusOn = getOnOff(59);
+    flangerOn = getOnOff(66);
+    phaserOn = getOnOff(73);
+    delayOn = getOnOff(80);
+    reverbOn = getOnOff(88);
+}
+
+// Follower smoothing, boost, gate threshold and hold length, every 16 samples.
+void APlugin::setupFollower() {
+    volumeFollower.setSmooth(getParamMod(110, 140));
+    volumeFollower.setBoost(boostGain * modDestinationValues[139]);
+    const float m = getParamMod(111, 141);
+    followerThreshold = m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
+    const float h = getParamMod(112, 142);
+    holdLength = int32_t(std::exp2(14.0f * h) * sampleRate / 1000.0f);
+}
+
+// Mode mix through the output filters and the effects, mixed with the dry input and clipped.
+void APlugin::outputStage() {
+    float left = vocoderOutput[0] * OUTPUT_SCALE;
+    float right = vocoderOutput[1] * OUTPUT_SCALE;
+    if (highPassOn) {
+        left = highPass(highPassState[0], left, highPassCoef, highPassDamp);
+        right = highPass(highPassState[1], right, highPassCoef, highPassDamp);
+    }
+    if (lowPassOn) {
+        left = lowPass(lowPassState[0], left, lowPassCoef, lowPassDamp);
+        right = lowPass(lowPassState[1], right, lowPassCoef, lowPassDamp);
+    }
+    setModSource(47, 5.0f * (left + right));  // "Vocoder"
+
+    fxIn[0] = left + 1e-15f;
+    fxIn[1] = right + 1e-15f;
+    doFX();
+    fxOutput[0] = fxOut[0] * FX_OUTPUT_GAIN;
+    fxOutput[1] = fxOut[1] * FX_OUTPUT_GAIN;
+    waveHistory[sampleCounter & 2047] = fxOutput[0];
+
+    outputSamples[0] = clip((inputSamples[0] * dryGainL + fxOutput[0] * wetGainL) * mainGainL);
+    outputSamples[1] = clip((inputSamples[1] * dryGainR + fxOutput[1] * wetGainR) * mainGainR);
+    setModSource(48, (outputSamples[0] + outputSamples[1]) * 0.5f);  // "Output"
+}
+
+// Follows the chosen signal's level into source 42 and opens and closes the gate with its hold.
+void APlugin::levelFollower() {
+    switch (followerSource) {
+    case 0:  // "Input"
+        followerInput[0] = inputSamples[0];
+        followerInput[1] = inputSamples[1];
+        break;
+    case 1:  // "Side Input"
+        followerInput[0] = inputSamples[2];
+        followerInput[1] = inputSamples[3];
+        break;
+    case 2:  // "Modulator": the analysis bank's two input lanes
+        followerInput[0] = inputSamples[0] + 1e-15f;
+        followerInput[1] = (monoOn ? inputSamples[0] : inputSamples[1]) + 1e-15f;
+        break;
+    case 3:  // "Carrier"
+        followerInput[0] = carrierOutput[0];
+        followerInput[1] = carrierOutput[1];
+        break;
+    case 4:  // "Vocoder": the effects output before the dry mix
+        followerInput[0] = fxOutput[0];
+        followerInput[1] = fxOutput[1];
+        break;
+    case 5:  // "Output"
+        followerInput[0] = outputSamples[0];
+        followerInput[1] = outputSamples[1];
+        break;
+    default:
+        break;
+    }
+    volumeFollower.update((std::fabs(followerInput[0]) + std::fabs(followerInput[1])) * 0.5f, false);
+    setModSource(42, volumeFollower.getValue());  // "Volume Follower"
+    volumeFollower.updateGate(followerThreshold, holdLength, holdCounter);
+}
+
+// One-pole smoothing of the five meter levels; every 2048 samples they go to the open editor.
+void APlugin::updateMeters() {
+    const float levels[5] = {std::fabs(inputSamples[0]), std::fabs(inputSamples[1]), std::fabs(outputSamples[0]),
+                             std::fabs(outputSamples[1]), volumeFollower.getValue()};
+    for (int k = 0; k < 5; ++k) meterLevels[k] = METER_KEEP * meterLevels[k] + METER_TAKE * levels[k];
+    if ((sampleCounter & 0x7FF) == 0 && isEditorOpen()) {
+        // A meter that went non-finite restarts from silence.
+        float m[5];
+        for (int k = 0; k < 5; ++k) {
+            m[k] = finiteOrZero(meterLevels[k]);
+            meterLevels[k] = m[k];
+        }
+        getPluginEditor()->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
+    }
+}
+
+// Closes the level follower's gate and restarts its hold count.
+void APlugin::clearFollowerGate() {
+    volumeFollower.gateOpen = false;
+    holdCounter = 0;
+}

@@ -1,0 +1,302 @@
+#include <cmath>
+
+#include "output_fixture.h"
+
+namespace {
+
+// Effects tests feed the chain through the mode mix and compare the output with the mix that went in; the
+// effects output reaches the output at unity.
+class Effects : public OutputTest {
+  protected:
+    // A delay knob of exactly 10 ms: 441 + 1 samples, so echoes land on whole samples.
+    static constexpr float TEN_MS = 0.27682596f;  // log2(10) / 12
+    static constexpr size_t TEN_MS_SAMPLES = 442;
+
+    // Switches one effect on with the given mix (set before the first render, so the mix applies at once).
+    void only(int onTag, int mixTag, float mix) {
+        set(onTag, 1.0f);
+        set(mixTag, mix);
+    }
+    void delayWithoutFeedback(float leftKnob, float rightKnob) {
+        only(80, 87, 1.0f);
+        set(81, leftKnob);
+        set(82, rightKnob);
+        set(83, 0.0f);
+        set(84, 0.5f);  // feedback 0
+        set(85, 1.0f);  // feedback filter off
+        set(86, 0.0f);
+    }
+};
+
+TEST_F(Effects, OffOrBypassedLeaveTheSignalUntouched) {
+    const int n = 3000;
+    const Signal in = sig::noise(n, 0.5f);
+    const Take off = runWet(in);
+    const double level = sig::peak(off.mix.l);
+    ASSERT_GT(level, 0.01);
+    for (size_t i = 0; i < size_t(n); ++i) ASSERT_NEAR(off.out.l[i], off.mix.l[i], 1e-6 * level) << i;
+
+    build();
+    SetUp();
+    for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
+    set(58, 1.0f);  // "All FX Bypass"
+    const Take bypassed = runWet(in);
+    EXPECT_EQ(bypassed.out.l, off.out.l);
+    EXPECT_EQ(bypassed.out.r, off.out.r);
+
+    build();
+    SetUp();
+    for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
+    const Take on = runWet(in);
+    EXPECT_EQ(on.mix.l, off.mix.l) << "the effects come after the mix";
+    EXPECT_GT(sig::energy(on.out.l), 0.0);
+    EXPECT_LT(sig::correlation(on.out.l, on.mix.l, 0, size_t(n)), 0.99) << "with the effects on the signal changes";
+}
+
+TEST_F(Effects, MixLawSetsDryAndWetGains) {
+    struct Case {
+        float mix, wet, dry;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 1.0f}, {0.25f, 0.5f, 1.0f}, {0.5f, 1.0f, 1.0f}, {0.75f, 1.0f, 0.5f},
+                          {1.0f, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        build();
+        SetUp();
+        delayWithoutFeedback(TEN_MS, TEN_MS);
+        set(87, c.mix);
+        const Take t = runWet(sig::impulse(1000, 0.5f));
+        const size_t L = TEN_MS_SAMPLES;
+        EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, 0, 0, L), c.dry, 1e-3) << "mix " << c.mix;
+        EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, L, L, 2 * L), c.wet, 1e-3) << "mix " << c.mix;
+    }
+}
+
+TEST_F(Effects, DelayEchoArrivesAtItsLength) {
+    struct Case {
+        bool sync;
+        double tempo;
+        float leftKnob, rightKnob;
+        double left, right;  // samples
+    };
+    const Case cases[] = {
+        {false, 120.0, 0.5f, 0.25f, 64 * 44.1 + 1, 8 * 44.1 + 1},                // 2^(12v) ms
+        {true, 120.0, 0.7f, 0.5f, 88200.0 / 4 + 1, 88200.0 / 8 + 1},             // 1/4 and 1/8 bar
+        {true, 100.0, 0.7f, 0.5f, 44100.0 * 2.4 / 4 + 1, 44100.0 * 2.4 / 8 + 1},  // a bar is 2.4 s
+    };
+    for (const Case& c : cases) {
+        build();
+        SetUp();
+        host.timeInfo.tempo = c.tempo;
+        delayWithoutFeedback(c.leftKnob, c.rightKnob);
+        set(83, c.sync ? 1.0f : 0.0f);
+        const int n = int(std::fmax(c.left, c.right)) + 600;
+        const Take t = runWet(sig::impulse(n));
+        const double burst = sig::arrival(t.mix.l);
+        EXPECT_NEAR(sig::arrival(t.out.l) - burst, c.left, 1.0) << "tempo " << c.tempo << " sync " << c.sync;
+        EXPECT_NEAR(sig::arrival(t.out.r) - burst, c.right, 1.0) << "tempo " << c.tempo << " sync " << c.sync;
+        EXPECT_LT(sig::peak(t.out.l, 0, size_t(c.left) - 2), 1e-6 * sig::peak(t.mix.l)) << "nothing before the echo";
+    }
+}
+
+TEST_F(Effects, DelayFeedbackRepeatsTheEchoWeaker) {
+    delayWithoutFeedback(TEN_MS, TEN_MS);
+    set(84, 0.75f);  // 0.75 * 1.99 - 0.995 = 0.4975
+    const size_t L = TEN_MS_SAMPLES;
+    const Take t = runWet(sig::impulse(int(4 * L)));
+    EXPECT_NEAR(sig::lagGain(t.out.r, t.mix.r, L, L, 2 * L), 1.0, 1e-3) << "the first echo at unity";
+    EXPECT_NEAR(sig::lagGain(t.out.r, t.out.r, L, 2 * L, 4 * L), 0.4975, 2e-3) << "each repeat weaker";
+}
+
+TEST_F(Effects, ChorusAddsACopyWhoseDelayWanders) {
+    only(59, 65, 1.0f);
+    set(60, 0.5f);  // 1103.5 samples
+    set(61, 0.0f);  // no width: the delay stands still
+    set(63, 1.0f);  // low-pass open
+    set(64, 0.0f);  // high-pass at 20 Hz
+    const Take still = runWet(sig::impulse(1800));
+    EXPECT_LT(sig::peak(still.out.l, 0, 1095), 1e-5 * sig::peak(still.mix.l))
+        << "the wet signal is only the delayed copy";
+    EXPECT_NEAR(sig::arrival(still.out.l) - sig::arrival(still.mix.l), 1103.5, 1.0);
+
+    // With width the two channels' delays move at different speeds, so a later impulse arrives elsewhere.
+    build();
+    SetUp();
+    only(59, 65, 1.0f);
+    set(60, 0.5f);
+    set(61, 1.0f);
+    set(63, 1.0f);
+    set(64, 0.0f);
+    const int n = 32000;
+    const Take moving = runWet(sig::impulse(n, 1.0f, 30000));
+    const double burst = sig::arrival(moving.mix.l, 30000, n);
+    const double left = sig::arrival(moving.out.l, 30000, n) - burst;
+    const double right = sig::arrival(moving.out.r, 30000, n) - burst;
+    EXPECT_GT(std::fabs(left - right), 50.0) << "left " << left << " right " << right;
+    EXPECT_GT(left, 0.0);
+    EXPECT_LT(left, 1110.0);
+}
+
+TEST_F(Effects, FlangerCombsWithNegativeFeedback) {
+    only(66, 72, 1.0f);
+    set(67, 0.0f);  // 44 samples, plus 10
+    set(68, 0.0f);  // no sweep
+    set(70, 1.0f);  // feedback -0.95
+    set(71, 0.0f);  // no pan sweep
+    const Take t = runWet(sig::impulse(600, 0.1f));
+    EXPECT_LT(sig::peak(t.out.l, 0, 50), 1e-5 * sig::peak(t.mix.l));
+    // The output is the mix 54 samples late plus -0.95 times itself 54 samples earlier.
+    EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, 54, 54, 108), 1.0, 2e-2);
+    Signal rest(t.out.l.size());
+    for (size_t i = 54; i < rest.size(); ++i) rest[i] = t.out.l[i] - t.mix.l[i - 54];
+    EXPECT_NEAR(sig::lagGain(rest, t.out.l, 54, 108, 600), -0.95, 0.02);
+}
+
+TEST_F(Effects, PhaserShiftsPhaseButKeepsTheLevel) {
+    only(73, 79, 1.0f);
+    set(75, 0.0f);  // no feedback
+    set(78, 0.0f);  // no pan sweep
+    const int n = 20000;
+    const Take t = runWet(sig::noise(n, 0.5f));
+    ASSERT_EQ(t.mix.l, t.mix.r);
+    const double ratio = sig::energy(t.out.r, 2000) / sig::energy(t.mix.r, 2000);
+    EXPECT_NEAR(ratio, 1.0, 0.15) << "all-pass stages keep the level";
+    double lag = 0.0;
+    for (size_t i = 65; i < size_t(n); ++i) lag = std::fmax(lag, std::fabs(t.out.l[i] - t.out.r[i - 65]));
+    EXPECT_LT(lag, 1e-5) << "the left channel runs 65 samples behind the right";
+}
+
+// Mixed with the dry signal, the phaser cancels the tone its stages turn by half a cycle.
+TEST_F(Effects, PhaserNotchesWhereTheStagesTurnHalfACycle) {
+    const float pitch = 0.78f;
+    const float notchHz = 15.0f * std::exp2(0.5f * pitch * 10.0f);
+    auto toneGain = [&](float hz) {
+        build();
+        SetUp();
+        wideBands();
+        only(73, 79, 0.5f);
+        set(74, pitch);
+        set(75, 0.0f);
+        set(76, 0.0f);  // no sweep
+        set(78, 0.0f);
+        const int n = 22050;
+        const Take t = runWet(sig::sine(n, hz, 0.2f));
+        return sig::energy(t.out.r, n / 2) / sig::energy(t.mix.r, n / 2);
+    };
+    EXPECT_LT(toneGain(notchHz), 0.01 * toneGain(8.0f * notchHz));
+}
+
+TEST_F(Effects, ReverbTailDecaysAndIsStereo) {
+    only(88, 94, 1.0f);
+    const int n = 88200;
+    const Take t = runWet(sig::impulse(n, 1.0f));
+    const size_t preDelay = 1513;  // knob 0.61
+    const double level = sig::peak(t.mix.l);
+    EXPECT_LT(sig::peak(t.out.l, 0, preDelay), 1e-6 * level);
+    EXPECT_LT(sig::peak(t.out.r, 0, preDelay), 1e-6 * level);
+    const double early = sig::energy(t.out.l, 4410, 26460) + sig::energy(t.out.r, 4410, 26460);
+    const double late = sig::energy(t.out.l, 66150, 88200) + sig::energy(t.out.r, 66150, 88200);
+    EXPECT_GT(early, 0.0);
+    EXPECT_LT(late, 0.25 * early) << "the tail decays";
+    EXPECT_LT(std::fabs(sig::correlation(t.out.l, t.out.r, 4410, 44100)), 0.5) << "left and right differ";
+    EXPECT_TRUE(sig::finite(t.out.l) && sig::finite(t.out.r));
+}
+
+TEST_F(Effects, SilenceInGivesSilenceOut) {
+    for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
+    const Take t = runWet(sig::constant(30000, 0.0f));
+    EXPECT_LT(sig::peak(t.out.l), 1e-5);
+    EXPECT_LT(sig::peak(t.out.r), 1e-5);
+}
+
+TEST_F(Effects, ProgramChangeMakesMixesJump) {
+    for (bool programChange : {false, true}) {
+        build();
+        SetUp();
+        delayWithoutFeedback(TEN_MS, TEN_MS);
+        set(87, 0.5f);
+        runWet(sig::constant(64, 0.0f));  // the next sample runs the set-up
+        set(87, 1.0f);
+        if (programChange) fx->setProgram(0);
+        const Take t = runWet(sig::impulse(16));
+        // Mix 1 takes the dry signal out; gliding, the first step only reaches a mix of 0.505.
+        EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, 0, 0, 16), programChange ? 0.0 : 0.99, 1e-3)
+            << "program change " << programChange;
+    }
+}
+
+TEST_F(Effects, ModulationRatesFollowTheirLaws) {
+    struct Case {
+        int onTag, speedTag;
+        float value;
+        uint32_t APlugin::*increment;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {66, 69, (14 + 0.1f) / 30.99f, &APlugin::flangerIncrement, 190},          // one bar at 120 BPM
+        {66, 69, 0.0f, &APlugin::flangerIncrement, 16777215},                      // "Off": one sample
+        {73, 77, (14 + 0.1f) / 30.99f, &APlugin::phaserIncrement, 4 * 16777215u / 88201},  // every 4 samples
+    };
+    for (const Case& c : cases) {
+        build();
+        SetUp();
+        set(c.onTag, 1.0f);
+        set(c.speedTag, c.value);
+        runWet(sig::constant(16, 0.0f));
+        EXPECT_EQ(fx.get()->*c.increment, c.expected) << "tag " << c.speedTag << " value " << c.value;
+    }
+    build();
+    SetUp();
+    set(59, 1.0f);
+    set(62, 0.5f);
+    runWet(sig::constant(16, 0.0f));
+    EXPECT_EQ(fx->chorusIncrement[0], 81u) << "0.213 Hz";
+    EXPECT_EQ(fx->chorusIncrement[1], 202u);
+}
+
+TEST_F(Effects, TransportStartRestartsTheModulationPhases) {
+    for (int tag : {59, 66, 73}) set(tag, 1.0f);
+    runWet(sig::constant(3000, 0.0f));
+    ASSERT_GT(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
+    host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
+    runWet(sig::constant(16, 0.0f));
+    EXPECT_LE(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
+    EXPECT_LE(fx->chorusPhase[1], 16u * fx->chorusIncrement[1]);
+    EXPECT_LE(fx->flangerPhase, 16u * fx->flangerIncrement);
+    EXPECT_LE(fx->phaserPhase, 4u * fx->phaserIncrement);
+}
+
+// Rate modulation far beyond the knob range keeps the increments in range and the output finite.
+TEST_F(Effects, HeavyRateModulationStaysBounded) {
+    for (int tag : {59, 66, 73}) set(tag, 1.0f);
+    for (int k = 0; k < 10; ++k) {  // ten slots from "Offset" to the chorus rate
+        set(320 + k, (51 + 0.1f) / 99.99f);
+        set(330 + k, (85 + 0.1f) / 199.99f);
+        set(113 + k, 1.0f);
+    }
+    for (int d : {85, 91, 98}) fx->modDestinationValues[d] = 10.0f;
+    const Stereo out = runWet(sig::noise(4000, 0.5f)).out;
+    EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r));
+    for (uint32_t inc : {fx->chorusIncrement[0], fx->chorusIncrement[1], fx->flangerIncrement, fx->phaserIncrement})
+        EXPECT_LE(inc, 1u << 30);
+}
+
+// At low sample rates the chorus filter and the phaser's sweep stay stable.
+TEST_F(Effects, EffectsStayStableAtLowSampleRates) {
+    struct Case {
+        int onTag, mixTag, tag;
+        float value;
+    };
+    for (const Case& c : {Case{59, 65, 63, 1.0f}, Case{73, 79, 74, 1.0f}}) {
+        build();
+        SetUp();
+        fx->setSampleRate(8000.0f);
+        only(c.onTag, c.mixTag, 1.0f);
+        set(c.tag, c.value);
+        set(76, 1.0f);  // full phaser sweep
+        const Stereo out = runWet(sig::noise(16000, 0.5f)).out;
+        EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << "effect " << c.onTag;
+        EXPECT_LT(sig::peak(out.l), 2.0) << "effect " << c.onTag;
+    }
+}
+
+}  // namespace
