@@ -8,6 +8,12 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMERIVOX_SANITIZE=ON -DMERIVOX_BENCH=OFF
 cmake --build build/asan -j "$jobs"
+# A comma-decimal locale for the side-file tests, compiled into the build tree.
+mkdir -p build/locale
+if [ ! -d build/locale/de_DE.UTF-8 ] && [ -f /usr/share/i18n/locales/de_DE ]; then
+  localedef -i de_DE -f UTF-8 build/locale/de_DE.UTF-8 || true
+fi
+export LOCPATH="$PWD/build/locale:/usr/lib/locale"
 echo "== tests (release) =="
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 echo "== tests (address + undefined sanitizer) =="
