@@ -26,7 +26,8 @@ void copyUtf8Prefix(CFStringRef string, char* field, size_t size) {
     size_t n = std::strlen(utf8);
     if (n > size - 1) {
         n = size - 1;
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
     }
     std::memcpy(field, utf8, n);
 }
@@ -56,7 +57,8 @@ AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AU
 
     Globals()->UseIndexedParameters(numParams);
     paramNames.assign(numParams, nullptr);
-    for (UInt32 i = 0; i < numParams; ++i) paramNames[i] = makeParamName(VstInt32(i));
+    for (UInt32 i = 0; i < numParams; ++i)
+        paramNames[i] = makeParamName(VstInt32(i));
 
     resizeChannelBuffers(GetMaxFramesPerSlice());
 
@@ -64,12 +66,15 @@ AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AU
         engine->setBlockSize(1024);
         engine->setProgram(0);
     }
-    for (UInt32 i = 0; i < numPrograms; ++i) factoryPresets[i] = {SInt32(i), CFSTR("Default")};
+    for (UInt32 i = 0; i < numPrograms; ++i)
+        factoryPresets[i] = {SInt32(i), CFSTR("Default")};
 }
 
 AUPLUGIN::~AUPLUGIN() {
-    for (CFStringRef name : paramNames) CFRelease(name);
-    for (AUPreset& p : factoryPresets) CFRelease(p.presetName);
+    for (CFStringRef name : paramNames)
+        CFRelease(name);
+    for (AUPreset& p : factoryPresets)
+        CFRelease(p.presetName);
     delete engine;
 }
 
@@ -89,8 +94,10 @@ void AUPLUGIN::resizeChannelBuffers(UInt32 frames) {
         silentBuffer.assign(size, 0.0f);
         scratchBuffer.assign(size, 0.0f);
     }
-    for (float*& in : inputs) in = silentBuffer.data();
-    for (float*& out : outputs) out = scratchBuffer.data();
+    for (float*& in : inputs)
+        in = silentBuffer.data();
+    for (float*& out : outputs)
+        out = scratchBuffer.data();
 }
 
 OSStatus AUPLUGIN::Initialize() {
@@ -98,7 +105,8 @@ OSStatus AUPLUGIN::Initialize() {
     const SInt16 in = SInt16(GetInput(0)->NumberChannels());
     const SInt16 out = SInt16(GetOutput(0)->NumberChannels());
     bool supported = false;
-    for (const AUChannelInfo& c : asChannelInfo) supported |= c.inChannels == in && c.outChannels == out;
+    for (const AUChannelInfo& c : asChannelInfo)
+        supported |= c.inChannels == in && c.outChannels == out;
     if (!supported) return kAudioUnitErr_FormatNotSupported;
 
     engine->suspend();
@@ -113,7 +121,8 @@ OSStatus AUPLUGIN::Initialize() {
 
 void AUPLUGIN::synchronizeParams() {
     if (engine == nullptr) return;
-    for (UInt32 i = 0; i < numParams; ++i) Globals()->SetParameter(i, engine->getParameter(VstInt32(i)));
+    for (UInt32 i = 0; i < numParams; ++i)
+        Globals()->SetParameter(i, engine->getParameter(VstInt32(i)));
 }
 
 OSStatus AUPLUGIN::Reset(AudioUnitScope, AudioUnitElement) {
@@ -153,10 +162,10 @@ OSStatus AUPLUGIN::ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement ele
 }
 
 bool AUPLUGIN::ValidFormat(AudioUnitScope, AudioUnitElement, const AudioStreamBasicDescription& f) {
-    return f.mFormatID == kAudioFormatLinearPCM && f.mFormatFlags == kValidFormatFlags && f.mBytesPerPacket == 4 &&
-           f.mFramesPerPacket == 1 && f.mBytesPerFrame == 4 && f.mBitsPerChannel == 32 &&
-           (f.mChannelsPerFrame == 1 || f.mChannelsPerFrame == 2) && std::isfinite(f.mSampleRate) &&
-           f.mSampleRate > 0;
+    return f.mFormatID == kAudioFormatLinearPCM && f.mFormatFlags == kValidFormatFlags &&
+           f.mBytesPerPacket == 4 && f.mFramesPerPacket == 1 && f.mBytesPerFrame == 4 &&
+           f.mBitsPerChannel == 32 && (f.mChannelsPerFrame == 1 || f.mChannelsPerFrame == 2) &&
+           std::isfinite(f.mSampleRate) && f.mSampleRate > 0;
 }
 
 UInt32 AUPLUGIN::SupportedNumChannels(const AUChannelInfo** outInfo) {
@@ -180,16 +189,19 @@ Float64 AUPLUGIN::GetLatency() {
 
 // --- Parameters ------------------------------------------------------------------------------------------
 
-OSStatus AUPLUGIN::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList, UInt32& outNumParameters) {
+OSStatus AUPLUGIN::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList,
+                                    UInt32& outNumParameters) {
     if (scope != kAudioUnitScope_Global || aeffect == nullptr)
         return AUBase::GetParameterList(scope, outList, outNumParameters);
     outNumParameters = numParams;
     if (outList != nullptr)
-        for (UInt32 i = 0; i < numParams; ++i) outList[i] = i;
+        for (UInt32 i = 0; i < numParams; ++i)
+            outList[i] = i;
     return noErr;
 }
 
-OSStatus AUPLUGIN::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& info) {
+OSStatus AUPLUGIN::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                                    AudioUnitParameterInfo& info) {
     if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidParameter;
     std::memset(&info, 0, sizeof info);
     info.flags = kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable;
@@ -274,7 +286,8 @@ OSStatus AUPLUGIN::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
     switch (id) {
     case kAudioUnitProperty_FastDispatch:
         if (element != kMusicDeviceMIDIEventSelect) return kAudioUnitErr_InvalidElement;
-        *static_cast<AudioComponentMethod*>(outData) = reinterpret_cast<AudioComponentMethod>(&AUPLUGINMIDIEvent);
+        *static_cast<AudioComponentMethod*>(outData) =
+            reinterpret_cast<AudioComponentMethod>(&AUPLUGINMIDIEvent);
         return noErr;
     case kAudioUnitProperty_SampleRate:
         *static_cast<Float64*>(outData) = sampleRate.load();
@@ -294,7 +307,8 @@ OSStatus AUPLUGIN::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         if (url == nullptr) return fnfErr;
         auto* info = static_cast<AudioUnitCocoaViewInfo*>(outData);
         info->mCocoaAUViewBundleLocation = url;
-        info->mCocoaAUViewClass[0] = CFStringCreateWithCString(nullptr, kViewFactoryClass, kCFStringEncodingUTF8);
+        info->mCocoaAUViewClass[0] =
+            CFStringCreateWithCString(nullptr, kViewFactoryClass, kCFStringEncodingUTF8);
         return noErr;
     }
     case kAudioUnitProperty_ParameterStringFromValue: {

@@ -44,31 +44,40 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     OSStatus ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,
                                 const AudioStreamBasicDescription& oldFormat,
                                 const AudioStreamBasicDescription& newFormat) override;
-    bool ValidFormat(AudioUnitScope scope, AudioUnitElement element, const AudioStreamBasicDescription& format) override;
+    bool ValidFormat(AudioUnitScope scope, AudioUnitElement element,
+                     const AudioStreamBasicDescription& format) override;
     UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override;
     bool StreamFormatWritable(AudioUnitScope scope, AudioUnitElement element) override;
     bool BusCountWritable(AudioUnitScope) override { return false; }
-    OSStatus SetConnection(const AudioUnitConnection& connection) override { return AUBase::SetConnection(connection); }
+    OSStatus SetConnection(const AudioUnitConnection& connection) override {
+        return AUBase::SetConnection(connection);
+    }
     bool SupportsTail() override { return false; }
     Float64 GetTailTime() override;
     Float64 GetLatency() override;
 
-    OSStatus GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList, UInt32& outNumParameters) override;
-    OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& outInfo) override;
-    OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id, CFArrayRef* outStrings) override;
+    OSStatus GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList,
+                              UInt32& outNumParameters) override;
+    OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                              AudioUnitParameterInfo& outInfo) override;
+    OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id,
+                                      CFArrayRef* outStrings) override;
     OSStatus SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                           AudioUnitParameterValue value, UInt32 bufferOffsetInFrames) override;
     OSStatus ScheduleParameter(const AudioUnitParameterEvent* events, UInt32 numEvents) override;
 
     OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                              UInt32& outDataSize, Boolean& outWritable) override;
-    OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* outData) override;
-    OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* inData,
-                         UInt32 inDataSize) override;
+    OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                         void* outData) override;
+    OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                         const void* inData, UInt32 inDataSize) override;
 
     // Rendering and MIDI.
-    OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames) override;
-    OSStatus HandleMidiEvent(UInt8 status, UInt8 channel, UInt8 data1, UInt8 data2, UInt32 startFrame) override;
+    OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
+                    UInt32 frames) override;
+    OSStatus HandleMidiEvent(UInt8 status, UInt8 channel, UInt8 data1, UInt8 data2,
+                             UInt32 startFrame) override;
     OSStatus MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame) override;
     OSStatus SysEx(const UInt8* data, UInt32 length) override;
 
@@ -86,7 +95,9 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     VstIntPtr getTimeInfo();
     void synchronizeParams();
     void notifyParameterEvent(AudioUnitEventType type, VstInt32 index);
-    bool isValidIndex(VstInt32 index) const { return aeffect != nullptr && index >= 0 && UInt32(index) < numParams; }
+    bool isValidIndex(VstInt32 index) const {
+        return aeffect != nullptr && index >= 0 && UInt32(index) < numParams;
+    }
 
     // Render steps.
     void gatherInputs(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames);

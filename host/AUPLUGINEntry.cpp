@@ -20,10 +20,13 @@ void registerOwnBundle() {
     static std::once_flag once;
     std::call_once(once, [] {
         Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&AUPLUGINFactory), &info) == 0 || info.dli_fname == nullptr) return;
+        if (dladdr(reinterpret_cast<void*>(&AUPLUGINFactory), &info) == 0 || info.dli_fname == nullptr)
+            return;
         std::string path = info.dli_fname;
         const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
         cf::registerBundle("com.KVLD.Merivox.component", folder.c_str());
     });
 }

@@ -18,11 +18,20 @@ struct CanDo {
     VstInt32 answer;
 };
 constexpr CanDo asCanDoTbl[] = {
-    {"sendVstEvents", 1},       {"sendVstMidiEvent", 1},  {"sendVstTimeInfo", 1},
-    {"receiveVstEvents", 0},    {"receiveVstMidiEvent", 0}, {"receiveVstTimeInfo", 0},
-    {"reportConnectionChanges", 0}, {"acceptIOChanges", 0}, {"sizeWindow", 0},
-    {"asyncProcessing", 0},     {"offline", 0},           {"supplyIdle", 1},
-    {"supportShell", 0},        {"<end>", -1},
+    {"sendVstEvents", 1},
+    {"sendVstMidiEvent", 1},
+    {"sendVstTimeInfo", 1},
+    {"receiveVstEvents", 0},
+    {"receiveVstMidiEvent", 0},
+    {"receiveVstTimeInfo", 0},
+    {"reportConnectionChanges", 0},
+    {"acceptIOChanges", 0},
+    {"sizeWindow", 0},
+    {"asyncProcessing", 0},
+    {"offline", 0},
+    {"supplyIdle", 1},
+    {"supportShell", 0},
+    {"<end>", -1},
 };
 
 constexpr char kKoreBundleIdentifier[] = "com.native-instruments.Kore";
@@ -42,7 +51,8 @@ VstIntPtr productString(char* text) {
     std::strcpy(text, "Default");
     const std::lock_guard lock(gHostBundleMutex);
     std::memset(gHostBundleIdentifier, 0, sizeof gHostBundleIdentifier);
-    const char* id = CFStringGetCStringPtr(CFBundleGetIdentifier(CFBundleGetMainBundle()), kCFStringEncodingUTF8);
+    const char* id =
+        CFStringGetCStringPtr(CFBundleGetIdentifier(CFBundleGetMainBundle()), kCFStringEncodingUTF8);
     if (id != nullptr) std::strncpy(gHostBundleIdentifier, id, 254);
     if (startsWith(gHostBundleIdentifier, kKoreBundleIdentifier))
         std::strcpy(text, "Kore");
@@ -60,8 +70,8 @@ VstIntPtr canDo(const char* text) {
 
 } // namespace
 
-VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                      float opt) {
+VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                      void* ptr, float opt) {
     AUPLUGIN* wrapper = effect != nullptr ? reinterpret_cast<AUPLUGIN*>(effect->resvd1) : nullptr;
     switch (opcode) {
     case audioMasterAutomate:
@@ -109,8 +119,9 @@ VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32
     case audioMasterBeginEdit:
     case audioMasterEndEdit:
         if (wrapper != nullptr && wrapper->isValidIndex(index))
-            wrapper->notifyParameterEvent(opcode == audioMasterBeginEdit ? kAudioUnitEvent_BeginParameterChangeGesture
-                                                                         : kAudioUnitEvent_EndParameterChangeGesture,
+            wrapper->notifyParameterEvent(opcode == audioMasterBeginEdit
+                                              ? kAudioUnitEvent_BeginParameterChangeGesture
+                                              : kAudioUnitEvent_EndParameterChangeGesture,
                                           index);
         return 1;
     default:
@@ -121,7 +132,8 @@ VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32
 void AUPLUGIN::notifyParameterEvent(AudioUnitEventType type, VstInt32 index) {
     AudioUnitEvent event{};
     event.mEventType = type;
-    event.mArgument.mParameter = {GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global, 0};
+    event.mArgument.mParameter = {GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global,
+                                  0};
     AUEventListenerNotify(nullptr, nullptr, &event);
 }
 
@@ -133,7 +145,8 @@ VstIntPtr AUPLUGIN::getTimeInfo() {
     timeInfo.nanoSeconds = double(renderTimeStamp.mHostTime);
 
     timeInfo.smpteOffset = VstInt32(renderTimeStamp.mSMPTETime.mCounter);
-    if (renderTimeStamp.mSMPTETime.mType < 6) timeInfo.smpteFrameRate = alSMPTETbl[renderTimeStamp.mSMPTETime.mType];
+    if (renderTimeStamp.mSMPTETime.mType < 6)
+        timeInfo.smpteFrameRate = alSMPTETbl[renderTimeStamp.mSMPTETime.mType];
 
     timeInfo.flags = 0;
     if (renderTimeStamp.mFlags & kAudioTimeStampHostTimeValid) timeInfo.flags |= kVstNanosValid;
@@ -167,7 +180,8 @@ VstIntPtr AUPLUGIN::getTimeInfo() {
         if (host.transportStateProc != nullptr) {
             Boolean cycling = false;
             Float64 samplePos = 0, cycleStart = 0, cycleEnd = 0;
-            if (CallHostTransportState(&playing, &changed, &samplePos, &cycling, &cycleStart, &cycleEnd) != noErr) {
+            if (CallHostTransportState(&playing, &changed, &samplePos, &cycling, &cycleStart, &cycleEnd) !=
+                noErr) {
                 playing = false;
                 changed = false;
             }

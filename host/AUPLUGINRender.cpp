@@ -56,9 +56,11 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
     return noErr;
 }
 
-void AUPLUGIN::gatherInputs(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames) {
+void AUPLUGIN::gatherInputs(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
+                            UInt32 frames) {
     float* silent = silentBuffer.data();
-    for (float*& in : inputs) in = silent;
+    for (float*& in : inputs)
+        in = silent;
     const auto orSilent = [silent](float* p) { return p != nullptr ? p : silent; };
 
     if (numInputs.load() >= 1 && PullInput(0, flags, timeStamp, frames) == noErr) {
@@ -84,7 +86,8 @@ void AUPLUGIN::gatherInputs(AudioUnitRenderActionFlags& flags, const AudioTimeSt
 
 void AUPLUGIN::gatherOutputs(UInt32 offset, UInt32 frames) {
     float* scratch = scratchBuffer.data();
-    for (float*& out : outputs) out = scratch;
+    for (float*& out : outputs)
+        out = scratch;
     const AudioBufferList* list = GetOutput(0)->GetHostBufferList();
     const int32_t count = numOutputs.load();
     for (int32_t k = 0; k < count && k < 2; ++k)
@@ -119,7 +122,8 @@ OSStatus AUPLUGIN::HandleMidiEvent(UInt8 status, UInt8 channel, UInt8 data1, UIn
 }
 
 OSStatus AUPLUGIN::MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame) {
-    return HandleMidiEvent(UInt8(status & 0xF0), UInt8(status & 0x0F), UInt8(data1), UInt8(data2), offsetSampleFrame);
+    return HandleMidiEvent(UInt8(status & 0xF0), UInt8(status & 0x0F), UInt8(data1), UInt8(data2),
+                           offsetSampleFrame);
 }
 
 OSStatus AUPLUGIN::SysEx(const UInt8* data, UInt32 length) {

@@ -23,7 +23,8 @@ void putBigEndian(std::vector<UInt8>& out, float value) {
 }
 
 float getBigEndian(const UInt8* p) {
-    return std::bit_cast<float>((UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]));
+    return std::bit_cast<float>((UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) |
+                                UInt32(p[3]));
 }
 
 template <class T> const T* valueOf(CFDictionaryRef dict, const char* key) {
@@ -56,10 +57,12 @@ OSStatus AUPLUGIN::SaveState(CFPropertyListRef* outData) {
         for (UInt32 p = 0; p < numPrograms; ++p) {
             // The engine keeps one program record.
             const ProgramRecord* record = engine != nullptr && p == 0 ? &engine->getProgramRecord() : nullptr;
-            for (size_t i = 0; i < kNameBytes - 1; ++i) bytes.push_back(record != nullptr ? UInt8(record->name[i]) : 0);
+            for (size_t i = 0; i < kNameBytes - 1; ++i)
+                bytes.push_back(record != nullptr ? UInt8(record->name[i]) : 0);
             bytes.push_back(0);
             for (UInt32 i = 0; i < numParams; ++i)
-                putBigEndian(bytes, record != nullptr && i < UInt32(NUM_PARAMETERS) ? record->values[i] : 0.0f);
+                putBigEndian(bytes,
+                             record != nullptr && i < UInt32(NUM_PARAMETERS) ? record->values[i] : 0.0f);
         }
         data = CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size()));
         key = "mCompleteData";
@@ -134,7 +137,8 @@ OSStatus AUPLUGIN::GetPresets(CFArrayRef* outData) const {
     if (numPrograms == 0) return kAudioUnitErr_InvalidProperty;
     if (outData == nullptr) return noErr;
     std::vector<const void*> presets(numPrograms);
-    for (UInt32 i = 0; i < numPrograms; ++i) presets[i] = &factoryPresets[i];
+    for (UInt32 i = 0; i < numPrograms; ++i)
+        presets[i] = &factoryPresets[i];
     *outData = CFArrayCreate(nullptr, presets.data(), CFIndex(numPrograms), nullptr);
     return noErr;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct TMidiMessage {
-    uint8_t status;  // status and channel combined
+    uint8_t status; // status and channel combined
     uint8_t data1;
     uint8_t data2;
     uint32_t offset; // sample offset in the coming buffer
@@ -18,7 +18,8 @@ template <size_t Capacity> class TMidiQueue {
 
   public:
     TMidiQueue() {
-        for (size_t i = 0; i < Capacity; ++i) cells[i].sequence.store(i, std::memory_order_relaxed);
+        for (size_t i = 0; i < Capacity; ++i)
+            cells[i].sequence.store(i, std::memory_order_relaxed);
     }
 
     // Adds a message; false (message dropped) when Capacity messages are waiting.

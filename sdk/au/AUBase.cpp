@@ -74,7 +74,8 @@ AUElement::AUElement(AUBase* audioUnit) : mAudioUnit(audioUnit) {}
 
 void AUElement::UseIndexedParameters(UInt32 count) {
     mParameters = std::make_unique<std::atomic<float>[]>(count);
-    for (UInt32 i = 0; i < count; ++i) mParameters[i].store(0.0f, std::memory_order_relaxed);
+    for (UInt32 i = 0; i < count; ++i)
+        mParameters[i].store(0.0f, std::memory_order_relaxed);
     mParameterCount = count;
 }
 
@@ -131,19 +132,21 @@ bool AUIOElement::HasInput() const {
            mSourceUnit.load(std::memory_order_acquire) != nullptr;
 }
 
-OSStatus AUIOElement::PullInput(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 bus,
-                                UInt32 frames) {
+OSStatus AUIOElement::PullInput(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
+                                UInt32 bus, UInt32 frames) {
     if (frames > mCapacityFrames) return kAudioUnitErr_TooManyFramesToProcess;
     AudioBufferList& list = PrepareBuffer(frames);
     if (const AURenderCallback callback = mCallback.load(std::memory_order_acquire)) {
-        return callback(mCallbackRefCon.load(std::memory_order_relaxed), &flags, &timeStamp, bus, frames, &list);
+        return callback(mCallbackRefCon.load(std::memory_order_relaxed), &flags, &timeStamp, bus, frames,
+                        &list);
     }
     if (const AudioUnit source = mSourceUnit.load(std::memory_order_acquire)) {
         // The source's handle is its plug-in interface record.
         auto* iface = reinterpret_cast<AudioComponentPlugInInterface*>(source);
         auto render = reinterpret_cast<AudioUnitRenderProc>(iface->Lookup(kAudioUnitRenderSelect));
         if (render == nullptr) return kAudioUnitErr_NoConnection;
-        return render(iface, &flags, &timeStamp, mSourceOutput.load(std::memory_order_relaxed), frames, &list);
+        return render(iface, &flags, &timeStamp, mSourceOutput.load(std::memory_order_relaxed), frames,
+                      &list);
     }
     return kAudioUnitErr_NoConnection;
 }
@@ -168,7 +171,8 @@ AUIOElement* AUScope::GetIOElement(UInt32 index) const {
 // --- AUBase: life cycle ----------------------------------------------------------------------------------
 
 AUBase::AUBase(AudioComponentInstance instance, UInt32 numInputElements, UInt32 numOutputElements)
-    : mComponentInstance(instance), mNumInputElements(numInputElements), mNumOutputElements(numOutputElements),
+    : mComponentInstance(instance), mNumInputElements(numInputElements),
+      mNumOutputElements(numOutputElements),
       mScheduledParameters(std::make_unique<AudioUnitParameterEvent[]>(kMaxScheduledParameters)) {
     ResetRenderTime();
 }
@@ -276,14 +280,16 @@ void AUBase::SetMaxFramesPerSlice(UInt32 frames) {
 
 // --- AUBase: parameters ----------------------------------------------------------------------------------
 
-OSStatus AUBase::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList, UInt32& outNumParameters) {
+OSStatus AUBase::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList,
+                                  UInt32& outNumParameters) {
     outNumParameters = 0;
     if (scope > kAudioUnitScope_Output) return kAudioUnitErr_InvalidScope;
     const AUElement* e = GetScope(scope).GetElement(0);
     if (e == nullptr) return noErr;
     outNumParameters = e->GetNumberOfParameters();
     if (outList != nullptr)
-        for (UInt32 i = 0; i < outNumParameters; ++i) outList[i] = i;
+        for (UInt32 i = 0; i < outNumParameters; ++i)
+            outList[i] = i;
     return noErr;
 }
 
@@ -352,11 +358,13 @@ OSStatus AUBase::PullInput(UInt32 bus, AudioUnitRenderActionFlags& flags, const 
 
 OSStatus AUBase::CallHostBeatAndTempo(Float64* outCurrentBeat, Float64* outCurrentTempo) {
     if (mHostCallbackInfo.beatAndTempoProc == nullptr) return kAudioUnitErr_CannotDoInCurrentContext;
-    return mHostCallbackInfo.beatAndTempoProc(mHostCallbackInfo.hostUserData, outCurrentBeat, outCurrentTempo);
+    return mHostCallbackInfo.beatAndTempoProc(mHostCallbackInfo.hostUserData, outCurrentBeat,
+                                              outCurrentTempo);
 }
 
-OSStatus AUBase::CallHostMusicalTimeLocation(UInt32* outDeltaSampleOffsetToNextBeat, Float32* outTimeSigNumerator,
-                                             UInt32* outTimeSigDenominator, Float64* outCurrentMeasureDownBeat) {
+OSStatus AUBase::CallHostMusicalTimeLocation(UInt32* outDeltaSampleOffsetToNextBeat,
+                                             Float32* outTimeSigNumerator, UInt32* outTimeSigDenominator,
+                                             Float64* outCurrentMeasureDownBeat) {
     if (mHostCallbackInfo.musicalTimeLocationProc == nullptr) return kAudioUnitErr_CannotDoInCurrentContext;
     return mHostCallbackInfo.musicalTimeLocationProc(mHostCallbackInfo.hostUserData,
                                                      outDeltaSampleOffsetToNextBeat, outTimeSigNumerator,
@@ -374,15 +382,16 @@ OSStatus AUBase::CallHostTransportState(Boolean* outIsPlaying, Boolean* outTrans
 
 // --- AUBase: property listeners --------------------------------------------------------------------------
 
-OSStatus AUBase::AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData) {
+OSStatus AUBase::AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                     void* userData) {
     if (proc == nullptr) return paramErr;
     const std::lock_guard lock(mListenerMutex);
     mPropertyListeners.push_back({id, proc, userData});
     return noErr;
 }
 
-OSStatus AUBase::RemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData,
-                                        bool matchUserData) {
+OSStatus AUBase::RemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                        void* userData, bool matchUserData) {
     const std::lock_guard lock(mListenerMutex);
     std::erase_if(mPropertyListeners, [&](const PropertyListener& l) {
         return l.id == id && l.proc == proc && (!matchUserData || l.userData == userData);
@@ -397,7 +406,8 @@ void AUBase::PropertyChanged(AudioUnitPropertyID id, AudioUnitScope scope, Audio
         for (const PropertyListener& l : mPropertyListeners)
             if (l.id == id) listeners.push_back(l);
     }
-    for (const PropertyListener& l : listeners) l.proc(l.userData, mComponentInstance, id, scope, element);
+    for (const PropertyListener& l : listeners)
+        l.proc(l.userData, mComponentInstance, id, scope, element);
 }
 
 // --- AUBase: presets -------------------------------------------------------------------------------------
@@ -420,8 +430,8 @@ void AUBase::SetAFactoryPresetAsCurrent(const AUPreset& preset) {
 
 OSStatus AUBase::SaveState(CFPropertyListRef* outData) {
     if (outData == nullptr) return paramErr;
-    CFMutableDictionaryRef dict =
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef dict = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                            &kCFTypeDictionaryValueCallBacks);
     const auto put = [&](CFStringRef key, CFTypeRef value) {
         CFDictionarySetValue(dict, key, value);
         CFRelease(value);
@@ -490,8 +500,9 @@ OSStatus AUBase::CheckClassInfo(CFPropertyListRef plist) {
     CFDictionaryRef dict = cf::as<cf::Dictionary>(plist);
     if (dict == nullptr) return kAudioUnitErr_InvalidPropertyValue;
     SInt32 version = -1, type = 0, subtype = 0, manufacturer = 0;
-    if (!readInt32(dict, CFSTR("version"), version) || version != 0 || !readInt32(dict, CFSTR("type"), type) ||
-        !readInt32(dict, CFSTR("subtype"), subtype) || !readInt32(dict, CFSTR("manufacturer"), manufacturer))
+    if (!readInt32(dict, CFSTR("version"), version) || version != 0 ||
+        !readInt32(dict, CFSTR("type"), type) || !readInt32(dict, CFSTR("subtype"), subtype) ||
+        !readInt32(dict, CFSTR("manufacturer"), manufacturer))
         return kAudioUnitErr_InvalidPropertyValue;
     if (OSType(type) != mComponentDescription.componentType ||
         OSType(subtype) != mComponentDescription.componentSubType ||
@@ -508,7 +519,8 @@ OSStatus AUBase::RestoreState(CFPropertyListRef plist) {
     parseParameterData(dict, &values);
     for (const AudioUnitParameterEvent& v : values)
         GetElement(v.scope, v.element)->SetParameter(v.parameter, v.eventValues.immediate.value);
-    if (CFStringRef name = cf::as<cf::String>(static_cast<CFTypeRef>(CFDictionaryGetValue(dict, CFSTR("name"))))) {
+    if (CFStringRef name =
+            cf::as<cf::String>(static_cast<CFTypeRef>(CFDictionaryGetValue(dict, CFSTR("name"))))) {
         SetAFactoryPresetAsCurrent({-1, name});
         PropertyChanged(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0);
         PropertyChanged(kAudioUnitProperty_CurrentPreset, kAudioUnitScope_Global, 0);
@@ -537,7 +549,8 @@ OSStatus AUBase::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, A
     case kAudioUnitProperty_StreamFormat:
         if (scope != kAudioUnitScope_Global && GetElement(scope, element) == nullptr)
             return scope > kAudioUnitScope_Output ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
-        outDataSize = id == kAudioUnitProperty_SampleRate ? sizeof(Float64) : sizeof(AudioStreamBasicDescription);
+        outDataSize =
+            id == kAudioUnitProperty_SampleRate ? sizeof(Float64) : sizeof(AudioStreamBasicDescription);
         outWritable = StreamFormatWritable(scope, element);
         return noErr;
     case kAudioUnitProperty_ParameterList: {
@@ -620,7 +633,8 @@ OSStatus AUBase::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Audio
         return SaveState(static_cast<CFPropertyListRef*>(outData));
     case kAudioUnitProperty_SampleRate:
     case kAudioUnitProperty_StreamFormat: {
-        AUIOElement* io = scope == kAudioUnitScope_Global ? GetOutput(0) : GetScope(scope).GetIOElement(element);
+        AUIOElement* io =
+            scope == kAudioUnitScope_Global ? GetOutput(0) : GetScope(scope).GetIOElement(element);
         if (scope > kAudioUnitScope_Output) return kAudioUnitErr_InvalidScope;
         if (io == nullptr) return kAudioUnitErr_InvalidElement;
         if (id == kAudioUnitProperty_SampleRate)
@@ -695,7 +709,8 @@ OSStatus AUBase::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Audio
     case kAudioUnitProperty_SampleRate:
     case kAudioUnitProperty_StreamFormat: {
         if (scope > kAudioUnitScope_Output) return kAudioUnitErr_InvalidScope;
-        AUIOElement* io = scope == kAudioUnitScope_Global ? GetOutput(0) : GetScope(scope).GetIOElement(element);
+        AUIOElement* io =
+            scope == kAudioUnitScope_Global ? GetOutput(0) : GetScope(scope).GetIOElement(element);
         if (io == nullptr) return kAudioUnitErr_InvalidElement;
         AudioStreamBasicDescription format = io->GetStreamFormat();
         if (id == kAudioUnitProperty_SampleRate) {
@@ -733,8 +748,8 @@ OSStatus AUBase::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Audio
         if (inData == nullptr && inDataSize > 0) return kAudioUnitErr_InvalidPropertyValue;
         std::memset(&mHostCallbackInfo, 0, sizeof mHostCallbackInfo);
         if (inData != nullptr)
-            std::memcpy(&mHostCallbackInfo, inData, inDataSize < sizeof mHostCallbackInfo ? inDataSize
-                                                                                          : sizeof mHostCallbackInfo);
+            std::memcpy(&mHostCallbackInfo, inData,
+                        inDataSize < sizeof mHostCallbackInfo ? inDataSize : sizeof mHostCallbackInfo);
         return noErr;
     case kAudioUnitProperty_CurrentPreset:
     case kAudioUnitProperty_PresentPreset: {

@@ -136,15 +136,18 @@ class AUBase {
     virtual OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                  const void* inData, UInt32 inDataSize);
     OSStatus AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData);
-    OSStatus RemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData,
-                                    bool matchUserData);
+    OSStatus RemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                    void* userData, bool matchUserData);
     // Calls the listeners of that property.
     void PropertyChanged(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element);
 
     // --- Parameters -------------------------------------------------------------------------------
-    virtual OSStatus GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList, UInt32& outNumParameters);
-    virtual OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& outInfo);
-    virtual OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id, CFArrayRef* outStrings);
+    virtual OSStatus GetParameterList(AudioUnitScope scope, AudioUnitParameterID* outList,
+                                      UInt32& outNumParameters);
+    virtual OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                                      AudioUnitParameterInfo& outInfo);
+    virtual OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id,
+                                              CFArrayRef* outStrings);
     // The stored value of the element's parameter.
     virtual OSStatus GetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                                   AudioUnitParameterValue& outValue);
@@ -180,8 +183,10 @@ class AUBase {
     // (own buffers where the host gave none and the slice fits), then Render.
     OSStatus DoRender(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 bus,
                       UInt32 frames, AudioBufferList& ioData);
-    virtual OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames);
-    // Pulls an input bus for this time stamp and frame count; kAudioUnitErr_InvalidElement without such a bus.
+    virtual OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
+                            UInt32 frames);
+    // Pulls an input bus for this time stamp and frame count; kAudioUnitErr_InvalidElement without such a
+    // bus.
     OSStatus PullInput(UInt32 bus, AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
                        UInt32 frames);
     const AudioTimeStamp& CurrentRenderTime() const { return mCurrentRenderTime; }

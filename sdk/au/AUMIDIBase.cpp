@@ -13,7 +13,8 @@ OSStatus AUMIDIBase::HandleMidiEvent(UInt8, UInt8, UInt8, UInt8, UInt32) {
     return noErr;
 }
 
-OSStatus AUMIDIBase::GetPropertyInfo(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, UInt32&, Boolean&) {
+OSStatus AUMIDIBase::GetPropertyInfo(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, UInt32&,
+                                     Boolean&) {
     return kAudioUnitErr_InvalidProperty;
 }
 

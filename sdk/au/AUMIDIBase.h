@@ -12,7 +12,8 @@ class AUMIDIBase {
     virtual OSStatus MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame);
     // A system-exclusive message; dropped by default.
     virtual OSStatus SysEx(const UInt8* data, UInt32 length);
-    virtual OSStatus HandleMidiEvent(UInt8 status, UInt8 channel, UInt8 data1, UInt8 data2, UInt32 startFrame);
+    virtual OSStatus HandleMidiEvent(UInt8 status, UInt8 channel, UInt8 data1, UInt8 data2,
+                                     UInt32 startFrame);
 
     // No MIDI-specific properties: kAudioUnitErr_InvalidProperty.
     virtual OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,

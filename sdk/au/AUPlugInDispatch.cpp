@@ -66,7 +66,8 @@ OSStatus getProperty(void* self, AudioUnitPropertyID prop, AudioUnitScope scope,
 
 OSStatus setProperty(void* self, AudioUnitPropertyID prop, AudioUnitScope scope, AudioUnitElement elem,
                      const void* inData, UInt32 inDataSize) {
-    return guarded(self, [&](AUBase& u) -> OSStatus { return u.SetProperty(prop, scope, elem, inData, inDataSize); });
+    return guarded(
+        self, [&](AUBase& u) -> OSStatus { return u.SetProperty(prop, scope, elem, inData, inDataSize); });
 }
 
 OSStatus addPropertyListener(void* self, AudioUnitPropertyID prop, AudioUnitPropertyListenerProc proc,
@@ -75,12 +76,14 @@ OSStatus addPropertyListener(void* self, AudioUnitPropertyID prop, AudioUnitProp
 }
 
 OSStatus removePropertyListener(void* self, AudioUnitPropertyID prop, AudioUnitPropertyListenerProc proc) {
-    return guarded(self, [&](AUBase& u) -> OSStatus { return u.RemovePropertyListener(prop, proc, nullptr, false); });
+    return guarded(
+        self, [&](AUBase& u) -> OSStatus { return u.RemovePropertyListener(prop, proc, nullptr, false); });
 }
 
 OSStatus removePropertyListenerWithUserData(void* self, AudioUnitPropertyID prop,
                                             AudioUnitPropertyListenerProc proc, void* userData) {
-    return guarded(self, [&](AUBase& u) -> OSStatus { return u.RemovePropertyListener(prop, proc, userData, true); });
+    return guarded(
+        self, [&](AUBase& u) -> OSStatus { return u.RemovePropertyListener(prop, proc, userData, true); });
 }
 
 OSStatus getParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement elem,
@@ -93,7 +96,9 @@ OSStatus getParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
 
 OSStatus setParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement elem,
                       AudioUnitParameterValue value, UInt32 bufferOffsetInFrames) {
-    return guarded(self, [&](AUBase& u) -> OSStatus { return u.SetParameter(id, scope, elem, value, bufferOffsetInFrames); });
+    return guarded(self, [&](AUBase& u) -> OSStatus {
+        return u.SetParameter(id, scope, elem, value, bufferOffsetInFrames);
+    });
 }
 
 OSStatus scheduleParameters(void* self, const AudioUnitParameterEvent* events, UInt32 numEvents) {
@@ -209,22 +214,22 @@ ComponentResult AUComponentDispatch(AUInstanceBase* instance, ComponentParameter
     case kAudioUnitUninitializeSelect:
         return uninitialize(self);
     case kAudioUnitGetPropertyInfoSelect:
-        return getPropertyInfo(self, arg<UInt32>(p, 0), arg<UInt32>(p, 1), arg<UInt32>(p, 2), arg<UInt32*>(p, 3),
-                               arg<Boolean*>(p, 4));
+        return getPropertyInfo(self, arg<UInt32>(p, 0), arg<UInt32>(p, 1), arg<UInt32>(p, 2),
+                               arg<UInt32*>(p, 3), arg<Boolean*>(p, 4));
     case kAudioUnitGetPropertySelect:
         return getProperty(self, arg<UInt32>(p, 0), arg<UInt32>(p, 1), arg<UInt32>(p, 2), arg<void*>(p, 3),
                            arg<UInt32*>(p, 4));
     case kAudioUnitSetPropertySelect:
-        return setProperty(self, arg<UInt32>(p, 0), arg<UInt32>(p, 1), arg<UInt32>(p, 2), arg<const void*>(p, 3),
-                           arg<UInt32>(p, 4));
+        return setProperty(self, arg<UInt32>(p, 0), arg<UInt32>(p, 1), arg<UInt32>(p, 2),
+                           arg<const void*>(p, 3), arg<UInt32>(p, 4));
     case kAudioUnitAddPropertyListenerSelect:
         return addPropertyListener(self, arg<UInt32>(p, 0), arg<AudioUnitPropertyListenerProc>(p, 1),
                                    arg<void*>(p, 2));
     case kAudioUnitRemovePropertyListenerSelect:
         return removePropertyListener(self, arg<UInt32>(p, 0), arg<AudioUnitPropertyListenerProc>(p, 1));
     case kAudioUnitRemovePropertyListenerWithUserDataSelect:
-        return removePropertyListenerWithUserData(self, arg<UInt32>(p, 0), arg<AudioUnitPropertyListenerProc>(p, 1),
-                                                  arg<void*>(p, 2));
+        return removePropertyListenerWithUserData(self, arg<UInt32>(p, 0),
+                                                  arg<AudioUnitPropertyListenerProc>(p, 1), arg<void*>(p, 2));
     case kAudioUnitGetParameterSelect:
         return getParameter(self, arg<UInt32>(p, 0), arg<UInt32>(p, 1), arg<UInt32>(p, 2),
                             arg<AudioUnitParameterValue*>(p, 3));

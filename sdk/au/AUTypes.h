@@ -227,8 +227,9 @@ using HostCallback_GetMusicalTimeLocation = OSStatus (*)(void* inHostUserData,
                                                          Float64* outCurrentMeasureDownBeat);
 using HostCallback_GetTransportState = OSStatus (*)(void* inHostUserData, Boolean* outIsPlaying,
                                                     Boolean* outTransportStateChanged,
-                                                    Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling,
-                                                    Float64* outCycleStartBeat, Float64* outCycleEndBeat);
+                                                    Float64* outCurrentSampleInTimeLine,
+                                                    Boolean* outIsCycling, Float64* outCycleStartBeat,
+                                                    Float64* outCycleEndBeat);
 
 // Any callback may be null (not supplied).
 struct HostCallbackInfo {
@@ -238,7 +239,8 @@ struct HostCallbackInfo {
     HostCallback_GetTransportState transportStateProc;
 };
 
-// --- Parameters ----------------------------------------------------------------------------------------------
+// --- Parameters
+// ----------------------------------------------------------------------------------------------
 using AudioUnitParameterUnit = UInt32;
 enum : AudioUnitParameterUnit { kAudioUnitParameterUnit_Generic = 0 };
 
@@ -428,7 +430,8 @@ struct AudioComponentPlugInInterface {
     void* reserved;
 };
 
-using AudioComponentFactoryFunction = AudioComponentPlugInInterface* (*)(const AudioComponentDescription* desc);
+using AudioComponentFactoryFunction =
+    AudioComponentPlugInInterface* (*)(const AudioComponentDescription* desc);
 
 // --- Component Manager ----------------------------------------------------------------------------------
 // The instance record the Component Manager keeps for a unit: the entry stores its storage here at open.

@@ -10,7 +10,8 @@ CFTypeID Array::classTypeId() {
 
 Array::~Array() {
     if (retains_)
-        for (const void* v : values_) CFRelease(static_cast<CFTypeRef>(v));
+        for (const void* v : values_)
+            CFRelease(static_cast<CFTypeRef>(v));
 }
 
 void Array::append(const void* value) {
@@ -36,10 +37,12 @@ CFTypeID CFArrayGetTypeID() {
     return cf::Array::classTypeId();
 }
 
-CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count, const CFArrayCallBacks* callBacks) {
+CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count,
+                         const CFArrayCallBacks* callBacks) {
     if (count < 0 || (values == nullptr && count > 0)) return nullptr;
     auto* array = new cf::Array(callBacks != nullptr);
-    for (CFIndex i = 0; i < count; ++i) array->append(values[i]);
+    for (CFIndex i = 0; i < count; ++i)
+        array->append(values[i]);
     return array;
 }
 

@@ -75,7 +75,8 @@ CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex, const 
 CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex, CFDictionaryRef dictionary) {
     auto* copy = new cf::Dictionary();
     if (const cf::Dictionary* d = cf::as<cf::Dictionary>(dictionary))
-        for (const auto& [k, v] : d->entries()) copy->set(k, v);
+        for (const auto& [k, v] : d->entries())
+            copy->set(k, v);
     return copy;
 }
 

@@ -29,7 +29,8 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFU
     const cf::String* s = cf::as<cf::String>(filePath);
     if (s == nullptr || s->utf8().empty() || pathStyle != kCFURLPOSIXPathStyle) return nullptr;
     std::string path = s->utf8();
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return new cf::URL(std::move(path), isDirectory != 0);
 }
 

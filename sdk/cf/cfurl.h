@@ -18,12 +18,13 @@ enum : CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 
 CFTypeID CFURLGetTypeID();
 // Null for a missing or empty path or another path style.
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath, CFURLPathStyle pathStyle,
-                                       Boolean isDirectory);
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
+                                       CFURLPathStyle pathStyle, Boolean isDirectory);
 // The path as a new string (without a trailing separator, except for the root).
 CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle pathStyle);
 // The path as a zero-terminated UTF-8 C string, fit-or-fail.
-Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen);
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
+                                         CFIndex maxBufLen);
 Boolean CFURLHasDirectoryPath(CFURLRef url);
 
 namespace cf {
@@ -31,7 +32,8 @@ namespace cf {
 class URL final : public Object {
   public:
     static CFTypeID classTypeId();
-    URL(std::string path, bool isDirectory) : Object(classTypeId()), path_(std::move(path)), directory_(isDirectory) {}
+    URL(std::string path, bool isDirectory)
+        : Object(classTypeId()), path_(std::move(path)), directory_(isDirectory) {}
     const std::string& path() const { return path_; }
     bool isDirectory() const { return directory_; }
     bool equals(const Object& other) const override;

@@ -56,7 +56,8 @@ class Unit {
         auto factory = symbol<AudioComponentFactoryFunction>("AUPLUGINFactory");
         if (factory == nullptr) throw std::runtime_error("no AUPLUGINFactory");
         iface = factory(desc);
-        if (iface == nullptr || iface->Open(iface, handle()) != noErr) throw std::runtime_error("open failed");
+        if (iface == nullptr || iface->Open(iface, handle()) != noErr)
+            throw std::runtime_error("open failed");
     }
     ~Unit() { iface->Close(iface); }
     Unit(const Unit&) = delete;
@@ -64,28 +65,36 @@ class Unit {
 
     // The host's handle of the unit: its interface record.
     AudioUnit handle() const { return reinterpret_cast<AudioUnit>(iface); }
-    template <class F> F method(SInt16 selector) const { return reinterpret_cast<F>(iface->Lookup(selector)); }
+    template <class F> F method(SInt16 selector) const {
+        return reinterpret_cast<F>(iface->Lookup(selector));
+    }
 
     OSStatus initialize() { return method<AudioUnitInitializeProc>(kAudioUnitInitializeSelect)(iface); }
     OSStatus uninitialize() { return method<AudioUnitUninitializeProc>(kAudioUnitUninitializeSelect)(iface); }
 
     OSStatus info(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement elem, UInt32& size,
                   Boolean& writable) {
-        return method<AudioUnitGetPropertyInfoProc>(kAudioUnitGetPropertyInfoSelect)(iface, id, scope, elem, &size,
-                                                                                   &writable);
+        return method<AudioUnitGetPropertyInfoProc>(kAudioUnitGetPropertyInfoSelect)(iface, id, scope, elem,
+                                                                                     &size, &writable);
     }
-    OSStatus get(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement elem, void* data, UInt32 size) {
-        return method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(iface, id, scope, elem, data, &size);
+    OSStatus get(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement elem, void* data,
+                 UInt32 size) {
+        return method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(iface, id, scope, elem, data,
+                                                                             &size);
     }
-    template <class T> OSStatus get(AudioUnitPropertyID id, T& out, AudioUnitScope scope = kAudioUnitScope_Global,
-                                    AudioUnitElement elem = 0) {
+    template <class T>
+    OSStatus get(AudioUnitPropertyID id, T& out, AudioUnitScope scope = kAudioUnitScope_Global,
+                 AudioUnitElement elem = 0) {
         return get(id, scope, elem, &out, sizeof(T));
     }
-    OSStatus set(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement elem, const void* data, UInt32 size) {
-        return method<AudioUnitSetPropertyProc>(kAudioUnitSetPropertySelect)(iface, id, scope, elem, data, size);
+    OSStatus set(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement elem, const void* data,
+                 UInt32 size) {
+        return method<AudioUnitSetPropertyProc>(kAudioUnitSetPropertySelect)(iface, id, scope, elem, data,
+                                                                             size);
     }
-    template <class T> OSStatus set(AudioUnitPropertyID id, const T& value, AudioUnitScope scope = kAudioUnitScope_Global,
-                                    AudioUnitElement elem = 0) {
+    template <class T>
+    OSStatus set(AudioUnitPropertyID id, const T& value, AudioUnitScope scope = kAudioUnitScope_Global,
+                 AudioUnitElement elem = 0) {
         return set(id, scope, elem, &value, sizeof(T));
     }
 
@@ -98,19 +107,20 @@ class Unit {
     }
 
     OSStatus setParameter(AudioUnitParameterID id, float value) {
-        return method<AudioUnitSetParameterProc>(kAudioUnitSetParameterSelect)(iface, id, kAudioUnitScope_Global, 0,
-                                                                             value, 0);
+        return method<AudioUnitSetParameterProc>(kAudioUnitSetParameterSelect)(
+            iface, id, kAudioUnitScope_Global, 0, value, 0);
     }
     OSStatus getParameter(AudioUnitParameterID id, float& value) {
-        return method<AudioUnitGetParameterProc>(kAudioUnitGetParameterSelect)(iface, id, kAudioUnitScope_Global, 0,
-                                                                             &value);
+        return method<AudioUnitGetParameterProc>(kAudioUnitGetParameterSelect)(
+            iface, id, kAudioUnitScope_Global, 0, &value);
     }
     OSStatus schedule(const std::vector<AudioUnitParameterEvent>& events) {
         return method<AudioUnitScheduleParametersProc>(kAudioUnitScheduleParametersSelect)(
             iface, events.data(), UInt32(events.size()));
     }
     OSStatus midi(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offset = 0) {
-        return method<MusicDeviceMIDIEventProc>(kMusicDeviceMIDIEventSelect)(iface, status, data1, data2, offset);
+        return method<MusicDeviceMIDIEventProc>(kMusicDeviceMIDIEventSelect)(iface, status, data1, data2,
+                                                                             offset);
     }
 
     // The display text of a parameter (property 33); value null for the current value.
@@ -131,8 +141,8 @@ class Unit {
         ts.mSampleTime = sampleTime;
         ts.mFlags = kAudioTimeStampSampleTimeValid;
         AudioUnitRenderActionFlags none = 0;
-        return method<AudioUnitRenderProc>(kAudioUnitRenderSelect)(iface, flags ? flags : &none, &ts, 0, frames,
-                                                                  list);
+        return method<AudioUnitRenderProc>(kAudioUnitRenderSelect)(iface, flags ? flags : &none, &ts, 0,
+                                                                   frames, list);
     }
 
     // The class-info state (owned by the caller).

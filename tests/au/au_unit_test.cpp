@@ -107,19 +107,24 @@ TEST(AUFormats, OnlyFloatNonInterleavedMonoOrStereoIsAccepted) {
     AudioStreamBasicDescription f = auCanonicalFormat(48000, 2);
     EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0), noErr);
     f.mChannelsPerFrame = 3;
-    EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0), kAudioUnitErr_FormatNotSupported);
+    EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0),
+              kAudioUnitErr_FormatNotSupported);
     f = auCanonicalFormat(48000, 2);
     f.mFormatFlags &= ~kAudioFormatFlagIsNonInterleaved;
-    EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Input, 0), kAudioUnitErr_FormatNotSupported);
+    EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Input, 0),
+              kAudioUnitErr_FormatNotSupported);
     f = auCanonicalFormat(NAN, 2);
-    EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Input, 0), kAudioUnitErr_FormatNotSupported);
+    EXPECT_EQ(unit.set(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Input, 0),
+              kAudioUnitErr_FormatNotSupported);
     // The sample rate follows the last accepted format.
     Float64 rate = 0;
     ASSERT_EQ(unit.get(kAudioUnitProperty_SampleRate, rate), noErr);
     EXPECT_EQ(rate, 48000);
 
     AUChannelInfo pairs[3] = {};
-    ASSERT_EQ(unit.get(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, pairs, sizeof pairs), noErr);
+    ASSERT_EQ(
+        unit.get(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, pairs, sizeof pairs),
+        noErr);
     EXPECT_EQ(pairs[0].inChannels, 1);
     EXPECT_EQ(pairs[1].inChannels, 0);
     EXPECT_EQ(pairs[2].inChannels, 2);
@@ -138,10 +143,9 @@ struct InfoCase {
 
 TEST(AUProperties, GlobalInfoTable) {
     Unit unit;
-    const InfoCase table[] = {{2, 8, true},          {21, 4, true},        {29, 4, false},
-                              {31, 16, false},        {33, 24, false},      {1000, 4, false},
-                              {0x10000, 8, true},     {0x10002, 8, true},   {0x10001, 16, false},
-                              {0, 8, true},           {14, 4, true},        {24, 8, false}};
+    const InfoCase table[] = {{2, 8, true},         {21, 4, true},    {29, 4, false},     {31, 16, false},
+                              {33, 24, false},      {1000, 4, false}, {0x10000, 8, true}, {0x10002, 8, true},
+                              {0x10001, 16, false}, {0, 8, true},     {14, 4, true},      {24, 8, false}};
     for (const InfoCase& c : table) {
         UInt32 size = 0;
         Boolean writable = false;
@@ -168,7 +172,8 @@ TEST(AUProperties, FixedAnswers) {
     UInt32 count = 0;
     ASSERT_EQ(unit.get(kAudioUnitProperty_ElementCount, count, kAudioUnitScope_Input), noErr);
     EXPECT_EQ(count, 3u);
-    EXPECT_EQ(unit.set(kAudioUnitProperty_ElementCount, UInt32(2), kAudioUnitScope_Input), kAudioUnitErr_PropertyNotWritable);
+    EXPECT_EQ(unit.set(kAudioUnitProperty_ElementCount, UInt32(2), kAudioUnitScope_Input),
+              kAudioUnitErr_PropertyNotWritable);
 
     double editor[2] = {};
     ASSERT_EQ(unit.get(0x10001, editor), noErr);
@@ -189,8 +194,8 @@ TEST(AUProperties, FixedAnswers) {
 TEST(AUProperties, FastDispatchIsOfferedOnlyForMidi) {
     Unit unit;
     AudioComponentMethod f = nullptr;
-    ASSERT_EQ(unit.get(kAudioUnitProperty_FastDispatch, kAudioUnitScope_Global, kMusicDeviceMIDIEventSelect, &f,
-                       sizeof f),
+    ASSERT_EQ(unit.get(kAudioUnitProperty_FastDispatch, kAudioUnitScope_Global, kMusicDeviceMIDIEventSelect,
+                       &f, sizeof f),
               noErr);
     ASSERT_NE(f, nullptr);
     auto midi = reinterpret_cast<MusicDeviceMIDIEventProc>(f);
@@ -243,7 +248,8 @@ TEST(AUParameters, ListAndInfo) {
     AudioUnitParameterInfo dry = info(1);
     EXPECT_STREQ(dry.name, "Dry Volume");
     EXPECT_EQ(utf8(dry.cfNameString), "Dry Volume");
-    EXPECT_EQ(dry.flags, readWrite | kAudioUnitParameterFlag_IsGlobalMeta | kAudioUnitParameterFlag_HasCFNameString |
+    EXPECT_EQ(dry.flags, readWrite | kAudioUnitParameterFlag_IsGlobalMeta |
+                             kAudioUnitParameterFlag_HasCFNameString |
                              kAudioUnitParameterFlag_ValuesHaveStrings);
     EXPECT_EQ(dry.minValue, 0);
     EXPECT_EQ(dry.maxValue, 1);
@@ -317,20 +323,23 @@ TEST(AUParameters, StringFromValueFormatsWithoutTouchingTheEngine) {
     EXPECT_EQ(unit.text(2), atZero) << "the given value is shown as if it were set";
 
     const float weird[] = {NAN, 7.0f};
-    for (float w : weird) EXPECT_NE(unit.text(2, &w), "<none>");
+    for (float w : weird)
+        EXPECT_NE(unit.text(2, &w), "<none>");
     OSStatus status = noErr;
     unit.text(2048, &zero, &status);
     EXPECT_EQ(status, kAudioUnitErr_InvalidParameter);
 }
 
-// --- Rendering and MIDI --------------------------------------------------------------------------------------
+// --- Rendering and MIDI
+// --------------------------------------------------------------------------------------
 
 struct RenderFixture : ::testing::Test {
     static InputSource ramp(size_t channels, size_t frames) {
         InputSource s;
         for (size_t c = 0; c < channels; ++c) {
             s.channels.emplace_back(frames);
-            for (size_t i = 0; i < frames; ++i) s.channels[c][i] = float(c + 1) * 0.001f * float(i % 500);
+            for (size_t i = 0; i < frames; ++i)
+                s.channels[c][i] = float(c + 1) * 0.001f * float(i % 500);
         }
         return s;
     }
@@ -421,13 +430,15 @@ TEST_F(RenderFixture, MidiFromAnotherThreadWhileRenderingNeverBlocks) {
         done = true;
     });
     Output out(128);
-    while (!done) ASSERT_EQ(unit.render(128, out.list.list()), noErr);
+    while (!done)
+        ASSERT_EQ(unit.render(128, out.list.list()), noErr);
     sender.join();
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(unit.method<MusicDeviceSysExProc>(kMusicDeviceSysExSelect)(unit.handle(), nullptr, 0), noErr);
 }
 
-// --- Listeners, presets and state ----------------------------------------------------------------------------
+// --- Listeners, presets and state
+// ----------------------------------------------------------------------------
 
 TEST(AUListeners, PropertyListenersHearPresetsAndSliceChanges) {
     Unit unit;
@@ -435,8 +446,8 @@ TEST(AUListeners, PropertyListenersHearPresetsAndSliceChanges) {
         std::vector<AudioUnitPropertyID> ids;
         AudioUnit unit = nullptr;
     } heard;
-    const AudioUnitPropertyListenerProc proc = [](void* refCon, AudioUnit u, AudioUnitPropertyID id, AudioUnitScope,
-                                                  AudioUnitElement) {
+    const AudioUnitPropertyListenerProc proc = [](void* refCon, AudioUnit u, AudioUnitPropertyID id,
+                                                  AudioUnitScope, AudioUnitElement) {
         auto* h = static_cast<Heard*>(refCon);
         h->ids.push_back(id);
         h->unit = u;
@@ -464,7 +475,8 @@ TEST(AUPresets, OneFactoryPreset) {
     CFRelease(presets);
 
     EXPECT_EQ(unit.set(kAudioUnitProperty_PresentPreset, AUPreset{0, nullptr}), noErr);
-    EXPECT_EQ(unit.set(kAudioUnitProperty_PresentPreset, AUPreset{3, nullptr}), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(unit.set(kAudioUnitProperty_PresentPreset, AUPreset{3, nullptr}),
+              kAudioUnitErr_InvalidPropertyValue);
     AUPreset current{};
     ASSERT_EQ(unit.get(kAudioUnitProperty_PresentPreset, current), noErr);
     EXPECT_EQ(current.presetNumber, 0);
@@ -480,7 +492,8 @@ class AUState : public ::testing::Test {
         *length = CFDataGetLength(data);
         return data != nullptr ? CFDataGetBytePtr(data) : nullptr;
     }
-    static CFMutableDictionaryRef withData(CFDictionaryRef state, const char* key, const std::vector<UInt8>& b) {
+    static CFMutableDictionaryRef withData(CFDictionaryRef state, const char* key,
+                                           const std::vector<UInt8>& b) {
         CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, state);
         CFDataRef data = CFDataCreate(nullptr, b.data(), CFIndex(b.size()));
         CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
@@ -506,8 +519,9 @@ TEST_F(AUState, CompleteDataLayoutAndRoundTrip) {
     const UInt8 expected[4] = {0x3F, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::memcmp(data + 28 + 4 * 2, expected, 4), 0) << "0.5, big-endian";
     SInt32 preset = -1;
-    CFNumberGetValue(cf::as<cf::Number>(static_cast<CFTypeRef>(CFDictionaryGetValue(state, CFSTR("mCurPreset")))),
-                     kCFNumberSInt32Type, &preset);
+    CFNumberGetValue(
+        cf::as<cf::Number>(static_cast<CFTypeRef>(CFDictionaryGetValue(state, CFSTR("mCurPreset")))),
+        kCFNumberSInt32Type, &preset);
     EXPECT_EQ(preset, 0);
 
     ASSERT_EQ(unit.setParameter(2, 1.0f), noErr);
@@ -524,7 +538,8 @@ TEST_F(AUState, NamesAreCutAndBadValuesTakeDefaults) {
     ASSERT_EQ(unit.initialize(), noErr);
     CFDictionaryRef state = unit.saveState();
     CFIndex length = 0;
-    std::vector<UInt8> complete(bytes(state, "mCompleteData", &length), bytes(state, "mCompleteData", &length) + 8220);
+    std::vector<UInt8> complete(bytes(state, "mCompleteData", &length),
+                                bytes(state, "mCompleteData", &length) + 8220);
     const std::string fresh = unit.text(2);
     std::memcpy(complete.data(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01", 28);
     const UInt8 nan[4] = {0x7F, 0xC0, 0x00, 0x00};

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "cf/cfbundle.h"
 #include "engine/uPlugin.h"
 #include "host/AUPLUGIN.h"
 #include "host/TMidiQueue.h"
-#include "cf/cfbundle.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ const AudioComponentInstance kHandle = reinterpret_cast<AudioComponentInstance>(
 
 struct Wrapper : ::testing::Test {
     Wrapper() : unit(kHandle) { effect.resvd1 = reinterpret_cast<VstIntPtr>(&unit); }
-    VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
+    VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                   float opt = 0) {
         return AUPLUGINAudioMasterCallback(&effect, opcode, index, value, ptr, opt);
     }
     AUPLUGIN unit;
@@ -37,9 +38,9 @@ TEST_F(Wrapper, CallbackAnswers) {
     const Answer table[] = {
         {1, 0, 0, nullptr, 0x10000, 0x10000},
         {2, 0, 0, nullptr, fourCharCode("Mrvx"), fourCharCode("Mrvx")},
-        {4, 3, 0, nullptr, 0, 1},  // input pin 3 is connected even without a side chain
+        {4, 3, 0, nullptr, 0, 1}, // input pin 3 is connected even without a side chain
         {4, 4, 0, nullptr, 1, 1},
-        {4, 1, 1, nullptr, 0, 1},  // output pin 1 of two
+        {4, 1, 1, nullptr, 0, 1}, // output pin 1 of two
         {4, 2, 1, nullptr, 1, 1},
         {16, 0, 0, nullptr, 44100, 44100},
         {17, 0, 0, nullptr, VstIntPtr(AUBase::kDefaultMaxFramesPerSlice), 1024},
@@ -63,7 +64,7 @@ TEST_F(Wrapper, CallbackAnswers) {
             << a.opcode << " " << a.index;
     }
     EXPECT_EQ(AUPLUGINAudioMasterCallback(nullptr, 7, 0, 0, nullptr, 0), 0);
-    AEffect unwrapped;  // the engine asks before the wrapper is stored in its record
+    AEffect unwrapped; // the engine asks before the wrapper is stored in its record
     EXPECT_EQ(AUPLUGINAudioMasterCallback(&unwrapped, 7, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(AUPLUGINAudioMasterCallback(&unwrapped, 0, 1, 0, nullptr, 0.5f), 1);
 }
@@ -113,7 +114,8 @@ struct Host {
         *downBeat = 4;
         return static_cast<Host*>(u)->timeStatus;
     }
-    static OSStatus transport(void* u, Boolean* playing, Boolean* changed, Float64*, Boolean*, Float64*, Float64*) {
+    static OSStatus transport(void* u, Boolean* playing, Boolean* changed, Float64*, Boolean*, Float64*,
+                              Float64*) {
         auto* h = static_cast<Host*>(u);
         *playing = h->playing;
         *changed = h->changed;
@@ -164,8 +166,9 @@ TEST_F(Wrapper, TimeInfoFromEachHostCallback) {
         host.tempoStatus = c.tempoStatus;
         host.hasTransport = c.transport;
         const HostCallbackInfo info = host.info(c.tempo, c.time);
-        ASSERT_EQ(unit.SetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &info, sizeof info),
-                  noErr);
+        ASSERT_EQ(
+            unit.SetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &info, sizeof info),
+            noErr);
         const auto* t = reinterpret_cast<const VstTimeInfo*>(call(7));
         ASSERT_EQ(t != nullptr, c.returnsRecord) << c.hostTempo;
         if (!t) continue;
@@ -215,7 +218,8 @@ TEST_F(Wrapper, ParameterChangesAndGesturesReachListeners) {
     ASSERT_EQ(unit.GetParameter(7, kAudioUnitScope_Global, 0, stored), noErr);
     EXPECT_EQ(stored, 0.25f);
 
-    ASSERT_EQ(unit.SetProperty(kAUEventListenerProperty_Remove, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
+    ASSERT_EQ(unit.SetProperty(kAUEventListenerProperty_Remove, kAudioUnitScope_Global, 0, &r, sizeof r),
+              noErr);
     call(0, 7, 0, nullptr, 0.5f);
     EXPECT_EQ(heard.events.size(), 3u);
 }
@@ -234,13 +238,14 @@ TEST_F(Wrapper, UpdateDisplayRenamesPresetsAndAnnounces) {
     ASSERT_EQ(unit.DoInitialize(), noErr);
     call(42);
     EXPECT_EQ(heard, (std::vector<AudioUnitPropertyID>{kAudioUnitProperty_CurrentPreset,
-                                                        kAudioUnitProperty_FactoryPresets}));
+                                                       kAudioUnitProperty_FactoryPresets}));
     EXPECT_EQ(unit.GetCurrentPreset().presetNumber, 0);
 }
 
 TEST(MidiQueue, KeepsOrderDropsBeyondCapacityAndLosesNothingAcrossThreads) {
     auto queue = std::make_unique<TMidiQueue<1024>>();
-    for (uint32_t i = 0; i < 1025; ++i) EXPECT_EQ(queue->push({0x90, 1, 2, i}), i < 1024) << i;
+    for (uint32_t i = 0; i < 1025; ++i)
+        EXPECT_EQ(queue->push({0x90, 1, 2, i}), i < 1024) << i;
     TMidiMessage m;
     for (uint32_t i = 0; i < 1024; ++i) {
         ASSERT_TRUE(queue->pop(m));
@@ -254,7 +259,8 @@ TEST(MidiQueue, KeepsOrderDropsBeyondCapacityAndLosesNothingAcrossThreads) {
     for (uint8_t p = 0; p < 2; ++p)
         producers.emplace_back([&queue, p] {
             for (uint32_t i = 0; i < perThread; ++i)
-                while (!queue->push({uint8_t(0x90 + p), 0, 0, i})) std::this_thread::yield();
+                while (!queue->push({uint8_t(0x90 + p), 0, 0, i}))
+                    std::this_thread::yield();
         });
     uint32_t next[2] = {0, 0};
     uint32_t received = 0;
@@ -265,7 +271,8 @@ TEST(MidiQueue, KeepsOrderDropsBeyondCapacityAndLosesNothingAcrossThreads) {
         ++next[p];
         ++received;
     }
-    for (auto& t : producers) t.join();
+    for (auto& t : producers)
+        t.join();
     EXPECT_FALSE(queue->pop(m));
 }
 

@@ -42,8 +42,8 @@ TEST(CFData, CopiesBytesAndComparesByValue) {
 }
 
 TEST(CFDictionary, KeysMatchByValueAndEntriesAreOwned) {
-    CFMutableDictionaryRef d =
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks);
     CFStringRef key = text("mCurPreset");
     const std::int32_t one = 1, two = 2;
     CFNumberRef v1 = CFNumberCreate(nullptr, kCFNumberSInt32Type, &one);
