@@ -105,6 +105,8 @@ class APlugin : public AudioEffectX {
 
     // --- Display texts ---------------------------------------------------------------------------------
     static constexpr int DISPLAY_TEXT_SIZE = 37;  // what a display request's buffer holds
+    // The display text of tag at the given value, leaving the live value alone.
+    void getParameterDisplayForValue(VstInt32 tag, float value, char* text);
     static std::string getFloatString(float x, int decimals);
     static std::string getDBString(float value, float offset, float scale, bool allowOff);
     std::string getFilterFrequencyString(int tag, bool alwaysHz);

@@ -232,6 +232,29 @@ constexpr int TAG_AMP_LFO_SYNC = 274;
 constexpr int TAG_PITCH_LFO_SYNC = 277;
 constexpr int TAG_DELAY_SYNC = 83;
 
+std::string filterFrequencyText(float v, bool alwaysHz) {
+    const float f = 20.0f * std::exp2(10.0f * v);
+    if (alwaysHz) return APlugin::getFloatString(f, 0) + "Hz";
+    return hertzOrKilohertz(f);
+}
+
+std::string lfoSpeedText(float v, float divisor, float exponent, bool allowOff) {
+    if (allowOff && v < 0.00001f) return "Off";
+    const float f = std::exp2(exponent * v) * 55.0f / divisor;
+    if (f < 1000.0f) return APlugin::getFloatString(f, f > 99.99f ? 1 : 2) + "Hz";
+    return APlugin::getFloatString(f / 1000.0f, 1) + "KHz";
+}
+
+std::string syncedLfoSpeedText(float v, float syncValue) {
+    if (syncValue >= 0.5f) return entry(LFO_TEMPO_SYNCED_PERIOD_STRING, APlugin::getSteppedValue(v, 30.99f, 31));
+    return lfoSpeedText(v, 2048.0f, 10.0f, true);
+}
+
+std::string frequencyText(float v, float divisor, float exponent) {
+    const float f = std::exp2(exponent * v) * 55.0f / divisor;
+    return APlugin::getFloatString(f, 0) + " Hz";
+}
+
 } // namespace
 
 // --- Number formatters -----------------------------------------------------------------------------------
@@ -246,9 +269,7 @@ std::string APlugin::getDBString(float value, float offset, float scale, bool al
 }
 
 std::string APlugin::getFilterFrequencyString(int tag, bool alwaysHz) {
-    const float f = 20.0f * std::exp2(10.0f * getParameter(tag));
-    if (alwaysHz) return getFloatString(f, 0) + "Hz";
-    return hertzOrKilohertz(f);
+    return filterFrequencyText(getParameter(tag), alwaysHz);
 }
 
 std::string APlugin::getEnvLenString(float value, bool synced, bool withSeconds) {
@@ -260,31 +281,30 @@ std::string APlugin::getEnvLenString(float value, bool synced, bool withSeconds)
 }
 
 std::string APlugin::getLfoSpeedString(int tag, float divisor, float exponent, bool allowOff) {
-    const float v = getParameter(tag);
-    if (allowOff && v < 0.00001f) return "Off";
-    const float f = std::exp2(exponent * v) * 55.0f / divisor;
-    if (f < 1000.0f) return getFloatString(f, f > 99.99f ? 1 : 2) + "Hz";
-    return getFloatString(f / 1000.0f, 1) + "KHz";
+    return lfoSpeedText(getParameter(tag), divisor, exponent, allowOff);
 }
 
 std::string APlugin::getLfoSpeedString(int tag, float syncValue) {
-    if (syncValue >= 0.5f) return entry(LFO_TEMPO_SYNCED_PERIOD_STRING, getLFOSyncedSpeed(tag));
-    return getLfoSpeedString(tag, 2048.0f, 10.0f, true);
+    return syncedLfoSpeedText(getParameter(tag), syncValue);
 }
 
 std::string APlugin::toFreqString(int tag, float divisor, float exponent) {
-    const float f = std::exp2(exponent * getParameter(tag)) * 55.0f / divisor;
-    return getFloatString(f, 0) + " Hz";
+    return frequencyText(getParameter(tag), divisor, exponent);
 }
 
 // --- The display request ---------------------------------------------------------------------------------
 
 void APlugin::getParameterDisplay(VstInt32 tag, char* text) {
+    getParameterDisplayForValue(tag, getParameter(tag), text);
+}
+
+void APlugin::getParameterDisplayForValue(VstInt32 tag, float value, char* text) {
     if (!text) return;
     text[0] = 0;
     if (tag < 0 || tag > MAX_TAG) return;
 
-    const float v = getParameter(tag);
+    // The value as the setter would store it.
+    const float v = !std::isfinite(value) ? 0.0f : value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
 
     std::string s;
     if (isSwitchTag[tag]) {
@@ -344,16 +364,16 @@ void APlugin::getParameterDisplay(VstInt32 tag, char* text) {
                 " Octaves";
             break;
         case FILTER_FREQUENCY:
-            s = getFilterFrequencyString(tag, false);
+            s = filterFrequencyText(v, false);
             break;
         case CHORUS_SPEED:
-            s = toFreqString(tag, 4096.0f, 10.0f);
+            s = frequencyText(v, 4096.0f, 10.0f);
             break;
         case AMP_LFO_SPEED:
-            s = getLfoSpeedString(tag, getParameter(TAG_AMP_LFO_SYNC));
+            s = syncedLfoSpeedText(v, getParameter(TAG_AMP_LFO_SYNC));
             break;
         case PITCH_LFO_SPEED:
-            s = getLfoSpeedString(tag, getParameter(TAG_PITCH_LFO_SYNC));
+            s = syncedLfoSpeedText(v, getParameter(TAG_PITCH_LFO_SYNC));
             break;
         case ENVELOPE_TIME:
             s = getEnvLenString(v, false, true);
@@ -474,7 +494,7 @@ void APlugin::getParameterDisplay(VstInt32 tag, char* text) {
             s = getOnOff(v) ? "Stored" : "Not Stored";
             break;
         case STORED_VELOCITY:
-            s = std::to_string(getStoredNoteVelocity(tag - TAG_STORED_VELOCITY));
+            s = std::to_string(int(v * 127.99f));
             break;
         }
     }

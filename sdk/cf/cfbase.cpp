@@ -5,7 +5,7 @@
 namespace cf {
 
 namespace {
-std::atomic<CFTypeID> gNextTypeId{1};
+std::atomic<CFTypeID> gNextTypeId{kFirstRegisteredTypeId};
 }
 
 CFTypeID registerType() {

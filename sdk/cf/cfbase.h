@@ -4,6 +4,9 @@
 // CFRelease of the last reference deletes it. A new kind of object derives from cf::Object,
 // takes its id from cf::registerType() once, and implements equals() and hash() when two
 // distinct objects can be equal (see cfstring.cpp for the pattern).
+//
+// The layer's own types have fixed ids (cf::TypeIds), so that objects pass between two modules that
+// each carry their own copy of this layer, such as a host and the plug-in it loaded.
 #pragma once
 
 #include <atomic>
@@ -51,6 +54,18 @@ class Object {
     const CFTypeID typeId_;
     bool immortal_ = false;
     mutable std::atomic<CFIndex> refs_{1};
+};
+
+// Fixed ids of the layer's own types; registerType() gives ids above these.
+enum TypeIds : CFTypeID {
+    kStringTypeId = 1,
+    kNumberTypeId,
+    kDataTypeId,
+    kDictionaryTypeId,
+    kArrayTypeId,
+    kURLTypeId,
+    kBundleTypeId,
+    kFirstRegisteredTypeId = 64,
 };
 
 // A fresh type id, distinct from every other; call once per type (a function-local static).

@@ -9,8 +9,7 @@
 namespace cf {
 
 CFTypeID Number::classTypeId() {
-    static const CFTypeID id = registerType();
-    return id;
+    return kNumberTypeId;
 }
 
 bool Number::equals(const Object& other) const {

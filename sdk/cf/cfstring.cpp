@@ -175,8 +175,7 @@ CFIndex decodeTextInto(const char* cStr, CFStringEncoding encoding, char* utf8, 
 }
 
 CFTypeID String::classTypeId() {
-    static const CFTypeID id = registerType();
-    return id;
+    return kStringTypeId;
 }
 
 bool String::equals(const Object& other) const {
