@@ -533,7 +533,7 @@ class APlugin : public AudioEffectX {
     // === Vocoder modes ================================================================================
     // Carrier of each mode and the mix of the band signals into the stereo pair for the output stage;
     // additive sines, per-voice tuned band-passes and combs.
-    // Every 128 samples: the mode flags, switch 20 and the comb type.
+    // Every 128 samples: the mode flags and the comb type.
     void followModeFlags();
     // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
     // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
@@ -546,7 +546,6 @@ class APlugin : public AudioEffectX {
     void setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFactor, int slots, bool comb);
 
     bool synthesizerOn = true;     // the voice oscillators run (modes 0, 2)
-    bool additiveKeyboard = false;  // switch 20
     bool combNegativeFeed = false;  // comb type option 1
     float combAmount[NUM_BANDS_MAX] = {};
     float tunedNoise[2] = {};  // the last per-voice noise pair (left, right) of modes 4 and 5

@@ -75,7 +75,6 @@ void APlugin::followModeFlags() {
     bankOn = mode == VOCODER || mode == ADDITIVE || mode == VOCODER_ADDITIVE || mode == NOISE ||
              mode == INPUT_CARRIER;
     synthesizerOn = mode == VOCODER || mode == VOCODER_ADDITIVE;
-    additiveKeyboard = getOnOff(TAG_ADDITIVE_KEYBOARD);
     combNegativeFeed = getCombFilterType() == 1;
 }
 
