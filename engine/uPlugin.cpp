@@ -313,6 +313,7 @@ void APlugin::controlBlockA() {
     muteWetOn = getOnOff(5);
 
     followModesAndBandTable();
+    followModeFlags();
     followGroups();
 
     const int play = getPlayMode();

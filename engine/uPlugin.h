@@ -700,6 +700,37 @@ class APlugin : public AudioEffectX {
 
     // === End of filter bank =========================================================================
 
+    // === Vocoder modes ================================================================================
+    // Carrier of each mode and the mix of the band signals into the stereo pair for the output stage;
+    // additive sines, per-voice tuned band-passes and combs.
+    // Every 128 samples: the mode flags and the comb type.
+    void followModeFlags();
+    // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
+    // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
+    void mixTrackedAdditive(bool controlWork, float& left, float& right);
+    // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input, added to left
+    // and right.
+    void mixTunedVoices(bool comb, float& left, float& right);
+    // Every 4 voice samples in modes 4 and 5: the frequencies, widths, gains and comb settings of a
+    // voice's slots.
+    void setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFactor, int slots, bool comb);
+
+    bool synthesizerOn = true;     // the voice oscillators run (modes 0, 2)
+    bool combNegativeFeed = false;  // comb type option 1
+    float combAmount[NUM_BANDS_MAX] = {};
+    float tunedNoise[2] = {};  // the last per-voice noise pair (left, right) of modes 4 and 5
+    float tunedFrequency[NUM_BANDS_MAX] = {};
+    // Limited input band-pass frequency of every tuned slot, published for the band display.
+    TRelaxed<float> tunedSlotFrequency[NUM_BANDS_MAX];
+
+    // Band display levels: one bar per band, or 32 logarithmic bins of the held voices in the tuned modes.
+    float getVocoderVol(int band);
+    void getBandVol(float* levels);
+    // Rise-at-once, fall-by-barDecay smoothing of bar i towards x; returns the bar's new value.
+    float smoothBar(int i, float x);
+    float bandDisplayLevels[NUM_BANDS_MAX] = {};
+    // === End of vocoder modes =========================================================================
+
     // ==== MIDI ===========================================================================================
     // MIDI queue, controller learning and soft takeover, controller-assignment files; the compare copies.
   public:

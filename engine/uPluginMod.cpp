@@ -139,7 +139,11 @@ float APlugin::getDialMod(int tag, bool spreadView) {
 void APlugin::setModulatorCarrierSources() {
     const float right = monoOn ? inputSamples[0] : inputSamples[1];
     setModSource(45, (inputSamples[0] + right) * 0.5f);
-    setModSource(46, (synthCarrier[0][0] + synthCarrier[0][1]) * 0.5f);
+    const int mode = appliedVocoderMode;
+    if (mode == 4 || mode == 5)
+        setModSource(46, (tunedNoise[0] + tunedNoise[1]) * 0.5f);  // the last tuned-noise pair
+    else
+        setModSource(46, (carrierSamples[0][0] + carrierSamples[0][1]) * 0.5f);
 }
 
 // --- Control-rate work

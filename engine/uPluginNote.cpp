@@ -389,8 +389,3 @@ float APlugin::getTuning(int note) {
     const int n = clampNote(note);
     return getOnOff(TAG_TUNING_ON) ? float(pitchTable[n]) : float(n);
 }
-
-// The tuned modes keep their per-key filters elsewhere; nothing to clear until they run.
-void APlugin::clearTunedKeyFilters(int key) {
-    (void)key;
-}

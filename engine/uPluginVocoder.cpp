@@ -287,32 +287,3 @@ void APlugin::initializeVocoder() {
     std::memset(combLines, 0, sizeof(combLines));
     for (int32_t& delay : combDelay) delay = 513;
 }
-
-// Carrier of the bank lanes: the synthesizer in modes 0 and 2, else the side-chain input.
-void APlugin::selectCarrier() {
-    const int mode = appliedVocoderMode;
-    for (int s = 0; s < 2; ++s) {
-        if (mode == 0 || mode == 2) {
-            carrierSamples[s][0] = synthCarrier[s][0];
-            carrierSamples[s][1] = synthCarrier[s][1];
-        } else {
-            carrierSamples[s][0] = inputSamples[2];
-            carrierSamples[s][1] = inputSamples[3];
-        }
-    }
-    for (int c = 0; c < 2; ++c) carrierOutput[c] = 0.5f * (carrierSamples[0][c] + carrierSamples[1][c]);
-}
-
-// Vocoder sum: each band's carrier weighted by its modulator follower and pan gains.
-void APlugin::mixVocoderModes() {
-    float left = DENORMAL_OFFSET, right = DENORMAL_OFFSET;
-    if (bankOn) {
-        for (int i = 0; i < vocoderBandCount; ++i) {
-            left += bandOutput[LANE_CARRIER_LEFT][i] * bandFollowers[i] * panGainLeft[i] + DENORMAL_OFFSET;
-            right += bandOutput[LANE_CARRIER_RIGHT][i] * bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] +
-                     DENORMAL_OFFSET;
-        }
-    }
-    vocoderOutput[0] = left;
-    vocoderOutput[1] = right;
-}

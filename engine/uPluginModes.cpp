@@ -1,0 +1,437 @@
+// The vocoder modes: the carrier of each mode, the mix of the band signals, the additive sines and the
+// per-voice tuned band-passes and combs; the band display queries.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/uPlugin.h"
+
+namespace {
+
+enum Mode : int {
+    VOCODER = 0,
+    ADDITIVE = 1,
+    VOCODER_ADDITIVE = 2,
+    NOISE = 3,
+    TUNED_NOISE = 4,
+    TUNED_COMB = 5,
+    INPUT_CARRIER = 6,
+};
+
+constexpr int TAG_TUNED_BANDPASS_SHIFT = 15;
+constexpr int TAG_TUNED_BANDPASS_WIDTH = 16;
+constexpr int TAG_TUNED_NOISE_SHIFT = 17;
+constexpr int TAG_TUNED_NOISE_WIDTH = 18;
+constexpr int TAG_NOISE_COLOR = 19;
+constexpr int TAG_ADDITIVE_MIX = 21;
+constexpr int TAG_COMB_SHIFT = 22;
+constexpr int TAG_COMB_AMOUNT = 23;
+
+// Global and voice modulation destinations read here.
+constexpr int D_ADDITIVE_MIX = 19;
+constexpr int D_TUNED_NOISE_SHIFT = 20;
+constexpr int D_TUNED_NOISE_WIDTH = 21;
+constexpr int D_NOISE_COLOR = 22;
+constexpr int D_TUNED_BANDPASS_SHIFT = 23;
+constexpr int D_TUNED_BANDPASS_WIDTH = 24;
+constexpr int D_COMB_SHIFT = 25;
+constexpr int D_COMB_AMOUNT = 26;
+
+constexpr float DENORMAL = 1e-15f;
+constexpr uint32_t PHASE_MASK = 0xFFFFFF;  // 24-bit phases
+constexpr double PHASE_RANGE = 16777216.0;
+constexpr float TUNED_UPPER_LIMIT = 0.2f;
+constexpr float TUNED_INDEX_SCALE = 262143.98f;
+constexpr uint32_t COMB_POSITION_MASK = 0x1FFFFF;  // 21 bits: 8192 samples in 1/256 steps
+constexpr uint32_t COMB_STEP = 256;
+constexpr double COMB_SHORTEST = 513.0;
+constexpr int32_t COMB_RAISED = 514;
+constexpr double COMB_LONGEST = 2097150.0;
+constexpr float COMB_LIMIT = 100.0f;
+
+// Limits to 0..1; NaN gives 0.
+float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
+
+// Phase step of a sine, wrapped into the 24-bit phase so that any finite step keeps its pitch.
+uint32_t wrappedStep(double step) {
+    if (!std::isfinite(step)) return 0;
+    const double wrapped = std::fmod(step, PHASE_RANGE);
+    return uint32_t(wrapped < 0.0 ? wrapped + PHASE_RANGE : wrapped) & PHASE_MASK;
+}
+
+// Tuned filter frequency limited to lo .. 0.2 of the filter's rate; NaN gives lo.
+float limitTuned(float f, float lo) { return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo; }
+
+bool tunedInRange(float f, float lo) { return f >= lo && std::max(lo, f) <= TUNED_UPPER_LIMIT; }
+
+float fourthRoot(float x) { return std::sqrt(std::sqrt(x)); }
+
+}  // namespace
+
+// --- Flags and carrier ---------------------------------------------------------------------------------
+
+void APlugin::followModeFlags() {
+    const int mode = appliedVocoderMode;
+    bankOn = mode == VOCODER || mode == ADDITIVE || mode == VOCODER_ADDITIVE || mode == NOISE ||
+             mode == INPUT_CARRIER;
+    synthesizerOn = mode == VOCODER || mode == VOCODER_ADDITIVE;
+    combNegativeFeed = getCombFilterType() == 1;
+}
+
+// Carrier of the bank lanes for both sub-samples: stereo noise, the side chain or the synthesizer.
+void APlugin::selectCarrier() {
+    const int mode = appliedVocoderMode;
+    float left[2], right[2];
+    if (mode == NOISE) {
+        const float w1 = whiteNoise();
+        const float w2 = whiteNoise();
+        const float pinkL = doPinkNoise(64);
+        const float pinkR = doPinkNoise(65);
+        const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
+        left[0] = left[1] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
+        right[0] = right[1] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
+    } else if (mode == INPUT_CARRIER) {
+        left[0] = left[1] = inputSamples[2];
+        right[0] = right[1] = inputSamples[3];
+    } else {
+        // The voice sums already carry their offset.
+        for (int s = 0; s < 2; ++s) {
+            left[s] = synthCarrier[s][0];
+            right[s] = synthCarrier[s][1];
+        }
+    }
+    for (int s = 0; s < 2; ++s) {
+        carrierSamples[s][0] = left[s];
+        carrierSamples[s][1] = right[s];
+    }
+    for (int c = 0; c < 2; ++c) carrierOutput[c] = 0.5f * (carrierSamples[0][c] + carrierSamples[1][c]);
+}
+
+// --- Mix -----------------------------------------------------------------------------------------------
+
+// The band signals of the current mode combined into the stereo pair for the output stage.
+void APlugin::mixVocoderModes() {
+    const int mode = appliedVocoderMode;
+    const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
+    float left = 0.0f, right = 0.0f;
+
+    if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
+        if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
+        for (int i = 0; i < n; ++i) {
+            left += bandOutput[LANE_CARRIER_LEFT][i] * bandFollowers[i] * panGainLeft[i] + DENORMAL;
+            right += bandOutput[LANE_CARRIER_RIGHT][i] * bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] +
+                     DENORMAL;
+        }
+    }
+
+    if (mode == ADDITIVE) {
+        if (trackedOn) {
+            mixTrackedAdditive(true, left, right);
+        } else {
+            int32_t* phase = additivePhase[0][0];
+            for (int i = 0; i < n; ++i) {
+                const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
+                const float value = sineTable[p >> 8];
+                phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
+                left += bandFollowers[i] * panGainLeft[i] * value;
+                right += bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+            }
+        }
+        left *= 0.25f;
+        right *= 0.25f;
+    } else if (mode == VOCODER_ADDITIVE) {
+        float sumL = 0.0f, sumR = 0.0f;
+        mixTrackedAdditive(false, sumL, sumR);
+        const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
+        const float additive = clamp01(a) * 0.25f;
+        const float vocoder = clamp01(2.0f - a);
+        left = additive * sumL + vocoder * left;
+        right = additive * sumR + vocoder * right;
+    } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
+        mixTunedVoices(mode == TUNED_COMB, left, right);
+    }
+
+    vocoderOutput[0] = left;
+    vocoderOutput[1] = right;
+}
+
+// --- Additive --------------------------------------------------------------------------------------------
+
+void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
+    const TVoiceLayout layout = getVoiceLayout();
+    const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
+    const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
+    const float bend = std::exp2(smoothedBend) * a4Ratio;
+    const float tune = float(int(getParameter(36) * 72.0f)) - 36.0f;
+
+    for (int v = 0; v < layout.usable; ++v) {
+        if (!voiceOn[v]) continue;
+        TEnvelope& ampEnv = voiceAmpEnvelope[v];
+        TEnvelope& pitchEnv = voicePitchEnvelope[v];
+        if (controlWork && !ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
+
+        const TRelaxed<float>* vd = voiceModDestinationValues[v];
+        const TRelaxed<float>* vs = voiceModSourceValues[v];
+        const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
+        const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
+        const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
+                                 getParameter(55) + vd[63]);
+        const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+
+        const uint32_t counter = voiceSampleCounter[v];
+        bool refresh = !controlWork;  // without control work the factors follow every sample
+        if (controlWork) {
+            if ((counter & 15u) == 0) doVoiceRarer(v);
+            if ((counter & 3u) == 0) {
+                doVoiceMod(v);
+                refresh = true;
+            }
+        }
+        if (refresh) {
+            const float base = std::exp2(float(glidePos[v])) * std::exp2((vd[35] * 36.0f + tune + vd[36]) / 12.0f) *
+                               F * E * bend;
+            for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
+        }
+
+        const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
+                                 getParameter(52) + vd[58]);
+        const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+        const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
+
+        for (int k = 0; k < layout.subVoices; ++k) {
+            int32_t* phase = additivePhase[v][k];
+            const double factor = additiveFactor[v][k];
+            for (int i = 0; i < n; ++i) {
+                const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
+                const float value = sineTable[p >> 8] * A;
+                phase[i] = int32_t((p + wrappedStep(double(additiveIncrement[i]) * factor)) & PHASE_MASK);
+                left += bandFollowers[i] * panGainLeft[i] * value;
+                right += bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+            }
+        }
+
+        if (controlWork) {
+            ampEnv.update();
+            pitchEnv.update();
+            voiceSampleCounter[v] = counter + 1u;
+        }
+    }
+}
+
+// --- Tuned noise and tuned comb --------------------------------------------------------------------------
+
+void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFactor, int slots, bool comb) {
+    const TRelaxed<float>* vd = voiceModDestinationValues[voice];
+    const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
+    const float lo = tunedLowerLimit;
+    const float base = std::exp2((vd[35] * 36.0f + float(int(getParameter(36) * 72.0f)) - 36.0f + vd[36]) / 12.0f) *
+                       voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
+
+    const float inputShift = std::exp2((72.0f * (getParameter(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
+    const float inputWidth = getParameter(TAG_TUNED_BANDPASS_WIDTH) + vd[D_TUNED_BANDPASS_WIDTH];
+    const float inputDamping =
+        inputWidth >= 0.0f ? 1.0f - (1.0f - (0.9f * std::min(inputWidth, 1.0f) + 0.1f) * 0.25f) * 0.995f : 0.02987498f;
+    const float inputGain = 0.0625f * fourthRoot(inputDamping);
+
+    const float noiseShift = std::exp2((72.0f * (getParameter(TAG_TUNED_NOISE_SHIFT) + vd[D_TUNED_NOISE_SHIFT]) - 36.0f) / 12.0f);
+    const float noiseWidth = getParameter(TAG_TUNED_NOISE_WIDTH) + vd[D_TUNED_NOISE_WIDTH];
+    const float d = noiseWidth >= 0.0f ? 1.0f - 0.25f * std::min(noiseWidth, 1.0f) : 1.0f;
+    const float noiseDamping = 1.0f - 0.9995f * d;
+    const float noiseGain = fourthRoot(1.0f - 0.995f * d);
+
+    const double combShift =
+        std::exp2((72.0 * double(getParameter(TAG_COMB_SHIFT) + vd[D_COMB_SHIFT]) - 36.0) / 12.0) * double(base);
+    float amount = fourthRoot(clamp01(getParameter(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL;
+    if (combNegativeFeed) amount = -amount;
+
+    for (int k = 0; k < slots; ++k) {
+        const int j = voice * slots + k;
+        if (j >= NUM_BANDS_MAX) break;
+        const float fk = UNISON_DETUNE[chord][k] * base;
+
+        const float fInput = 4.0f * inputShift * fk;
+        const float inputLimited = limitTuned(fInput, lo);
+        tunedFrequency[j] = inputLimited;
+        const float inputCoefficient = svfCoefficientTable[int(inputLimited * TUNED_INDEX_SCALE)];
+        const float inputLaneGain = tunedInRange(fInput, lo) ? inputGain : 0.0f;
+
+        const float fNoise = 4.0f * noiseShift * fk;
+        const float noiseLimited = limitTuned(fNoise, lo);
+        const float noiseCoefficient = svfCoefficientTable[int(noiseLimited * TUNED_INDEX_SCALE)];
+        const float noiseLaneGain = tunedInRange(fNoise, lo) ? noiseGain : 0.0f;
+
+        TBandFilter& f = bandFilters[j];
+        f.coefficient = {{noiseCoefficient, noiseCoefficient, inputCoefficient, inputCoefficient}};
+        f.damping = {{noiseDamping, noiseDamping, inputDamping, inputDamping}};
+        f.gain = {{noiseLaneGain, noiseLaneGain, inputLaneGain, inputLaneGain}};
+
+        if (comb) {
+            // Bounded in floating point before the conversion; very high notes take the shortest delay.
+            const double delay = 256.0 / (combShift * double(UNISON_DETUNE[chord][k]));
+            if (!(delay >= COMB_SHORTEST))
+                combDelay[j] = COMB_RAISED;
+            else if (delay > COMB_LONGEST)
+                combDelay[j] = int32_t(COMB_LONGEST);
+            else
+                combDelay[j] = int32_t(delay);
+            combAmount[j] = amount;
+        }
+    }
+}
+
+void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
+    const TVoiceLayout layout = getVoiceLayout();
+    const float mainLeft = inputSamples[0];
+    const float mainRight = monoOn ? inputSamples[0] : inputSamples[1];
+    const float* eps = bankOffset.lane;
+    const float* sat = bankSaturation.lane;
+
+    for (int v = 0; v < layout.usable; ++v) {
+        if (!voiceOn[v]) continue;
+        TEnvelope& ampEnv = voiceAmpEnvelope[v];
+        TEnvelope& pitchEnv = voicePitchEnvelope[v];
+        const TRelaxed<float>* vd = voiceModDestinationValues[v];
+        const TRelaxed<float>* vs = voiceModSourceValues[v];
+
+        const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
+        const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
+        const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
+                                 getParameter(55) + vd[63]);
+        const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+
+        const uint32_t counter = voiceSampleCounter[v];
+        if ((counter & 15u) == 0) doVoiceRarer(v);
+        if ((counter & 3u) == 0) {
+            doVoiceMod(v);
+            setUpTunedSlots(v, E, F, layout.subVoices, comb);
+        }
+
+        const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
+                                 getParameter(52) + vd[58]);
+        const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+        const float A = G * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
+
+        for (int k = 0; k < layout.subVoices; ++k) {
+            const int j = v * layout.subVoices + k;
+            if (j >= NUM_BANDS_MAX) break;
+
+            const float w1 = whiteNoise();
+            const float w2 = whiteNoise();
+            const float p = doPinkNoise(j);
+            const float c = clamp01(getParameter(TAG_NOISE_COLOR) + vd[D_NOISE_COLOR]);
+            const float noiseL = 4.0f * ((1.0f - c) * p + c * w1) + DENORMAL;
+            const float noiseR = 4.0f * ((1.0f - c) * p + c * w2) + DENORMAL;
+            tunedNoise[0] = noiseL;
+            tunedNoise[1] = noiseR;
+
+            const float x[NUM_LANES] = {0.1f * noiseR + DENORMAL, 0.1f * noiseL + DENORMAL,
+                                        0.1f * mainRight + DENORMAL, 0.1f * mainLeft + DENORMAL};
+            TBandFilter& f = bandFilters[j];
+            float out[NUM_LANES];
+            for (int l = 0; l < NUM_LANES; ++l) {
+                float band = f.band.lane[l], low = f.low.lane[l], high = f.high.lane[l];
+                float y = 0.0f;
+                for (int s = 0; s < 2; ++s) {
+                    band = band - (band * band + eps[l]) * band * sat[l] + eps[l];
+                    high = (x[l] - low) - f.damping.lane[l] * band + eps[l];
+                    band = high * f.coefficient.lane[l] + band + eps[l];
+                    low = f.coefficient.lane[l] * band + low + eps[l];
+                    y += f.gain.lane[l] * band;
+                }
+                f.band.lane[l] = band;
+                f.low.lane[l] = low;
+                f.high.lane[l] = high;
+                out[l] = 5.0f * y + DENORMAL;
+            }
+
+            if ((counter & 3u) == 0) {
+                followBand(bandFollowers[j], followerHold[0][j], std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL);
+                followBand(bandFollowers[NUM_BANDS_MAX + j], followerHold[1][j],
+                           std::fabs(out[LANE_MODULATOR_RIGHT]) + DENORMAL);
+            }
+
+            if (!comb) {
+                left += out[LANE_CARRIER_LEFT] * bandFollowers[j] * A + DENORMAL;
+                right += out[LANE_CARRIER_RIGHT] * bandFollowers[NUM_BANDS_MAX + j] * A + DENORMAL;
+                continue;
+            }
+
+            const uint32_t position = (uint32_t(combPosition[j]) + COMB_STEP) & COMB_POSITION_MASK;
+            combPosition[j] = int32_t(position);
+            const uint32_t write = (position >> 8) & (COMB_LINE_LENGTH - 1);
+            const uint32_t read = ((position - uint32_t(combDelay[j])) >> 8) & (COMB_LINE_LENGTH - 1);
+            float y[2];
+            const int lanes[2] = {LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT};
+            for (int side = 0; side < 2; ++side) {
+                float* line = combLines[j][side];
+                const float fed = out[lanes[side]] + line[read] * combAmount[j];
+                y[side] = std::clamp(fed, -COMB_LIMIT, COMB_LIMIT) + DENORMAL;
+                line[write] = y[side];
+            }
+            left += y[0] * A + DENORMAL;
+            right += y[1] * A + DENORMAL;
+        }
+
+        ampEnv.update();
+        pitchEnv.update();
+        voiceSampleCounter[v] = counter + 1u;
+    }
+
+    for (int j = 0; j < NUM_BANDS_MAX; ++j) tunedSlotFrequency[j] = tunedFrequency[j];
+}
+
+// Clears one tuned key's filter state, followers and comb lines when its voice starts.
+void APlugin::clearTunedKeyFilters(int key) {
+    if (unsigned(key) >= unsigned(NUM_BANDS_MAX)) return;
+    TBandFilter& f = bandFilters[key];
+    f.band = {};
+    f.low = {};
+    f.high = {};
+    bandFollowers[key] = 0.0f;
+    bandFollowers[NUM_BANDS_MAX + key] = 0.0f;
+    std::memset(combLines[key], 0, sizeof(combLines[key]));
+}
+
+// --- Band display ----------------------------------------------------------------------------------------
+
+float APlugin::smoothBar(int i, float x) {
+    const float decay = barDecay;
+    float d = bandDisplayLevels[i];
+    if (x > d) d = x;
+    bandDisplayLevels[i] = x * (1.0f - decay) + d * decay;
+    return bandDisplayLevels[i];
+}
+
+// Display level of one band, divided by the loudest bar when that exceeds 1.
+float APlugin::getVocoderVol(int band) {
+    if (unsigned(band) >= unsigned(NUM_BANDS_MAX)) return 0.0f;
+    const float level = smoothBar(band, bandFollowers[band]);
+    const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
+    float peak = 1.0f;
+    for (int i = 0; i < n; ++i) peak = std::max(peak, bandDisplayLevels[i]);
+    return level / peak;
+}
+
+// The held voices' levels in 32 bins of a 20 Hz to 20480 Hz logarithmic scale, normalised and smoothed.
+void APlugin::getBandVol(float* levels) {
+    if (!levels) return;
+    float bins[NUM_BANDS_MAX] = {};
+    const TVoiceLayout layout = getVoiceLayout();
+    const float rate = sampleRate;
+    const float gain = wetGainL;
+    for (int v = 0; v < layout.usable; ++v) {
+        if (!voiceOn[v]) continue;
+        for (int j = 0; j < layout.subVoices; ++j) {
+            const int k = v * layout.subVoices + j;
+            if (k >= NUM_BANDS_MAX) break;
+            const float f = tunedSlotFrequency[k] * rate;
+            if (!(f > 1.0f)) continue;
+            const float position = std::clamp(std::log(f / 20.0f) / std::log(1024.0f), 0.0f, 1.0f);
+            const int b = int(position * 31.99f);
+            if (b > 0) bins[b] += bandFollowers[k] * gain;
+        }
+    }
+    float peak = 0.05f;
+    for (float b : bins) peak = std::max(peak, b);
+    for (int i = 0; i < NUM_BANDS_MAX; ++i) levels[i] = smoothBar(i, bins[i] / peak);
+}
