@@ -1,0 +1,293 @@
+// merivox-host: renders audio through the Merivox Audio Unit offline, as a host would.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio_file.h"
+#include "demo.h"
+#include "midi_events.h"
+#include "unit.h"
+
+namespace {
+
+constexpr char USAGE[] = R"(usage: merivox-host [options]
+
+Renders audio through the Merivox plug-in. With no input file it renders the built-in demo: a
+spoken phrase (espeak-ng when installed, else a sung vowel sequence) vocoded by a chord progression
+on the built-in synthesizer.
+
+  -i, --input FILE        main input (the modulator): WAV, AIFF or FLAC, mono or stereo
+  -s, --sidechain FILE    side-chain input (the carrier in "Vocoder Input Carrier" mode)
+  -o, --output FILE       output file, .wav, .aiff or .flac (default merivox-demo.wav or
+                          merivox-out.wav)
+  -m, --midi FILE         play a standard MIDI file (format 0 or 1)
+  -n, --note SPEC         play a note: NOTE[:VELOCITY[:START[:LENGTH]]], e.g. A3:100:0:2
+                          (note number or name, C4 = 60; seconds); may be repeated
+  -p, --set NAME=VALUE    set a parameter to a value 0..1, by tag number or by its name where
+                          the name is unique, e.g. --set 259=0.6 or "--set=Wet Volume=0.8"
+      --tempo BPM         the host's tempo (default 120)
+      --play              report the host transport as playing
+      --rate HZ           sample rate when there is no input file (default 44100)
+      --length SECONDS    render length (default: inputs and notes, plus two seconds)
+      --block FRAMES      host slice size, 1..8192 (default 512)
+      --load-state FILE   restore the unit's state before rendering
+      --save-state FILE   save the unit's state after rendering
+      --plugin FILE       the plug-in's shared object (default: the one built with this host)
+  -q, --quiet             no progress or summary
+  -h, --help              this text
+)";
+
+struct TOptions {
+    std::string input, sidechain, output, midiFile, loadState, saveState, plugin;
+    std::vector<std::string> notes, sets;
+    double tempo = 120, rate = 44100, length = -1;
+    int block = 512;
+    bool play = false, quiet = false, help = false;
+};
+
+int failWith(const std::string& message) {
+    std::fprintf(stderr, "merivox-host: %s\n", message.c_str());
+    return 1;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && errno == 0 && end && *end == 0 && std::isfinite(out);
+}
+
+// Parses the command line; false with a message for an unknown option or a missing value.
+bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
+    const std::map<std::string, std::string*> texts = {
+        {"-i", &o.input},        {"--input", &o.input},          {"-s", &o.sidechain},
+        {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
+        {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
+        {"--save-state", &o.saveState}, {"--plugin", &o.plugin}};
+    const std::map<std::string, std::vector<std::string>*> lists = {
+        {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
+    const std::map<std::string, double*> numbers = {
+        {"--tempo", &o.tempo}, {"--rate", &o.rate}, {"--length", &o.length}};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        bool hasValue = false;
+        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+            value = arg.substr(arg.find('=') + 1);
+            arg = arg.substr(0, arg.find('='));
+            hasValue = true;
+        }
+        auto next = [&](std::string& out) {
+            if (hasValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "-h" || arg == "--help") {
+            o.help = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            o.quiet = true;
+        } else if (arg == "--play") {
+            o.play = true;
+        } else if (auto t = texts.find(arg); t != texts.end()) {
+            if (!next(*t->second)) return false;
+        } else if (auto l = lists.find(arg); l != lists.end()) {
+            std::string v;
+            if (!next(v)) return false;
+            l->second->push_back(v);
+        } else if (auto n = numbers.find(arg); n != numbers.end()) {
+            std::string v;
+            if (!next(v)) return false;
+            if (!parseDouble(v, *n->second)) {
+                error = "option " + arg + " needs a number, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--block") {
+            std::string v;
+            double b = 0;
+            if (!next(v)) return false;
+            if (!parseDouble(v, b) || b != std::floor(b) || b < 1 || b > 8192) {
+                error = "--block needs a whole number of frames from 1 to 8192";
+                return false;
+            }
+            o.block = int(b);
+        } else {
+            error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+    }
+    if (o.tempo <= 0) error = "--tempo must be above 0";
+    if (o.rate < 1000 || o.rate > 192000) error = "--rate must be from 1000 to 192000";
+    if (o.length == 0 || o.length > 3600) error = "--length must be above 0 and at most 3600 seconds";
+    return error.empty();
+}
+
+// "TAG=VALUE" or "NAME=VALUE" into a tag and a value 0..1.
+bool resolveSetting(const std::string& setting, const std::vector<std::string>& names, int& tag, float& value,
+                    std::string& error) {
+    const size_t eq = setting.rfind('=');
+    double v = 0;
+    if (eq == std::string::npos || !parseDouble(setting.substr(eq + 1), v) || v < 0 || v > 1) {
+        error = "bad setting '" + setting + "' (NAME=VALUE with a value from 0 to 1)";
+        return false;
+    }
+    value = float(v);
+    const std::string key = setting.substr(0, eq);
+    double number = 0;
+    if (parseDouble(key, number) && number == std::floor(number)) {
+        if (number < 0 || number >= double(names.size())) {
+            error = "no parameter " + key;
+            return false;
+        }
+        tag = int(number);
+        return true;
+    }
+    int found = -1;
+    for (size_t t = 0; t < names.size(); ++t)
+        if (names[t] == key) {
+            if (found >= 0) {
+                error = "parameter name '" + key + "' is not unique: use its tag (" + std::to_string(found) +
+                        " or " + std::to_string(t) + ")";
+                return false;
+            }
+            found = int(t);
+        }
+    if (found < 0) {
+        error = "unknown parameter '" + key + "'";
+        return false;
+    }
+    tag = found;
+    return true;
+}
+
+// Main input channels for the unit: 1 or 2 (more are cut to two).
+void keepTwoChannels(TAudioBuffer& b) {
+    if (b.channels.size() > 2) b.channels.resize(2);
+}
+
+void drawProgress(double done, double total) {
+    const int width = 40;
+    const int filled = int(width * done / total);
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(size_t(filled), '#').c_str(),
+                 std::string(size_t(width - filled), '.').c_str(), int(100 * done / total));
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TOptions o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error)) return failWith(error);
+    if (o.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    const bool demo = o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
+    if (o.output.empty()) o.output = demo ? "merivox-demo.wav" : "merivox-out.wav";
+    if (o.plugin.empty()) o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
+
+    // Everything is read and checked before the unit is touched.
+    TAudioBuffer mainInput, sideInput;
+    double rate = o.rate;
+    std::string modulatorSource;
+    if (!o.input.empty()) {
+        if (!readAudioFile(o.input, mainInput, error)) return failWith(error);
+        rate = mainInput.sampleRate;
+    }
+    if (!o.sidechain.empty()) {
+        if (!readAudioFile(o.sidechain, sideInput, error)) return failWith(error);
+        if (!o.input.empty() && sideInput.sampleRate != rate)
+            return failWith("the side chain's sample rate differs from the main input's");
+        rate = sideInput.sampleRate;
+    }
+    std::vector<TTimedMidi> midi;
+    if (!o.midiFile.empty() && !readMidiFile(o.midiFile, midi, error)) return failWith(error);
+    for (const std::string& spec : o.notes)
+        if (!parseNoteSpec(spec, midi, error)) return failWith(error);
+    if (demo) {
+        mainInput = makeDemoModulator(rate, modulatorSource);
+        midi = makeDemoChords(double(mainInput.frames()) / rate + 1.0);
+    }
+    sortMidi(midi);
+    keepTwoChannels(mainInput);
+    keepTwoChannels(sideInput);
+    if (mainInput.channels.empty()) mainInput.channels.assign(1, {});  // silence for a MIDI-only render
+
+    double seconds = o.length;
+    if (seconds < 0) {
+        seconds = std::max(double(mainInput.frames()), double(sideInput.frames())) / rate;
+        if (!midi.empty()) seconds = std::max(seconds, midi.back().seconds);
+        seconds += 2.0;
+    }
+    const size_t total = size_t(seconds * rate);
+
+    THostUnit unit(o.plugin);
+    if (!unit.ok()) return failWith(unit.error());
+    if (!unit.configure(rate, int(mainInput.channels.size()), int(sideInput.channels.size()), o.block))
+        return failWith(unit.error());
+    unit.setTempo(o.tempo);
+    unit.setPlaying(o.play);
+    unit.setInput(0, &mainInput.channels);
+    unit.setInput(1, sideInput.channels.empty() ? nullptr : &sideInput.channels);
+    if (!unit.initialize()) return failWith(unit.error());
+    if (!o.loadState.empty() && !unit.restoreState(o.loadState)) return failWith(unit.error());
+
+    if (!o.sets.empty()) {
+        const std::vector<std::string> names = unit.parameterNames();
+        std::vector<std::pair<int, float>> settings;
+        for (const std::string& s : o.sets) {
+            int tag = 0;
+            float value = 0;
+            if (!resolveSetting(s, names, tag, value, error)) return failWith(error);
+            settings.emplace_back(tag, value);
+        }
+        for (const auto& [tag, value] : settings)
+            if (!unit.setParameter(tag, value)) return failWith(unit.error());
+    }
+
+    TAudioBuffer output;
+    output.sampleRate = rate;
+    output.channels.assign(2, std::vector<float>(total));
+    const bool showProgress = !o.quiet && isatty(STDERR_FILENO) && total > size_t(rate * 5);
+    size_t nextEvent = 0;
+    for (size_t pos = 0; pos < total; pos += size_t(o.block)) {
+        const int frames = int(std::min(total - pos, size_t(o.block)));
+        while (nextEvent < midi.size() && size_t(midi[nextEvent].seconds * rate) < pos + size_t(frames)) {
+            const size_t at = size_t(midi[nextEvent].seconds * rate);
+            unit.sendMidi(midi[nextEvent].bytes, at > pos ? int(at - pos) : 0);
+            ++nextEvent;
+        }
+        if (!unit.render(frames, output.channels[0].data() + pos, output.channels[1].data() + pos))
+            return failWith(unit.error());
+        if (showProgress && (pos / size_t(o.block)) % 64 == 0) drawProgress(double(pos), double(total));
+    }
+    if (showProgress) {
+        drawProgress(1, 1);
+        std::fputc('\n', stderr);
+    }
+
+    if (!writeAudioFile(o.output, output, error)) return failWith(error);
+    if (!o.saveState.empty() && !unit.saveState(o.saveState)) return failWith(unit.error());
+    if (!o.quiet) {
+        float peak = 0;
+        for (const auto& c : output.channels)
+            for (float x : c) peak = std::max(peak, std::fabs(x));
+        std::printf("merivox-host: wrote %s (%.1f s, %.0f Hz, peak %.1f dBFS)%s%s\n", o.output.c_str(), seconds,
+                    rate, peak > 0 ? 20.0 * std::log10(peak) : -120.0, demo ? ", demo modulator: " : "",
+                    demo ? modulatorSource.c_str() : "");
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+// One Audio Unit driven through the plug-in's exported entry points only, as a host drives it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "au/AUTypes.h"
+
+class THostUnit {
+  public:
+    // Loads the plug-in and opens one unit; check ok() and error().
+    explicit THostUnit(const std::string& pluginPath);
+    ~THostUnit();
+    THostUnit(const THostUnit&) = delete;
+    THostUnit& operator=(const THostUnit&) = delete;
+
+    bool ok() const { return iface != nullptr; }
+    const std::string& error() const { return lastError; }
+
+    // Stream formats of main input, side chain (0 channels: none) and output, and the slice size.
+    bool configure(double sampleRate, int mainChannels, int sideChannels, int block);
+    bool initialize();
+
+    // Planar input for bus 0 (main) or 1 (side chain); frames past the end read as silence.
+    void setInput(int bus, const std::vector<std::vector<float>>* channels);
+
+    // The host's tempo and transport, answered to the unit's host callbacks.
+    void setTempo(double bpm) { tempo = bpm; }
+    void setPlaying(bool on) { playing = on; }
+
+    // Parameter by tag; the names of all parameters (empty where the unit shows none).
+    bool setParameter(int tag, float value);
+    std::vector<std::string> parameterNames();
+
+    bool sendMidi(const uint8_t bytes[3], int offset);
+
+    // Renders one slice into left and right at the current position.
+    bool render(int frames, float* left, float* right);
+
+    bool saveState(const std::string& path);
+    bool restoreState(const std::string& path);
+
+  private:
+    struct TInput {
+        const std::vector<std::vector<float>>* channels = nullptr;
+        std::vector<float> silence;
+        double* position = nullptr;
+    };
+    static OSStatus pullInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32 bus,
+                              UInt32 frames, AudioBufferList* ioData);
+    static OSStatus beatAndTempo(void* user, Float64* beat, Float64* bpm);
+    static OSStatus transportState(void* user, Boolean* isPlaying, Boolean* changed, Float64* sample,
+                                   Boolean* cycling, Float64* cycleStart, Float64* cycleEnd);
+    bool fail(const std::string& what, OSStatus status);
+    template <class F> F method(SInt16 selector) const { return reinterpret_cast<F>(iface->Lookup(selector)); }
+    OSStatus setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
+                         UInt32 size);
+
+    void* library = nullptr;
+    AudioComponentPlugInInterface* iface = nullptr;
+    std::string lastError;
+    TInput inputs[2];
+    double position = 0;  // samples rendered so far
+    double sampleRate = 44100;
+    double tempo = 120;
+    bool playing = false;
+    bool wasPlaying = false;
+};
