@@ -133,14 +133,18 @@ bool THostUnit::setParameter(int tag, float value) {
 std::vector<std::string> THostUnit::parameterNames() {
     std::vector<std::string> names;
     auto getProperty = method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect);
-    for (AudioUnitParameterID id = 0;; ++id) {
+    UInt32 count = 0;
+    UInt32 countSize = 0;
+    getProperty(iface, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, nullptr, &countSize);
+    count = countSize / UInt32(sizeof(AudioUnitParameterID));
+    for (AudioUnitParameterID id = 0; id < count; ++id) {
         AudioUnitParameterInfo info{};
         UInt32 size = sizeof(info);
-        if (getProperty(iface, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, &info, &size) != noErr ||
-            id >= 2048)
-            break;
-        names.emplace_back(info.name);
-        if (info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease)) CFRelease(info.cfNameString);
+        const OSStatus s =
+            getProperty(iface, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, &info, &size);
+        names.emplace_back(s == noErr ? info.name : "");
+        if (s == noErr && info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease))
+            CFRelease(info.cfNameString);
     }
     return names;
 }
