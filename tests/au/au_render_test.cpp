@@ -38,8 +38,8 @@ struct Feed {
     std::vector<Signal> channels;
     OSStatus status = noErr;
 
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts, UInt32, UInt32 frames,
-                         AudioBufferList* ioData) {
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts, UInt32,
+                         UInt32 frames, AudioBufferList* ioData) {
         auto* self = static_cast<Feed*>(refCon);
         ioData->mNumberBuffers = UInt32(self->channels.size());
         for (size_t c = 0; c < self->channels.size(); ++c)
@@ -82,19 +82,30 @@ struct Rig {
 
 constexpr int TOTAL = 16384; // samples any feed holds
 
-Signal noise(uint32_t seed) { return sa::whiteNoise(TOTAL, 0.3, seed); }
-Signal zeros() { return Signal(TOTAL, 0.0f); }
-Signal tone(double hz) { return sa::sine(TOTAL, hz, RATE, 0.3); }
+Signal noise(uint32_t seed) {
+    return sa::whiteNoise(TOTAL, 0.3, seed);
+}
+Signal zeros() {
+    return Signal(TOTAL, 0.0f);
+}
+Signal tone(double hz) {
+    return sa::sine(TOTAL, hz, RATE, 0.3);
+}
 
 // The first sample whose level rises above the rest's silence (about 1e-14), or the length.
 size_t onset(const Signal& s) {
     size_t i = 0;
-    while (i < s.size() && std::fabs(s[i]) < 1e-6f) ++i;
+    while (i < s.size() && std::fabs(s[i]) < 1e-6f)
+        ++i;
     return i;
 }
 
-bool silent(const Signal& s, size_t from = 0) { return sa::peakAbs(s, from) < 1e-9f; }
-bool sounding(const Signal& s, size_t from = 0) { return sa::rms(s, from) > 1e-3; }
+bool silent(const Signal& s, size_t from = 0) {
+    return sa::peakAbs(s, from) < 1e-9f;
+}
+bool sounding(const Signal& s, size_t from = 0) {
+    return sa::rms(s, from) > 1e-3;
+}
 
 // --- MIDI at sample offsets -------------------------------------------------------------------------------
 
@@ -166,8 +177,10 @@ TEST(AUMidiQueue, The1025thMessageOfASliceIsDroppedAndTheFirstKept) {
     const std::string bendDefault = rig.text(TAG_PITCH_BEND);
     ASSERT_EQ(rig.unit.midi(0xE0, 0, 16), noErr); // first
     for (int k = 2; k <= 1024; ++k) {
-        if (k == 250) ASSERT_EQ(rig.unit.midi(0xB0, 1, 40), noErr);
-        else ASSERT_EQ(rig.unit.midi(0xB0, 2, 0), noErr); // breath: no parameter
+        if (k == 250)
+            ASSERT_EQ(rig.unit.midi(0xB0, 1, 40), noErr);
+        else
+            ASSERT_EQ(rig.unit.midi(0xB0, 2, 0), noErr); // breath: no parameter
     }
     ASSERT_EQ(rig.unit.midi(0xB0, 1, 127), noErr); // 1025th
     rig.render(1);
@@ -205,9 +218,11 @@ TEST(AUMidiQueue, MessagesFromAnotherThreadArriveAllAndInOrder) {
         volatile unsigned spin = 0;
         for (int k = 1; k <= PAIRS; ++k) {
             rig.unit.midi(0xE0, 0, UInt32(2 * k));
-            for (int i = 0; i < 30000; ++i) spin = spin + 1;
+            for (int i = 0; i < 30000; ++i)
+                spin = spin + 1;
             rig.unit.midi(0xB0, 1, UInt32(2 * k));
-            for (int i = 0; i < 30000; ++i) spin = spin + 1;
+            for (int i = 0; i < 30000; ++i)
+                spin = spin + 1;
         }
     });
     int lastWheel = 0;
@@ -218,7 +233,8 @@ TEST(AUMidiQueue, MessagesFromAnotherThreadArriveAllAndInOrder) {
         ASSERT_TRUE(b != bendIndex.end() && w != wheelIndex.end());
         const int bend = b->second, wheel = w->second;
         ASSERT_GE(wheel, lastWheel) << "slice " << s;
-        ASSERT_TRUE(bend == wheel || bend == wheel + 1) << "slice " << s << ": bend " << bend << ", wheel " << wheel;
+        ASSERT_TRUE(bend == wheel || bend == wheel + 1)
+            << "slice " << s << ": bend " << bend << ", wheel " << wheel;
         lastWheel = wheel;
     }
     sender.join();
