@@ -287,6 +287,32 @@ TEST_F(Modulation, FreeLfoSwitchMakesVoicesFollowTheGlobalLfo) {
     }
 }
 
+TEST_F(Modulation, VoiceXYReplayFollowsTheRecordModeCachedEvery16Samples) {
+    struct Case {
+        const char* name;
+        int samplesBeforeNote; // after the record mode is switched to "Replay"
+        bool replayed;         // the voice's first 16-sample work steps its replay
+    };
+    const Case cases[] = {
+        {"switched within the current 16-sample block: not seen yet", 0, false},
+        {"seen by the next 16-sample block", 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        setOption(282, 2, 3.0f); // "MIDI Poly"
+        applyModes();
+        renderSilence(8); // half-way between two 16-sample blocks
+        setOption(280, 2, 2.0f); // "Replay"
+        renderSilence(c.samplesBeforeNote);
+        fx->noteDown(60, 100);
+        renderSilence(1);
+        EXPECT_EQ(fx->xyVoices[0].rate > 0.0, c.replayed);
+        renderSilence(32);
+        EXPECT_GT(fx->xyVoices[0].rate, 0.0) << "replays once the mode is seen";
+    }
+}
+
 // --- Keyboard wheel
 // --------------------------------------------------------------------------------------------------
 
