@@ -259,7 +259,7 @@ void APlugin::doVoiceRarer(int voice) {
     if (unsigned(voice) >= unsigned(NUM_VOICES)) return;
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
 
-    const int recordMode = getSteppedValue(280, 2.0f, 3);
+    const int recordMode = xyRecordMode;
     if (recordMode == 2 && getSteppedValue(282, 3.0f, 4) == 2)
         updateXYReplay(voice);
     else if (recordMode == 0)
