@@ -41,11 +41,12 @@ void readNoteLine(char* line, float* table) {
     if (char* further = std::strchr(cents, '=')) *further = 0;
     if (*cents == 0) return;
 
+    // Read as atoi and atof read: a side without a number counts as 0.
     bool found = false;
     const long n = readCLong(number, found);
-    if (!found || n < 0 || n >= NOTE_COUNT) return;
+    if (n < 0 || n >= NOTE_COUNT) return;
     const double c = readCDouble(cents, found);
-    if (!found || !std::isfinite(c)) return;
+    if (!std::isfinite(c)) return;
     table[n] = float(c / 100.0);
 }
 
@@ -140,7 +141,7 @@ void APlugin::loadTuning() {
     for (int i = 0; i < TUNING_NAME_LENGTH; ++i) {
         const signed char c = ended ? 0 : static_cast<signed char>(name[i]);
         if (c == 0) ended = true;
-        setParameter(TAG_TUNING_NAME + i, c == 0 ? 0.0f : (float(c) + 0.5f) / TEXT_CHAR_SCALE);
+        setParameter(TAG_TUNING_NAME + i, (float(c) + 0.5f) / TEXT_CHAR_SCALE);
     }
     setParameter(TAG_TUNING_ON, 1.0f);
     tuningFileLoaded = 1; // again, in case a tick saw microtuning still off and cleared it

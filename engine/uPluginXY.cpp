@@ -238,8 +238,8 @@ void APlugin::updateXYRecord() {
     if (xyRecording.load(std::memory_order_acquire) == 0) return;
     // A modular difference: a counter wrap never reaches before the start.
     const uint32_t elapsed = uint32_t(sampleCounter) - uint32_t(xyRecordStart);
-    const float ms = float(int64_t(elapsed) * 1000) / getSampleRate();
-    const int64_t t = ms < float(XY_RECORD_LENGTH - 1) ? int64_t(ms) : int64_t(XY_RECORD_LENGTH - 1);
+    const double ms = double(elapsed) * 1000.0 / double(getSampleRate());
+    const int64_t t = ms < double(XY_RECORD_LENGTH - 1) ? int64_t(ms) : int64_t(XY_RECORD_LENGTH - 1);
     xyRecordX[t] = xyRecordInputX;
     xyRecordY[t] = xyRecordInputY;
     xyRecordTime.store(t, std::memory_order_release);
@@ -248,7 +248,7 @@ void APlugin::updateXYRecord() {
 // Ends the recording: its length to tags 307/308 and the recording resampled to the 128 path points.
 void APlugin::endXYRecord() {
     const uint32_t elapsed = uint32_t(sampleCounter) - uint32_t(xyRecordStart);
-    const int64_t length = int64_t(float(elapsed) / getSampleRate() * 1000.0f);
+    const int64_t length = int64_t(double(elapsed) * 1000.0 / double(getSampleRate()));
     setParameter(TAG_XY_LEN_SEC, float(length / 1000) / 1000.0f);
     setParameter(TAG_XY_LEN_MS, float(length % 1000) / 1000.0f);
     xyRecording.store(0, std::memory_order_release);

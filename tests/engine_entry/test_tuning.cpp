@@ -117,7 +117,9 @@ const std::vector<FileCase>& fileCases() {
          "[Tuning]\nnote_9=950\nnote 10 = 1050\nnote 11=1150=5\n",
          true,
          {{9, 9.5f}, {10, 10.5f}, {11, 11.5f}}},
-        {"no number", "[Tuning]\nnote x=100\nnote 12=abc\nnote 13=nan\nnote 14=inf\n", true, {}},
+        {"a note without a number is note 0", "[Tuning]\nnote x=100\n", true, {{0, 1.0f}}},
+        {"cents without a number are 0", "[Tuning]\nnote 12=abc\n", true, {{12, 0.0f}}},
+        {"cents that are not finite", "[Tuning]\nnote 13=nan\nnote 14=inf\n", true, {}},
         {"other lines ignored",
          "[Tuning]\nNote 20=100\n  note 21=100\nname=x\nnote 22=2250\n",
          true,
@@ -167,6 +169,9 @@ TEST_F(Tuning, NameIsStoredInParametersAndReadBack) {
         const float v = fx->getParameter(TAG_TUNING_NAME + i);
         const int c = int(v * 255.99f);
         EXPECT_EQ(c, i < int(name.size()) ? name[size_t(i)] : 0) << i;
+        if (i >= int(name.size())) {
+            EXPECT_FLOAT_EQ(v, 0.5f / 255.99f) << "character 0, " << i;
+        }
         EXPECT_EQ(fx->getProgramRecord().values[TAG_TUNING_NAME + i], v) << i;
     }
     EXPECT_TRUE(fx->getOnOff(TAG_TUNING_ON));

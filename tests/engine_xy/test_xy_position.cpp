@@ -209,6 +209,26 @@ TEST_F(XYRecording, LengthTagsHoldSecondsAndMillisecondsSeparately) {
     EXPECT_FLOAT_EQ(fx->getParameter(308), 0.25f);
 }
 
+TEST_F(XYRecording, LengthsInWholeMillisecondsAreNotRoundedDown) {
+    struct Row {
+        float rate;
+        uint32_t samples;
+        float seconds, milliseconds;
+    };
+    for (const Row& r : {Row{48000.0f, 12048u, 0.0f, 0.251f}, Row{44100.0f, 1418256u, 0.032f, 0.16f},
+                         Row{96000.0f, 24096u, 0.0f, 0.251f}}) {
+        fx->setSampleRate(r.rate);
+        fx->startXYRecord();
+        fx->setXYRecord(0.5f, 0.5f);
+        fx->sampleCounter = fx->sampleCounter + r.samples;
+        fx->updateXYRecord();
+        EXPECT_EQ(fx->xyRecordTime.load(), int64_t(r.samples) * 1000 / int64_t(r.rate)) << r.rate;
+        fx->endXYRecord();
+        EXPECT_FLOAT_EQ(fx->getParameter(307), r.seconds) << r.rate;
+        EXPECT_FLOAT_EQ(fx->getParameter(308), r.milliseconds) << r.rate;
+    }
+}
+
 TEST_F(XYRecording, ALongRecordingKeepsOverwritingItsLastEntry) {
     fx->startXYRecord();
     fx->setXYRecord(0.1f, 0.1f);

@@ -288,6 +288,23 @@ TEST_F(XYReplay, MidiPolyRunsOneReplayPerVoiceFromItsNoteStart) {
     EXPECT_GT(double(fx->xyVoices[1].position), 0.0);
 }
 
+TEST_F(XYReplay, VoiceWorkFollowsTheRecordModeTheLastUpdateSaw) {
+    linearPath();
+    enterReplay(2);
+    fx->setParameter(105, 0.9f);
+    recordMode(0);  // not yet seen by the XY update
+    fx->doVoiceRarer(0);
+    EXPECT_GT(double(fx->xyVoices[0].position), 0.0) << "the voice replay still runs";
+    EXPECT_NE(fx->xyGlobal.smoothedX, 0.8f);
+
+    block();  // the update sees "Off"
+    fx->xyVoices[0].position = 0.0;
+    recordMode(2);
+    fx->doVoiceRarer(0);
+    EXPECT_EQ(double(fx->xyVoices[0].position), 0.0) << "no voice replay before the update sees it";
+    EXPECT_FLOAT_EQ(fx->xyGlobal.smoothedX, 0.8f) << "the position follows tag 105";
+}
+
 TEST_F(XYReplay, QuantPosMapsSegmentEndsIntoThePath) {
     const struct {
         int pointQuantization, i, offset, loop, expected;
