@@ -186,7 +186,9 @@ void APlugin::levelFollower() {
     }
     volumeFollower.update((std::fabs(followerInput[0]) + std::fabs(followerInput[1])) * 0.5f, false);
     setModSource(42, volumeFollower.getValue());  // "Volume Follower"
-    volumeFollower.updateGate(followerThreshold, holdLength, holdCounter);
+    // In XY play mode "Follower" the global and every voice's replay restart when the gate opens.
+    if (volumeFollower.updateGate(followerThreshold, holdLength, holdCounter) && getXYPlayMode() == 3)
+        initializeXY(2, -1);
 }
 
 // One-pole smoothing of the five meter levels; every 2048 samples they go to the open editor.

@@ -167,6 +167,32 @@ TEST_F(Follower, ZeroThresholdOpensAtOnceAndNeverCloses) {
     EXPECT_TRUE(fx->volumeFollower.gateOpen);
 }
 
+// XY play mode "Follower" restarts every voice's replay when the gate opens; "Free" leaves them alone.
+TEST_F(Follower, GateOpeningRestartsTheXYReplayInFollowerMode) {
+    struct Case {
+        float playModeValue;
+        bool restarts;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{0.0f, false}}) {
+        build();
+        SetUp();
+        set(282, c.playModeValue);
+        renderInput(0.0f, 64);
+        ASSERT_FALSE(fx->volumeFollower.gateOpen);
+        for (int v : {0, 31}) {
+            fx->xyVoices[v].position = 40.0;
+            fx->xyVoices[v].quantCounter = 0.25;
+        }
+        int i = 0;
+        while (!fx->volumeFollower.gateOpen && i++ < 1000) renderInput(0.5f, 1);
+        ASSERT_TRUE(fx->volumeFollower.gateOpen);
+        for (int v : {0, 31}) {
+            EXPECT_EQ(fx->xyVoices[v].position, c.restarts ? 0.0 : 40.0) << "voice " << v;
+            EXPECT_EQ(fx->xyVoices[v].quantCounter, c.restarts ? 1.0 : 0.25) << "voice " << v;
+        }
+    }
+}
+
 TEST_F(Follower, FollowsTheChosenSignal) {
     struct Case {
         int source;
