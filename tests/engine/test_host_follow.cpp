@@ -88,3 +88,37 @@ TEST_F(HostFollow, TransportStartRestartsTheGlobalLfosUnlessLatched) {
 }
 
 }  // namespace
+
+namespace {
+
+// A held note through a transport stop or a latch release, with and without the keyboard latch.
+TEST_F(HostFollow, TransportStopAndLatchReleaseStopTheVoicesOnlyWhenUnlatched) {
+    const struct {
+        const char* name;
+        bool latched;        // tag 124 while the transport stops
+        bool playing;        // transport running before the stop
+        bool releaseLatch;   // tag 124 switched off afterwards
+        bool soundingAfter;
+    } cases[] = {
+        {"stop, unlatched", false, true, false, false},
+        {"stop, latched", true, true, false, true},
+        {"latch released, transport stopped", true, false, true, false},
+        {"stop latched, then latch released", true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        build();
+        host.timeInfo.flags = kVstTempoValid | (c.playing ? kVstTransportPlaying : 0);
+        renderSilence(16);
+        if (c.latched) fx->setOn(TAG_KEYBOARD_LATCH);
+        fx->noteDown(60, 100);
+        renderSilence(32);
+        ASSERT_TRUE(fx->getIsAnyVoiceOn()) << c.name;
+        host.timeInfo.flags = kVstTempoValid;
+        renderSilence(16);
+        if (c.releaseLatch) fx->setOff(TAG_KEYBOARD_LATCH);
+        renderSilence(2048);
+        EXPECT_EQ(fx->getIsAnyVoiceOn(), c.soundingAfter) << c.name;
+    }
+}
+
+}  // namespace
