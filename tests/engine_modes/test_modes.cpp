@@ -139,7 +139,7 @@ TEST_F(ModesTest, AdditivePlacesSinesOnTheBandsAndFollowsTheKeyboardSwitch) {
     EXPECT_GT(sa::rms(out.left, from), AUDIBLE);
 }
 
-// "Vocoder+Additive": at mix 0 exactly the vocoder, at 1 only the additive half.
+// "Vocoder+Additive": at mix 0 exactly the vocoder, at 1 only the additive half, at 0.5 both in full.
 TEST_F(ModesTest, VocoderAdditiveCrossfadesBetweenItsHalves) {
     const Signal m = vowel(SECOND, 110.0, VOWEL_A);
     auto render = [&](int mode, float mix) {
@@ -167,6 +167,12 @@ TEST_F(ModesTest, VocoderAdditiveCrossfadesBetweenItsHalves) {
         yy += double(vocoder[i]) * vocoder[i];
     }
     EXPECT_LT(std::fabs(xy) / std::sqrt(xx * yy), 0.3) << "mix 1 has no vocoder half";
+
+    const Signal atHalf = render(2, 0.5f);
+    difference = 0.0;
+    for (size_t i = 0; i < vocoder.size(); ++i)
+        difference = std::fmax(difference, std::fabs(atHalf[i] - (atZero[i] + atOne[i])));
+    EXPECT_LT(difference, 1e-3 * level) << "mix 0.5 passes both halves at full level";
 }
 
 // "Vocoder Input Carrier": the side chain is the carrier, and source 46 follows it.

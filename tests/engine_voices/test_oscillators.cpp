@@ -69,6 +69,20 @@ TEST_F(Oscillators, ChordModesAddTheirIntervals) {
     }
 }
 
+// The symmetry comes from the last allocated voice only: another voice's symmetry modulation is ignored.
+TEST_F(Oscillators, SymmetryFollowsOnlyTheCurrentVoice) {
+    route(0, 6, 38, 1.0f); // "Note" -> oscillator symmetry
+    fx->noteDown(120, 100);
+    fx->noteDown(24, 100);
+    captureCarrier(64);
+    const int c = current();
+    const int other = c == 0 ? 1 : 0;
+    const float own = fx->voiceModDestinationValues[c][38] + 0.5f;
+    const float foreign = fx->voiceModDestinationValues[other][38] + 0.5f;
+    ASSERT_GT(foreign - own, 0.3f) << "the two voices are modulated apart";
+    EXPECT_NEAR(fx->oscSymmetry.point, std::min(own, 1.0f) * 0.998f + 0.001f, 1e-6f);
+}
+
 TEST_F(Oscillators, SilentWithoutNotesOrWithEverySourceSwitchedOff) {
     for (float x : captureCarrier(256))
         EXPECT_EQ(x, 1e-15f);
