@@ -285,7 +285,8 @@ std::string APlugin::getLfoSpeedString(int tag, float divisor, float exponent, b
 }
 
 std::string APlugin::getLfoSpeedString(int tag, float syncValue) {
-    return syncedLfoSpeedText(getParameter(tag), syncValue);
+    if (syncValue >= 0.5f) return entry(LFO_TEMPO_SYNCED_PERIOD_STRING, getLFOSyncedSpeed(tag));
+    return lfoSpeedText(getParameter(tag), 2048.0f, 10.0f, true);
 }
 
 std::string APlugin::toFreqString(int tag, float divisor, float exponent) {

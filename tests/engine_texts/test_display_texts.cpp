@@ -315,6 +315,10 @@ TEST_F(DisplayTexts, Formatters) {
     for (const auto& [got, expected] : cases)
         EXPECT_EQ(got, expected);
 
+    fx->setParameter(0, 0.5f);
+    EXPECT_EQ(fx->getLfoSpeedString(0, 1.0f), "Off") << "tag 0 has no synced speed";
+    EXPECT_EQ(fx->getLfoSpeedString(0, 0.0f), "0.86Hz") << "but its free speed reads the stored value";
+
     fx->setParameter(53, 0.0f);
     EXPECT_EQ(fx->getLfoSpeedString(53, 2048.0f, 10.0f, true), "Off");
     EXPECT_EQ(fx->getLfoSpeedString(53, 2048.0f, 10.0f, false), "0.03Hz");
