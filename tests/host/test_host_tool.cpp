@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,8 @@ struct TRun {
 
 std::string tempDir() {
     const char* dir = std::getenv("MERIVOX_TEST_TMP");
-    const std::string base = std::string(dir ? dir : "/tmp") + "/host-tool";
+    const std::string base =
+        (dir ? std::string(dir) : "/tmp/merivox-tests-" + std::to_string(getpid())) + "/host-tool";
     std::system(("mkdir -p '" + base + "'").c_str());
     return base;
 }

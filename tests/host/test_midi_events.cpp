@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,7 +13,7 @@ namespace {
 
 std::string tempPath(const std::string& name) {
     const char* dir = std::getenv("MERIVOX_TEST_TMP");
-    const std::string base = dir ? dir : "/tmp";
+    const std::string base = dir ? std::string(dir) : "/tmp/merivox-tests-" + std::to_string(getpid());
     std::system(("mkdir -p '" + base + "'").c_str());
     return base + "/" + name;
 }
