@@ -96,7 +96,7 @@ void AUPLUGIN::gatherOutputs(UInt32 offset, UInt32 frames) {
 
 // Moves the queued messages into the event list and hands them to the engine.
 void AUPLUGIN::handOverMidi(UInt32 frames) {
-    const UInt32 last = frames > 0 ? frames - 1 : 0;
+    const VstInt32 last = frames > 0 ? VstInt32(frames - 1) : 0;
     VstInt32 count = 0;
     TMidiMessage m;
     while (count < kMidiListSize && midiQueue.pop(m)) {
@@ -104,7 +104,9 @@ void AUPLUGIN::handOverMidi(UInt32 frames) {
         std::memset(&e, 0, sizeof e);
         e.type = kVstMidiType;
         e.byteSize = 24;
-        e.deltaFrames = VstInt32(m.offset < last ? m.offset : last);
+        // The offset is a signed frame count: one below zero plays at the buffer start.
+        const VstInt32 delta = VstInt32(m.offset);
+        e.deltaFrames = delta < 0 ? 0 : delta < last ? delta : last;
         e.midiData[0] = char(m.status);
         e.midiData[1] = char(m.data1);
         e.midiData[2] = char(m.data2);

@@ -1,0 +1,58 @@
+// Boundary cases of the unit as a host drives it through its C interface.
+#include "au_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using testhost::InputSource;
+using testhost::Output;
+using testhost::Unit;
+
+namespace {
+
+// A square wave on both main channels: a modulator with energy in every band.
+InputSource squareWave(size_t frames) {
+    InputSource s;
+    for (int c = 0; c < 2; ++c) {
+        s.channels.emplace_back(frames);
+        for (size_t i = 0; i < frames; ++i)
+            s.channels[c][i] = (i / 40) % 2 ? 0.5f : -0.5f;
+    }
+    return s;
+}
+
+double energy(const std::vector<float>& v, size_t from, size_t to) {
+    double e = 0;
+    for (size_t i = from; i < to; ++i)
+        e += double(v[i]) * v[i];
+    return e;
+}
+
+// Output energy before sample 400 of a 512-frame render with a note-on at the given offset.
+double earlyEnergy(UInt32 offset) {
+    Unit unit;
+    InputSource in = squareWave(512);
+    EXPECT_EQ(unit.setInput(0, &in), noErr);
+    EXPECT_EQ(unit.initialize(), noErr);
+    EXPECT_EQ(unit.setParameter(4, 1.0f), noErr); // dry signal muted
+    EXPECT_EQ(unit.midi(0x90, 60, 127, offset), noErr);
+    Output out(512);
+    EXPECT_EQ(unit.render(512, out.list.list()), noErr);
+    return energy(out.left, 0, 400) + energy(out.right, 0, 400);
+}
+
+// Offsets are clamped into the slice as signed frame counts: at or beyond the slice to its last
+// frame, below zero (2^31 and above) to its first.
+TEST(AUMidiOffsets, ClampedIntoTheSlice) {
+    const struct {
+        UInt32 offset;
+        bool early;
+    } cases[] = {{0, true},           {100, true},         {511, false},       {700, false},
+                 {0x7FFFFFFF, false}, {0x80000000, true}, {0xFFFFFFFF, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(earlyEnergy(c.offset) > 1e-6, c.early) << c.offset;
+}
+
+} // namespace
