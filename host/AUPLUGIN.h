@@ -102,7 +102,8 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     // Render steps.
     void gatherInputs(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames);
     void gatherOutputs(UInt32 offset, UInt32 frames);
-    void handOverMidi(UInt32 frames);
+    VstInt32 takeMidi(UInt32 frames);
+    void handOverMidi(VstInt32 taken, UInt32 offset, UInt32 frames, bool lastPiece);
     void resizeChannelBuffers(UInt32 frames);
     CFStringRef makeParamName(VstInt32 index);
 

@@ -29,6 +29,7 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
     const bool bypass = bypassed.load();
     UInt32 done = 0;
     bool first = true;
+    VstInt32 taken = 0;
     do {
         const UInt32 piece = frames - done < maxFrames ? frames - done : maxFrames;
         AudioTimeStamp pieceTime = timeStamp;
@@ -38,9 +39,10 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
         gatherOutputs(done, piece);
         if (first) {
             renderInProgress = 1;
-            handOverMidi(frames);
+            taken = takeMidi(frames);
             first = false;
         }
+        handOverMidi(taken, done, piece, done + piece >= frames);
         if (!bypass) {
             engine->processReplacing(inputs, outputs, VstInt32(piece));
         } else {
@@ -94,8 +96,8 @@ void AUPLUGIN::gatherOutputs(UInt32 offset, UInt32 frames) {
         if (float* p = channel(list, UInt32(k), offset, frames)) outputs[k] = p;
 }
 
-// Moves the queued messages into the event list and hands them to the engine.
-void AUPLUGIN::handOverMidi(UInt32 frames) {
+// Moves the queued messages into the event records, offsets clamped into the slice.
+VstInt32 AUPLUGIN::takeMidi(UInt32 frames) {
     const VstInt32 last = frames > 0 ? VstInt32(frames - 1) : 0;
     VstInt32 count = 0;
     TMidiMessage m;
@@ -110,8 +112,22 @@ void AUPLUGIN::handOverMidi(UInt32 frames) {
         e.midiData[0] = char(m.status);
         e.midiData[1] = char(m.data1);
         e.midiData[2] = char(m.data2);
-        midiEventList->events[count] = reinterpret_cast<VstEvent*>(&e);
         ++count;
+    }
+    return count;
+}
+
+// Hands the engine the taken messages that fall in the piece [offset, offset + frames), in arrival
+// order and with offsets made relative to the piece; the last piece takes all that remain. A whole
+// slice is one piece. Messages of earlier pieces sit below offset afterwards.
+void AUPLUGIN::handOverMidi(VstInt32 taken, UInt32 offset, UInt32 frames, bool lastPiece) {
+    const VstInt32 begin = VstInt32(offset), end = VstInt32(offset + frames);
+    VstInt32 count = 0;
+    for (VstInt32 k = 0; k < taken; ++k) {
+        VstMidiEvent& e = midiEvents[k];
+        if (e.deltaFrames < begin || (e.deltaFrames >= end && !lastPiece)) continue;
+        e.deltaFrames -= begin;
+        midiEventList->events[count++] = reinterpret_cast<VstEvent*>(&e);
     }
     midiEventList->numEvents = count;
     aeffect->dispatcher(aeffect, effProcessEvents, 0, 0, midiEventList.get(), 0.0f);

@@ -55,4 +55,21 @@ TEST(AUMidiOffsets, ClampedIntoTheSlice) {
         EXPECT_EQ(earlyEnergy(c.offset) > 1e-6, c.early) << c.offset;
 }
 
+// A slice beyond the maximum frames per slice (1156) is rendered in pieces; a message keeps its place.
+TEST(AUMidiOffsets, KeepTheirPlaceInAnOversizedSlice) {
+    constexpr UInt32 frames = 2000, offset = 1500;
+    Unit unit;
+    InputSource in = squareWave(frames);
+    ASSERT_EQ(unit.setInput(0, &in), noErr);
+    ASSERT_EQ(unit.initialize(), noErr);
+    ASSERT_EQ(unit.setParameter(4, 1.0f), noErr);
+    ASSERT_EQ(unit.midi(0x90, 60, 127, offset), noErr);
+    Output out(frames);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(unit.render(frames, out.list.list()), noErr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Render - *** SLICE TOO LARGE ***\n");
+    EXPECT_LT(energy(out.left, 0, offset), 1e-6) << "nothing sounds before the note";
+    EXPECT_GT(energy(out.left, offset, frames), 1e-6);
+}
+
 } // namespace
