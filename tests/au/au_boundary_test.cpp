@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "cf/cfbundle.h"
+#include "cf/cfdata.h"
+#include "cf/cfdictionary.h"
+#include "cf/cfstring.h"
 
 using testhost::InputSource;
 using testhost::Output;
@@ -70,6 +77,37 @@ TEST(AUMidiOffsets, KeepTheirPlaceInAnOversizedSlice) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Render - *** SLICE TOO LARGE ***\n");
     EXPECT_LT(energy(out.left, 0, offset), 1e-6) << "nothing sounds before the note";
     EXPECT_GT(energy(out.left, offset, frames), 1e-6);
+}
+
+// Only the Maschine host gets the engine's chunk; every other host, Kore included, the complete data.
+TEST(AUStateKeys, ChunkOnlyUnderTheMaschineHost) {
+    const struct {
+        const char* bundle;
+        const char* key;
+        CFIndex length;
+    } hosts[] = {{"com.native-instruments.Maschine", "mChunkData", 8224},
+                 {"com.native-instruments.Kore", "mCompleteData", 8220},
+                 {"com.example.daw", "mCompleteData", 8220}};
+    for (const auto& h : hosts) {
+        ::setenv(kCFBundleMainIdentifierVariable, h.bundle, 1);
+        Unit unit;
+        ASSERT_EQ(unit.initialize(), noErr);
+        CFDictionaryRef state = unit.saveState();
+        ASSERT_NE(state, nullptr);
+        for (const char* key : {"mChunkData", "mCompleteData"}) {
+            CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+            CFDataRef data = cf::as<cf::Data>(static_cast<CFTypeRef>(CFDictionaryGetValue(state, k)));
+            CFRelease(k);
+            const bool expected = std::strcmp(key, h.key) == 0;
+            ASSERT_EQ(data != nullptr, expected) << h.bundle << " " << key;
+            if (expected) {
+                EXPECT_EQ(CFDataGetLength(data), h.length) << h.bundle;
+            }
+        }
+        EXPECT_NE(CFDictionaryGetValue(state, CFSTR("mCurPreset")), nullptr);
+        CFRelease(state);
+    }
+    ::unsetenv(kCFBundleMainIdentifierVariable);
 }
 
 } // namespace
