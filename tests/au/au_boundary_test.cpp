@@ -52,7 +52,7 @@ double earlyEnergy(UInt32 offset) {
 
 // Offsets are clamped into the slice as signed frame counts: at or beyond the slice to its last
 // frame, below zero (2^31 and above) to its first.
-TEST(AUMidiOffsets, ClampedIntoTheSlice) {
+TEST(AUMidiOffsetBounds, ClampedIntoTheSlice) {
     const struct {
         UInt32 offset;
         bool early;
@@ -63,7 +63,7 @@ TEST(AUMidiOffsets, ClampedIntoTheSlice) {
 }
 
 // A slice beyond the maximum frames per slice (1156) is rendered in pieces; a message keeps its place.
-TEST(AUMidiOffsets, KeepTheirPlaceInAnOversizedSlice) {
+TEST(AUMidiOffsetBounds, KeepTheirPlaceInAnOversizedSlice) {
     constexpr UInt32 frames = 2000, offset = 1500;
     Unit unit;
     InputSource in = squareWave(frames);
