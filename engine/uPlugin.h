@@ -705,6 +705,8 @@ class APlugin : public AudioEffectX {
     // additive sines, per-voice tuned band-passes and combs.
     // Every 128 samples: the mode flags and the comb type.
     void followModeFlags();
+    // A voice's pitch-envelope factor and pitch-LFO ratio.
+    void voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor);
     // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
     // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
     void mixTrackedAdditive(bool controlWork, float& left, float& right);

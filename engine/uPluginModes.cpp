@@ -155,6 +155,18 @@ void APlugin::mixVocoderModes() {
     vocoderOutput[1] = right;
 }
 
+
+// A voice's pitch factors: 2^(semitones / 12) of its pitch envelope, and its pitch LFO's ratio.
+void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) {
+    const TRelaxed<float>* vd = voiceModDestinationValues[v];
+    const TRelaxed<float>* vs = voiceModSourceValues[v];
+    const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
+    envelopeFactor = std::exp2(voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
+    const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
+                             getParameter(55) + vd[63]);
+    lfoFactor = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+}
+
 // --- Additive --------------------------------------------------------------------------------------------
 
 void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
@@ -172,11 +184,8 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
 
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
         const TRelaxed<float>* vs = voiceModSourceValues[v];
-        const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
-        const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
-        const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
-                                 getParameter(55) + vd[63]);
-        const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+        float E = 1.0f, F = 1.0f;
+        voicePitchFactors(v, E, F);
 
         const uint32_t counter = voiceSampleCounter[v];
         bool refresh = !controlWork;  // without control work the factors follow every sample
@@ -293,11 +302,8 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
         const TRelaxed<float>* vs = voiceModSourceValues[v];
 
-        const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
-        const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
-        const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
-                                 getParameter(55) + vd[63]);
-        const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+        float E = 1.0f, F = 1.0f;
+        voicePitchFactors(v, E, F);
 
         const uint32_t counter = voiceSampleCounter[v];
         if ((counter & 15u) == 0) doVoiceRarer(v);
