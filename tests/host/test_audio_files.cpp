@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -9,14 +7,9 @@
 #include "audio_file.h"
 #include "demo.h"
 
-namespace {
+#include "temp_folder.h"
 
-std::string tempPath(const std::string& name) {
-    const char* dir = std::getenv("MERIVOX_TEST_TMP");
-    const std::string base = dir ? std::string(dir) : "/tmp/merivox-tests-" + std::to_string(getpid());
-    std::system(("mkdir -p '" + base + "'").c_str());
-    return base + "/" + name;
-}
+namespace {
 
 TEST(AudioFiles, RoundTripInEachFormat) {
     TAudioBuffer out;

@@ -13,6 +13,8 @@
 
 #include "audio_file.h"
 
+#include "temp_folder.h"
+
 namespace {
 
 struct TRun {
@@ -20,13 +22,7 @@ struct TRun {
     std::string output;
 };
 
-std::string tempDir() {
-    const char* dir = std::getenv("MERIVOX_TEST_TMP");
-    const std::string base =
-        (dir ? std::string(dir) : "/tmp/merivox-tests-" + std::to_string(getpid())) + "/host-tool";
-    std::system(("mkdir -p '" + base + "'").c_str());
-    return base;
-}
+std::string tempDir() { return testFolder("host-tool"); }
 
 // Runs the host with the arguments (already quoted) and collects standard output and error.
 TRun runHost(const std::string& args) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -9,14 +7,9 @@
 
 #include "midi_events.h"
 
-namespace {
+#include "temp_folder.h"
 
-std::string tempPath(const std::string& name) {
-    const char* dir = std::getenv("MERIVOX_TEST_TMP");
-    const std::string base = dir ? std::string(dir) : "/tmp/merivox-tests-" + std::to_string(getpid());
-    std::system(("mkdir -p '" + base + "'").c_str());
-    return base + "/" + name;
-}
+namespace {
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
