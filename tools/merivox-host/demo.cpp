@@ -118,7 +118,7 @@ TAudioBuffer makeVowelSequence(double sampleRate) {
     float peak = 0;
     for (float x : s) peak = std::max(peak, std::fabs(x));
     if (peak > 0)
-        for (float& x : s) x *= 0.7f / peak;
+        for (float& x : s) x *= 0.35f / peak;  // a steady vowel drives the bands harder than speech
     return out;
 }
 
