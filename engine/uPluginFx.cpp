@@ -162,6 +162,18 @@ void APlugin::doFX() {
     const uint32_t counter = fxSampleCounter;
     float d[2];
 
+    // The modulated effects' tail: pan by q, high-pass, limit, and mix over the chain's signal.
+    auto panFilterAndMix = [&](float q, float* highpass, float& envelope, int mix) {
+        d[0] *= clamp01(2.0f - 2.0f * q);
+        d[1] *= clamp01(2.0f * q);
+        for (int c = 0; c < 2; ++c) {
+            highpass[c] = fxSmoothInv * highpass[c] + fxSmooth * d[c] + 1e-15f;
+            d[c] -= highpass[c];
+        }
+        const float gain = limiterGain(envelope, d[0], d[1]);
+        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[mix], d[c] * gain, fxIn[c]);
+    };
+
     if (chorusOn) {
         for (int k = 0; k < 2; ++k) chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
         const float u1 = unipolarSineTable[chorusPhase[0] >> 8];
@@ -185,15 +197,7 @@ void APlugin::doFX() {
                                        10.0f);
         flangerDelay.process(fxIn[0], fxIn[1], d[0], d[1]);
         const float q = flangerPan * sineTable[i] + 0.5f;
-        d[0] *= clamp01(2.0f - 2.0f * q);
-        d[1] *= clamp01(2.0f * q);
-        for (int c = 0; c < 2; ++c) {
-            float& s = fxState.flangerHighpass[c];
-            s = fxSmoothInv * s + fxSmooth * d[c] + 1e-15f;
-            d[c] -= s;
-        }
-        const float gain = limiterGain(fxState.flangerEnvelope, d[0], d[1]);
-        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_FLANGER], d[c] * gain, fxIn[c]);
+        panFilterAndMix(q, fxState.flangerHighpass, fxState.flangerEnvelope, FX_FLANGER);
     }
 
     if (phaserOn) {
@@ -217,15 +221,7 @@ void APlugin::doFX() {
         phaserDelayRing[counter & (PHASER_RING_SIZE - 1)] = d[0];
         d[0] = phaserDelayRing[(counter - PHASER_RING_DELAY) & (PHASER_RING_SIZE - 1)];
         const float q = phaserPan * sineTable[phaserPhase >> 8] + 0.5f;
-        d[0] *= clamp01(2.0f - 2.0f * q);
-        d[1] *= clamp01(2.0f * q);
-        for (int c = 0; c < 2; ++c) {
-            float& s = fxState.phaserHighpass[c];
-            s = fxSmoothInv * s + fxSmooth * d[c] + 1e-15f;
-            d[c] -= s;
-        }
-        const float gain = limiterGain(fxState.phaserEnvelope, d[0], d[1]);
-        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_PHASER], d[c] * gain, fxIn[c]);
+        panFilterAndMix(q, fxState.phaserHighpass, fxState.phaserEnvelope, FX_PHASER);
     }
 
     if (delayOn) {
