@@ -1,11 +1,13 @@
-// Ten seconds at 48 kHz through the whole engine in each vocoder mode, 32 bands, with a held chord.
-// Counters: the real-time factor (seconds of audio per second of work) and the engine's memory.
+// Ten seconds at 48 kHz through the whole engine: each vocoder mode at 32 and at 16 bands with a held
+// chord, 32 voices, and the heaviest patch. Counters: the real-time factor (seconds of audio per second
+// of work) and the engine's memory.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -19,22 +21,31 @@ constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
 constexpr int SECONDS = 10;
 
-std::unique_ptr<APlugin> makeEngine(int mode, int notes, int chordMode) {
+struct TPatch {
+    int mode = 0;
+    int bands = 32;  // 4..32
+    int notes = 8;
+    int chordMode = 0;
+    std::initializer_list<int> switchesOn = {};
+};
+
+std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
     std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
     fx->setSampleRate(float(RATE));
-    fx->setParameter(TAG_VOCODER_MODE, (float(mode) + 0.1f) / VOCODER_MODE_SCALE);
-    fx->setParameter(TAG_VOCODER_BANDS, 1.0f);  // 32 bands
-    fx->setParameter(TAG_CHORD_MODE, (float(chordMode) + 0.1f) / 19.99f);
+    fx->setParameter(TAG_VOCODER_MODE, (float(patch.mode) + 0.1f) / VOCODER_MODE_SCALE);
+    fx->setParameter(TAG_VOCODER_BANDS, (float(patch.bands / 4 - 1) + 0.1f) / 9.99f);
+    fx->setParameter(TAG_CHORD_MODE, (float(patch.chordMode) + 0.1f) / 19.99f);
+    for (int tag : patch.switchesOn) fx->setParameter(tag, 1.0f);
     float z[1] = {0}, l[1], r[1];
     float* in[4] = {z, z, z, z};
     float* out[2] = {l, r};
     fx->processReplacing(in, out, 1);  // applies the mode
-    for (int n = 0; n < notes; ++n) fx->noteDown(48 + 3 * n, 100);
+    for (int n = 0; n < patch.notes; ++n) fx->noteDown(48 + 3 * n, 100);
     return fx;
 }
 
-void renderTenSeconds(benchmark::State& state, int mode, int notes, int chordMode) {
-    auto fx = makeEngine(mode, notes, chordMode);
+void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
+    auto fx = makeEngine(patch);
     std::vector<float> l(BLOCK), r(BLOCK), outL(BLOCK), outR(BLOCK);
     float* in[4] = {l.data(), r.data(), l.data(), r.data()};
     float* out[2] = {outL.data(), outR.data()};
@@ -57,12 +68,23 @@ void renderTenSeconds(benchmark::State& state, int mode, int notes, int chordMod
     state.counters["realtime_x"] = double(SECONDS) * double(state.iterations()) / busy;
 }
 
-void BM_Mode(benchmark::State& state) { renderTenSeconds(state, int(state.range(0)), 8, 0); }
+void BM_Mode(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0))}); }
 BENCHMARK(BM_Mode)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Each mode at 16 bands.
+void BM_Mode16(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0)), .bands = 16}); }
+BENCHMARK(BM_Mode16)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // 32 voices: eight notes in a chord mode of four voices a note.
-void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, 0, 8, 9); }
+void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, {.mode = 0, .chordMode = 9}); }
 BENCHMARK(BM_ThirtyTwoVoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heaviest patch: vocoder plus additive with 32 voices, chorus, flanger, phaser, delay and reverb,
+// and both output filters.
+void BM_HeaviestPatch(benchmark::State& state) {
+    renderTenSeconds(state, {.mode = 2, .chordMode = 9, .switchesOn = {59, 66, 73, 80, 88, 24, 27}});
+}
+BENCHMARK(BM_HeaviestPatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EngineMemory(benchmark::State& state) {
     for (auto _ : state) {
