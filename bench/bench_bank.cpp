@@ -1,5 +1,5 @@
 // The filter bank alone: both sub-samples of every band and lane per sample, with the coefficient
-// update every 4 samples, at 32 bands.
+// update every 4 samples, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +20,13 @@ class TBankProbe : public APlugin {
 };
 
 void BM_FilterBank(benchmark::State& state) {
+    const TBankKernel kernel = state.range(0) ? TBankKernel::Avx2 : TBankKernel::Sse2;
+    if (!bankKernelAvailable(kernel)) {
+        state.SkipWithError("this CPU lacks the instruction set");
+        return;
+    }
     auto fx = std::make_unique<TBankProbe>(&silentHost);
+    fx->bankKernel = bankKernelFunction(kernel);
     fx->setSampleRate(48000.0f);
     fx->setParameter(TAG_VOCODER_MODE, (6.0f + 0.1f) / VOCODER_MODE_SCALE);
     fx->setParameter(TAG_VOCODER_BANDS, 1.0f);
@@ -43,11 +49,11 @@ void BM_FilterBank(benchmark::State& state) {
             fx->runFilterBank();
             fx->sampleCounter = fx->sampleCounter + 1;
         }
-        benchmark::DoNotOptimize(fx->bandOutput[0][0]);
+        benchmark::DoNotOptimize(fx->bandOutput[0]);
         busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["us_per_sample"] = busy * 1e6 / (double(state.iterations()) * BLOCK);
 }
-BENCHMARK(BM_FilterBank);
+BENCHMARK(BM_FilterBank)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "engine/dsp/uBankKernel.h"
 #include "engine/dsp/uDelay.h"
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
@@ -626,15 +627,8 @@ class APlugin : public AudioEffectX {
     static constexpr int NUM_BAND_GROUPS = 4;
     static constexpr int COMB_LINE_LENGTH = 8192;
 
-    // One value per lane of a band, kept together so that the four lanes run as one vector.
-    struct alignas(16) TLanes {
-        float lane[NUM_LANES];
-    };
-    // A band's filter: coefficient, output gain and state per lane; damping per lane is for the
-    // per-voice tuned filters, which reuse the bank's bands.
-    struct TBandFilter {
-        TLanes coefficient, gain, band, low, high, damping;
-    };
+    // Index of a band's lane in the bank's arrays.
+    static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
 
     // Clears the bank: filter state, inputs, followers, pan gains and the additive phases.
     void initializeVocoderFilters();
@@ -666,16 +660,24 @@ class APlugin : public AudioEffectX {
     bool trackedOn = false;
     bool bankOn = true;  // the bank and its followers run (modes 0, 1, 2, 3, 6)
 
-    // Filter state.
-    TBandFilter bandFilters[NUM_BANDS_MAX] = {};
-    TLanes bankDamping = {};                                   // q: carrier lanes, then modulator lanes
-    TLanes bankSaturation = {{0.001f, 0.001f, 0.001f, 0.001f}};  // k
-    TLanes bankOffset = {{1e-15f, 1e-15f, 1e-15f, 1e-15f}};      // against denormals
-    TLanes laneInput[2] = {};                                  // the two sub-samples
+    // Filter state of every band and lane, and the kernel that runs it (chosen by the CPU).
+    TBankState bank = {};
+    TBankKernelFunction bankKernel = bankKernelFunction(bestBankKernel());
+    float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
+    float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
+    float laneInput[2][NUM_LANES] = {};                // the two sub-samples
     // The carrier of the current sample, [sub-sample][0 left, 1 right], written by the carrier stage.
     float carrierSamples[2][2] = {};
-    // Sum of both sub-sample outputs per lane and band.
-    float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
+    // Sum of both sub-sample outputs per band and lane (bankIndex).
+    alignas(32) float bandOutput[NUM_BANDS_MAX * NUM_LANES] = {};
+    // The coefficient update's inputs when it last ran; it runs again when one differs or it is stale
+    // (every 128 samples, a filter reset, a sample-rate change).
+    struct TCoefficientInputs {
+        float tags[6];
+        float destinations[28];
+    };
+    TCoefficientInputs coefficientInputs = {};
+    bool coefficientsStale = true;
 
     // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
     // envelopes (lane 2) at 32..63.

@@ -84,6 +84,7 @@ void APlugin::setSampleRate(float rate) {
     bandUpperLimit = 0.2f * doubleRate;
     tunedLowerLimit = 15.0f / doubleRate;
     coefficientScale = 262143.984375f / doubleRate;
+    coefficientsStale = true;
     updateBaseNote();
 
     fxSmooth = 20.0f / r;

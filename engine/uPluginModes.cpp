@@ -118,8 +118,10 @@ void APlugin::mixVocoderModes() {
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
         if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
         for (int i = 0; i < n; ++i) {
-            left += bandOutput[LANE_CARRIER_LEFT][i] * bandFollowers[i] * panGainLeft[i] + DENORMAL;
-            right += bandOutput[LANE_CARRIER_RIGHT][i] * bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] +
+            left +=
+                bandOutput[bankIndex(i, LANE_CARRIER_LEFT)] * bandFollowers[i] * panGainLeft[i] + DENORMAL;
+            right += bandOutput[bankIndex(i, LANE_CARRIER_RIGHT)] * bandFollowers[NUM_BANDS_MAX + i] *
+                         panGainRight[i] +
                      DENORMAL;
         }
     }
@@ -269,10 +271,15 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
         const float noiseCoefficient = svfCoefficientTable[int(noiseLimited * TUNED_INDEX_SCALE)];
         const float noiseLaneGain = tunedInRange(fNoise, lo) ? noiseGain : 0.0f;
 
-        TBandFilter& f = bandFilters[j];
-        f.coefficient = {{noiseCoefficient, noiseCoefficient, inputCoefficient, inputCoefficient}};
-        f.damping = {{noiseDamping, noiseDamping, inputDamping, inputDamping}};
-        f.gain = {{noiseLaneGain, noiseLaneGain, inputLaneGain, inputLaneGain}};
+        const float coefficient[NUM_LANES] = {noiseCoefficient, noiseCoefficient, inputCoefficient,
+                                              inputCoefficient};
+        const float damping[NUM_LANES] = {noiseDamping, noiseDamping, inputDamping, inputDamping};
+        const float gain[NUM_LANES] = {noiseLaneGain, noiseLaneGain, inputLaneGain, inputLaneGain};
+        for (int l = 0; l < NUM_LANES; ++l) {
+            bank.coefficient[bankIndex(j, l)] = coefficient[l];
+            slotDamping[bankIndex(j, l)] = damping[l];
+            bank.gain[bankIndex(j, l)] = gain[l];
+        }
 
         if (comb) {
             // Bounded in floating point before the conversion; very high notes take the shortest delay.
@@ -292,8 +299,6 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
     const float mainLeft = inputSamples[0];
     const float mainRight = monoOn ? inputSamples[0] : inputSamples[1];
-    const float* eps = bankOffset.lane;
-    const float* sat = bankSaturation.lane;
 
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
@@ -332,21 +337,22 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
 
             const float x[NUM_LANES] = {0.1f * noiseR + DENORMAL, 0.1f * noiseL + DENORMAL,
                                         0.1f * mainRight + DENORMAL, 0.1f * mainLeft + DENORMAL};
-            TBandFilter& f = bandFilters[j];
             float out[NUM_LANES];
             for (int l = 0; l < NUM_LANES; ++l) {
-                float band = f.band.lane[l], low = f.low.lane[l], high = f.high.lane[l];
+                const int b = bankIndex(j, l);
+                const float coefficient = bank.coefficient[b], damping = slotDamping[b], gain = bank.gain[b];
+                float band = bank.band[b], low = bank.low[b], high = bank.high[b];
                 float y = 0.0f;
                 for (int s = 0; s < 2; ++s) {
-                    band = band - (band * band + eps[l]) * band * sat[l] + eps[l];
-                    high = (x[l] - low) - f.damping.lane[l] * band + eps[l];
-                    band = high * f.coefficient.lane[l] + band + eps[l];
-                    low = f.coefficient.lane[l] * band + low + eps[l];
-                    y += f.gain.lane[l] * band;
+                    band = band - (band * band + DENORMAL) * band * 0.001f + DENORMAL;
+                    high = (x[l] - low) - damping * band + DENORMAL;
+                    band = high * coefficient + band + DENORMAL;
+                    low = coefficient * band + low + DENORMAL;
+                    y += gain * band;
                 }
-                f.band.lane[l] = band;
-                f.low.lane[l] = low;
-                f.high.lane[l] = high;
+                bank.band[b] = band;
+                bank.low[b] = low;
+                bank.high[b] = high;
                 out[l] = 5.0f * y + DENORMAL;
             }
 
@@ -389,10 +395,8 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
 // Clears one tuned key's filter state, followers and comb lines when its voice starts.
 void APlugin::clearTunedKeyFilters(int key) {
     if (unsigned(key) >= unsigned(NUM_BANDS_MAX)) return;
-    TBandFilter& f = bandFilters[key];
-    f.band = {};
-    f.low = {};
-    f.high = {};
+    for (int l = 0; l < NUM_LANES; ++l)
+        bank.band[bankIndex(key, l)] = bank.low[bankIndex(key, l)] = bank.high[bankIndex(key, l)] = 0.0f;
     bandFollowers[key] = 0.0f;
     bandFollowers[NUM_BANDS_MAX + key] = 0.0f;
     std::memset(combLines[key], 0, sizeof(combLines[key]));
