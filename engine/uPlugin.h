@@ -544,7 +544,16 @@ class APlugin : public AudioEffectX {
     void setGlobalModulatorsUp();
     void runGlobalModulation();
     void runKeyboardControls();
-    void runModMatrix(TRelaxed<float>* destinations, const TRelaxed<float>* sources);
+    int runModMatrix(TRelaxed<float>* destinations, int voice, int32_t* written);
+    // The value a voice sees of a source (the global value for voice -1).
+    float getVoiceSource(int voice, int source) const;
+    float voiceSource(int voice, int source) const {
+        return MOD_SOURCE_PER_VOICE[size_t(source)] || voiceSourceApart[source]
+                   ? float(voiceModSourceValues[voice][source])
+                   : float(modSourceValues[source]);
+    }
+    // A parameter's value by a tag known to be valid, without the virtual call.
+    float paramValue(int tag) const { return currentValues[tag]; }
     void initModulation();
     // Linear gain of a decibel knob: 10^((scale x v - offset) / 20), exactly 0 below 0.0001.
     static float decibelGain(float v, float scale, float offset);
@@ -557,6 +566,12 @@ class APlugin : public AudioEffectX {
     TModSlot modSlots[NUM_MOD_SLOTS] = {};
     TRelaxed<float> voiceModSourceValues[NUM_VOICES][NUM_MOD_SOURCES];
     TRelaxed<float> voiceModDestinationValues[NUM_VOICES][NUM_MOD_DESTINATIONS];
+    // Sources outside MOD_SOURCE_PER_VOICE that a voice was given a value of its own (the voices then hold
+    // them apart until the next setModSource).
+    TFlag voiceSourceApart[NUM_MOD_SOURCES];
+    // Destinations each voice's last matrix pass wrote.
+    int32_t voiceModWritten[NUM_VOICES] = {};
+    int32_t voiceModWrittenList[NUM_VOICES][NUM_MOD_SLOTS] = {};
     float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
     bool ampLfoFree = false, pitchLfoFree = false;
     int ampLfoControlSource = 0, pitchLfoControlSource = 0;
@@ -640,7 +655,9 @@ class APlugin : public AudioEffectX {
     // Attack, decay and hold step of the band followers (every 16 samples).
     void updateFollowerCoefficients();
     // Envelope of one follower side: rises at the attack rate, holds, then decays.
-    void followBand(TRelaxed<float>& envelope, float& hold, float x) const;
+    void followBand(float& envelope, float& hold, float x) const;
+    // Copies the followers to the band display's.
+    void publishFollowers();
 
     // Band table, refreshed every 128 samples for the active bands.
     float bandGain[NUM_BANDS_MAX] = {};
@@ -682,6 +699,7 @@ class APlugin : public AudioEffectX {
     // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
     // envelopes (lane 2) at 32..63.
     TRelaxed<float> bandFollowers[2 * NUM_BANDS_MAX];
+    float followerEnvelope[2 * NUM_BANDS_MAX] = {}; // the render thread's own
     float followerHold[2][NUM_BANDS_MAX] = {};  // left, right
     float followerAttack = 0.0f;
     float followerDecay = 0.0f;

@@ -117,12 +117,18 @@ void APlugin::mixVocoderModes() {
 
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
         if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
+        // The terms side by side, then their sums in band order.
+        float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
         for (int i = 0; i < n; ++i) {
-            left +=
-                bandOutput[bankIndex(i, LANE_CARRIER_LEFT)] * bandFollowers[i] * panGainLeft[i] + DENORMAL;
-            right += bandOutput[bankIndex(i, LANE_CARRIER_RIGHT)] * bandFollowers[NUM_BANDS_MAX + i] *
-                         panGainRight[i] +
-                     DENORMAL;
+            termL[i] =
+                bandOutput[bankIndex(i, LANE_CARRIER_LEFT)] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
+            termR[i] = bandOutput[bankIndex(i, LANE_CARRIER_RIGHT)] * followerEnvelope[NUM_BANDS_MAX + i] *
+                           panGainRight[i] +
+                       DENORMAL;
+        }
+        for (int i = 0; i < n; ++i) {
+            left += termL[i];
+            right += termR[i];
         }
     }
 
@@ -135,8 +141,8 @@ void APlugin::mixVocoderModes() {
                 const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
                 const float value = sineTable[p >> 8];
                 phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
-                left += bandFollowers[i] * panGainLeft[i] * value;
-                right += bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+                left += followerEnvelope[i] * panGainLeft[i] * value;
+                right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
             }
         }
         left *= 0.25f;
@@ -162,10 +168,10 @@ void APlugin::mixVocoderModes() {
 void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) {
     const TRelaxed<float>* vd = voiceModDestinationValues[v];
     const TRelaxed<float>* vs = voiceModSourceValues[v];
-    const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
+    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
     envelopeFactor = std::exp2(voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
-    const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
-                             getParameter(55) + vd[63]);
+    const float dp = clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(v, pitchLfoControlSource) +
+                             paramValue(55) + vd[63]);
     lfoFactor = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
 }
 
@@ -176,7 +182,7 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
     const float bend = std::exp2(smoothedBend) * a4Ratio;
-    const float tune = float(int(getParameter(36) * 72.0f)) - 36.0f;
+    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
 
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
@@ -204,8 +210,9 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
             for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
         }
 
-        const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
-                                 getParameter(52) + vd[58]);
+        const float da =
+            clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
+                    paramValue(52) + vd[58]);
         const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
@@ -216,8 +223,8 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
                 const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
                 const float value = sineTable[p >> 8] * A;
                 phase[i] = int32_t((p + wrappedStep(double(additiveIncrement[i]) * factor)) & PHASE_MASK);
-                left += bandFollowers[i] * panGainLeft[i] * value;
-                right += bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+                left += followerEnvelope[i] * panGainLeft[i] * value;
+                right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
             }
         }
 
@@ -235,24 +242,28 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const float lo = tunedLowerLimit;
-    const float base = std::exp2((vd[35] * 36.0f + float(int(getParameter(36) * 72.0f)) - 36.0f + vd[36]) / 12.0f) *
-                       voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
+    const float base =
+        std::exp2((vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f + vd[36]) / 12.0f) *
+        voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
 
-    const float inputShift = std::exp2((72.0f * (getParameter(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
-    const float inputWidth = getParameter(TAG_TUNED_BANDPASS_WIDTH) + vd[D_TUNED_BANDPASS_WIDTH];
+    const float inputShift = std::exp2(
+        (72.0f * (paramValue(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
+    const float inputWidth = paramValue(TAG_TUNED_BANDPASS_WIDTH) + vd[D_TUNED_BANDPASS_WIDTH];
     const float inputDamping =
         inputWidth >= 0.0f ? 1.0f - (1.0f - (0.9f * std::min(inputWidth, 1.0f) + 0.1f) * 0.25f) * 0.995f : 0.02987498f;
     const float inputGain = 0.0625f * fourthRoot(inputDamping);
 
-    const float noiseShift = std::exp2((72.0f * (getParameter(TAG_TUNED_NOISE_SHIFT) + vd[D_TUNED_NOISE_SHIFT]) - 36.0f) / 12.0f);
-    const float noiseWidth = getParameter(TAG_TUNED_NOISE_WIDTH) + vd[D_TUNED_NOISE_WIDTH];
+    const float noiseShift =
+        std::exp2((72.0f * (paramValue(TAG_TUNED_NOISE_SHIFT) + vd[D_TUNED_NOISE_SHIFT]) - 36.0f) / 12.0f);
+    const float noiseWidth = paramValue(TAG_TUNED_NOISE_WIDTH) + vd[D_TUNED_NOISE_WIDTH];
     const float d = noiseWidth >= 0.0f ? 1.0f - 0.25f * std::min(noiseWidth, 1.0f) : 1.0f;
     const float noiseDamping = 1.0f - 0.9995f * d;
     const float noiseGain = fourthRoot(1.0f - 0.995f * d);
 
     const double combShift =
-        std::exp2((72.0 * double(getParameter(TAG_COMB_SHIFT) + vd[D_COMB_SHIFT]) - 36.0) / 12.0) * double(base);
-    float amount = fourthRoot(clamp01(getParameter(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL;
+        std::exp2((72.0 * double(paramValue(TAG_COMB_SHIFT) + vd[D_COMB_SHIFT]) - 36.0) / 12.0) *
+        double(base);
+    float amount = fourthRoot(clamp01(paramValue(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL;
     if (combNegativeFeed) amount = -amount;
 
     for (int k = 0; k < slots; ++k) {
@@ -317,8 +328,9 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
             setUpTunedSlots(v, E, F, layout.subVoices, comb);
         }
 
-        const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
-                                 getParameter(52) + vd[58]);
+        const float da =
+            clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
+                    paramValue(52) + vd[58]);
         const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
@@ -329,7 +341,7 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
             const float w1 = whiteNoise();
             const float w2 = whiteNoise();
             const float p = doPinkNoise(j);
-            const float c = clamp01(getParameter(TAG_NOISE_COLOR) + vd[D_NOISE_COLOR]);
+            const float c = clamp01(paramValue(TAG_NOISE_COLOR) + vd[D_NOISE_COLOR]);
             const float noiseL = 4.0f * ((1.0f - c) * p + c * w1) + DENORMAL;
             const float noiseR = 4.0f * ((1.0f - c) * p + c * w2) + DENORMAL;
             tunedNoise[0] = noiseL;
@@ -357,14 +369,15 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
             }
 
             if ((counter & 3u) == 0) {
-                followBand(bandFollowers[j], followerHold[0][j], std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL);
-                followBand(bandFollowers[NUM_BANDS_MAX + j], followerHold[1][j],
+                followBand(followerEnvelope[j], followerHold[0][j],
+                           std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL);
+                followBand(followerEnvelope[NUM_BANDS_MAX + j], followerHold[1][j],
                            std::fabs(out[LANE_MODULATOR_RIGHT]) + DENORMAL);
             }
 
             if (!comb) {
-                left += out[LANE_CARRIER_LEFT] * bandFollowers[j] * A + DENORMAL;
-                right += out[LANE_CARRIER_RIGHT] * bandFollowers[NUM_BANDS_MAX + j] * A + DENORMAL;
+                left += out[LANE_CARRIER_LEFT] * followerEnvelope[j] * A + DENORMAL;
+                right += out[LANE_CARRIER_RIGHT] * followerEnvelope[NUM_BANDS_MAX + j] * A + DENORMAL;
                 continue;
             }
 
@@ -390,6 +403,7 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
     }
 
     for (int j = 0; j < NUM_BANDS_MAX; ++j) tunedSlotFrequency[j] = tunedFrequency[j];
+    publishFollowers();
 }
 
 // Clears one tuned key's filter state, followers and comb lines when its voice starts.
@@ -397,8 +411,8 @@ void APlugin::clearTunedKeyFilters(int key) {
     if (unsigned(key) >= unsigned(NUM_BANDS_MAX)) return;
     for (int l = 0; l < NUM_LANES; ++l)
         bank.band[bankIndex(key, l)] = bank.low[bankIndex(key, l)] = bank.high[bankIndex(key, l)] = 0.0f;
-    bandFollowers[key] = 0.0f;
-    bandFollowers[NUM_BANDS_MAX + key] = 0.0f;
+    followerEnvelope[key] = followerEnvelope[NUM_BANDS_MAX + key] = 0.0f;
+    bandFollowers[key] = bandFollowers[NUM_BANDS_MAX + key] = 0.0f;
     std::memset(combLines[key], 0, sizeof(combLines[key]));
 }
 

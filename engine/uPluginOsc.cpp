@@ -139,10 +139,10 @@ void APlugin::resetVoiceNoise(int voice) {
 
 // Every 16 samples: the oscillator, noise and sub-oscillator level knobs as linear gains.
 void APlugin::setOscillatorLevels() {
-    oscMainLevel = decibelGain(getParameter(30), 50.0f, 40.0f);
-    oscLevel = decibelGain(getParameter(34), 50.0f, 40.0f);
-    noiseLevel = decibelGain(getParameter(39), 50.0f, 40.0f);
-    subLevel = decibelGain(getParameter(43), 50.0f, 40.0f);
+    oscMainLevel = decibelGain(paramValue(30), 50.0f, 40.0f);
+    oscLevel = decibelGain(paramValue(34), 50.0f, 40.0f);
+    noiseLevel = decibelGain(paramValue(39), 50.0f, 40.0f);
+    subLevel = decibelGain(paramValue(43), 50.0f, 40.0f);
 }
 
 // Every 4 samples: oscillator and sub symmetry from the last allocated voice's modulation.
@@ -158,7 +158,7 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int noteNumber = std::clamp(int(voiceNote[voice]), 0, 127);
 
-    const float semis = vd[35] * 36.0f + float(int(getParameter(36) * 72.0f)) - 36.0f;
+    const float semis = vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f;
     const float tunedIncrement = std::exp2((vd[36] + semis) / 12.0f) * voiceFrequency[voice];
     const int note = boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
                      boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][40] * 7.0f) +
@@ -172,7 +172,7 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     subRange[voice] =
         noteToRange[std::clamp(boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber, 0, 127)];
 
-    const float s = 0.03f * std::max(0.0f, getParameter(37) + vd[37]);
+    const float s = 0.03f * std::max(0.0f, paramValue(37) + vd[37]);
     spreadUp[voice] = std::exp2(s);
     spreadDown[voice] = std::exp2(-s);
 }
@@ -189,10 +189,11 @@ void APlugin::synthesizeVoice(int voice) {
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
     const TRelaxed<float>* vs = voiceModSourceValues[voice];
 
-    const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
+    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
     const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
-    const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
-                             getParameter(55) + vd[63]);
+    const float dp =
+        clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(voice, pitchLfoControlSource) +
+                paramValue(55) + vd[63]);
     const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
 
     const uint32_t counter = voiceSampleCounter[voice];
@@ -203,15 +204,16 @@ void APlugin::synthesizeVoice(int voice) {
     }
 
     const float A = ampEnv.getValue() * vd[31] * voiceVelocityGain[voice] * oscMainLevel;
-    const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
-                             getParameter(52) + vd[58]);
+    const float da =
+        clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(voice, ampLfoControlSource) +
+                paramValue(52) + vd[58]);
     const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
     const float amplitude = A * G;
     const int subVoices = getVoiceLayout().subVoices;
 
     float mono1 = 0.0f, mono2 = 0.0f;
     if (oscillatorOn) {
-        const float m = clamp01(getParameter(35) + vd[34]);
+        const float m = clamp01(paramValue(35) + vd[34]);
         const float gain = vd[33] * oscLevel * amplitude * OSCILLATOR_GAIN;
         float s1 = 0.0f, s2 = 0.0f;
         for (int k = 0; k < subVoices; ++k) {
@@ -255,7 +257,7 @@ void APlugin::synthesizeVoice(int voice) {
     }
 
     if (noiseOn) {
-        const float x = clamp01(getParameter(40) + vd[40]);
+        const float x = clamp01(paramValue(40) + vd[40]);
         const float w1 = whiteNoise();
         const float pinkL = doPinkNoise(2 * voice);
         const float w2 = whiteNoise();
@@ -263,7 +265,7 @@ void APlugin::synthesizeVoice(int voice) {
         const float input[2] = {x * w1 + (1.0f - x) * pinkL, x * w2 + (1.0f - x) * pinkR};
 
         const float fc =
-            std::min(0.2f, 20.0f * std::exp2(10.0f * clamp01(getParameter(41) + vd[41])) * inverseDoubleRate);
+            std::min(0.2f, 20.0f * std::exp2(10.0f * clamp01(paramValue(41) + vd[41])) * inverseDoubleRate);
         const float f = svfCoefficientTable[int(fc * 262143.98f)];
         const float d42 = vd[42];
         const float q = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
@@ -306,7 +308,7 @@ void APlugin::synthesizeVoices() {
     for (auto& sub : synthCarrier)
         sub[0] = sub[1] = 0.0f;
     for (int v = 0; v < NUM_VOICES; ++v)
-        if (!voiceOn[v] && voiceAmpEnvelope[v].quickRelease && voiceAmpEnvelope[v].active)
+        if (voiceAmpEnvelope[v].active && voiceAmpEnvelope[v].quickRelease && !voiceOn[v])
             finishStoppedVoice(v);
     const int mode = appliedVocoderMode;
     if (mode == 0 || mode == 2) {

@@ -160,6 +160,19 @@ inline constexpr std::array<uint8_t, MOD_TABLE_SOURCE_COUNT> MOD_SOURCE_FLAGS = 
     return flags;
 }();
 
+// Sources that each voice holds apart from the global set: the pressure sources, the note values, the XY
+// position and the envelope and LFO outputs. Every other source has one value that all voices share.
+inline constexpr std::array<bool, MOD_TABLE_SOURCE_COUNT> MOD_SOURCE_PER_VOICE = [] {
+    std::array<bool, MOD_TABLE_SOURCE_COUNT> perVoice{};
+    for (int s : {2, 4})
+        perVoice[s] = true;
+    for (int s = 6; s <= 12; ++s)
+        perVoice[s] = true;
+    for (int s = 32; s <= 41; ++s)
+        perVoice[s] = true;
+    return perVoice;
+}();
+
 // Copies the routing constants into the engine's tables.
 void buildModulationTables(std::span<int32_t, MOD_TABLE_DESTINATION_COUNT> destinationKind,
                            std::span<int32_t, MOD_TABLE_TAG_COUNT> destinationForTag,

@@ -218,7 +218,7 @@ void APlugin::runFilterBank() {
     bankKernel(vocoderBandCount, bank, bankDamping, laneInput[0], laneInput[1], bandOutput);
 }
 
-void APlugin::followBand(TRelaxed<float>& envelope, float& hold, float x) const {
+void APlugin::followBand(float& envelope, float& hold, float x) const {
     const float e = envelope;
     if (x > e) {
         envelope = x * (1.0f - followerAttack) + e * followerAttack + DENORMAL_OFFSET;
@@ -236,11 +236,17 @@ void APlugin::followBand(TRelaxed<float>& envelope, float& hold, float x) const 
 void APlugin::runBandFollowers() {
     if (!bankOn || (sampleCounter & 3) != 0) return;
     for (int i = 0; i < vocoderBandCount; ++i) {
-        followBand(bandFollowers[i], followerHold[0][i],
+        followBand(followerEnvelope[i], followerHold[0][i],
                    std::fabs(bandOutput[bankIndex(i, LANE_MODULATOR_LEFT)]) + DENORMAL_OFFSET);
-        followBand(bandFollowers[NUM_BANDS_MAX + i], followerHold[1][i],
+        followBand(followerEnvelope[NUM_BANDS_MAX + i], followerHold[1][i],
                    std::fabs(bandOutput[bankIndex(i, LANE_MODULATOR_RIGHT)]) + DENORMAL_OFFSET);
     }
+    publishFollowers();
+}
+
+void APlugin::publishFollowers() {
+    for (int i = 0; i < 2 * NUM_BANDS_MAX; ++i)
+        bandFollowers[i] = followerEnvelope[i];
 }
 
 void APlugin::updateFollowerCoefficients() {
@@ -263,6 +269,7 @@ void APlugin::initializeVocoderFilters() {
         g = 1.0f;
     std::memset(bankDamping, 0, sizeof(bankDamping));
     coefficientsStale = true;
+    std::memset(followerEnvelope, 0, sizeof(followerEnvelope));
     for (auto& e : bandFollowers) e = 0.0f;
     std::memset(followerHold, 0, sizeof(followerHold));
     std::memset(panGainLeft, 0, sizeof(panGainLeft));

@@ -475,7 +475,6 @@ float APlugin::getXYQuantInter(float position) {
 bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     const bool global = voice < 0;
     const TRelaxed<float>* d = global ? modDestinationValues : voiceModDestinationValues[voice];
-    const TRelaxed<float>* sources = global ? modSourceValues : voiceModSourceValues[voice];
 
     // Period of one pass, in samples.
     const int k = getXYSyncedToPeriod();
@@ -494,7 +493,11 @@ bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     // Speed: the knob and its modulation over eight octaves around 1.
     const int source = getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE);
     const float amount = 2.0f * getParameter(TAG_XY_SPEED_MOD_AMOUNT) - 1.0f + d[D_XY_SPEED_MOD_AMOUNT];
-    const float f = std::exp2((amount * sources[source] + getParameter(TAG_XY_SPEED)) * 8.0f - 4.0f);
+    const float f =
+        std::exp2((amount * (global ? float(modSourceValues[source]) : voiceSource(voice, source)) +
+                   getParameter(TAG_XY_SPEED)) *
+                      8.0f -
+                  4.0f);
     const float g = std::exp2(4.0f * d[D_XY_SPEED]);
     double position = s.position + s.rate * double(f) * double(g);
 
