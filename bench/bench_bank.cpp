@@ -20,13 +20,13 @@ class TBankProbe : public APlugin {
 };
 
 void BM_FilterBank(benchmark::State& state) {
-    const TBankKernel kernel = state.range(0) ? TBankKernel::Avx2 : TBankKernel::Sse2;
-    if (!bankKernelAvailable(kernel)) {
+    const TInstructionSet set = state.range(0) ? TInstructionSet::Avx2 : TInstructionSet::Sse2;
+    if (!instructionSetAvailable(set)) {
         state.SkipWithError("this CPU lacks the instruction set");
         return;
     }
     auto fx = std::make_unique<TBankProbe>(&silentHost);
-    fx->bankKernel = bankKernelFunction(kernel);
+    fx->useInstructionSet(set);
     fx->setSampleRate(48000.0f);
     fx->setParameter(TAG_VOCODER_MODE, (6.0f + 0.1f) / VOCODER_MODE_SCALE);
     fx->setParameter(TAG_VOCODER_BANDS, 1.0f);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "engine/dsp/uAdditiveKernel.h"
 #include "engine/dsp/uBankKernel.h"
 #include "engine/dsp/uDelay.h"
 #include "engine/dsp/uEnvelope.h"
@@ -642,6 +643,10 @@ class APlugin : public AudioEffectX {
     static constexpr int NUM_BAND_GROUPS = 4;
     static constexpr int COMB_LINE_LENGTH = 8192;
 
+    // Runs every vector kernel in the given instruction set (the baseline where the CPU lacks it).
+    void useInstructionSet(TInstructionSet set);
+    TAdditiveKernelFunction additiveKernel = additiveKernelFunction(bestInstructionSet());
+
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
 
@@ -679,7 +684,7 @@ class APlugin : public AudioEffectX {
 
     // Filter state of every band and lane, and the kernel that runs it (chosen by the CPU).
     TBankState bank = {};
-    TBankKernelFunction bankKernel = bankKernelFunction(bestBankKernel());
+    TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
     float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
     float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
     float laneInput[2][NUM_LANES] = {};                // the two sub-samples

@@ -52,13 +52,6 @@ constexpr float COMB_LIMIT = 100.0f;
 // Limits to 0..1; NaN gives 0.
 float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
 
-// Phase step of a sine, wrapped into the 24-bit phase so that any finite step keeps its pitch.
-uint32_t wrappedStep(double step) {
-    if (!std::isfinite(step)) return 0;
-    const double wrapped = std::fmod(step, PHASE_RANGE);
-    return uint32_t(wrapped < 0.0 ? wrapped + PHASE_RANGE : wrapped) & PHASE_MASK;
-}
-
 // Tuned filter frequency limited to lo .. 0.2 of the filter's rate; NaN gives lo.
 float limitTuned(float f, float lo) { return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo; }
 
@@ -184,6 +177,15 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
     const float bend = std::exp2(smoothedBend) * a4Ratio;
     const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
 
+    // Each band's follower and pan product is the same for every sine of that band; each band keeps its own
+    // partial sums over the voices and sub-voices, added up in band order at the end.
+    alignas(32) float weightL[NUM_BANDS_MAX], weightR[NUM_BANDS_MAX];
+    alignas(32) float sumL[NUM_BANDS_MAX] = {}, sumR[NUM_BANDS_MAX] = {};
+    for (int i = 0; i < n; ++i) {
+        weightL[i] = followerEnvelope[i] * panGainLeft[i];
+        weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
+    }
+
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
         TEnvelope& ampEnv = voiceAmpEnvelope[v];
@@ -191,7 +193,6 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         if (controlWork && !ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
 
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
-        const TRelaxed<float>* vs = voiceModSourceValues[v];
         float E = 1.0f, F = 1.0f;
         voicePitchFactors(v, E, F);
 
@@ -213,26 +214,23 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         const float da =
             clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
                     paramValue(52) + vd[58]);
-        const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+        const float G = (voiceModSourceValues[v][38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
-        for (int k = 0; k < layout.subVoices; ++k) {
-            int32_t* phase = additivePhase[v][k];
-            const double factor = additiveFactor[v][k];
-            for (int i = 0; i < n; ++i) {
-                const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
-                const float value = sineTable[p >> 8] * A;
-                phase[i] = int32_t((p + wrappedStep(double(additiveIncrement[i]) * factor)) & PHASE_MASK);
-                left += followerEnvelope[i] * panGainLeft[i] * value;
-                right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
-            }
-        }
+        for (int k = 0; k < layout.subVoices; ++k)
+            additiveKernel(n, additivePhase[v][k], additiveIncrement, double(additiveFactor[v][k]), A,
+                           sineTable, weightL, weightR, sumL, sumR);
 
         if (controlWork) {
             ampEnv.update();
             pitchEnv.update();
             voiceSampleCounter[v] = counter + 1u;
         }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        left += sumL[i];
+        right += sumR[i];
     }
 }
 

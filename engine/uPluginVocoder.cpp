@@ -285,6 +285,11 @@ void APlugin::initializeVocoderFilters() {
     }
 }
 
+void APlugin::useInstructionSet(TInstructionSet set) {
+    bankKernel = bankKernelFunction(set);
+    additiveKernel = additiveKernelFunction(set);
+}
+
 void APlugin::initializeVocoder() {
     initializeVocoderFilters();
     std::memset(combPosition, 0, sizeof(combPosition));

@@ -83,14 +83,6 @@ __attribute__((target("avx2"))) void runAvx2(int bands, TBankState& s, const flo
 
 } // namespace
 
-bool bankKernelAvailable(TBankKernel kernel) {
-    return kernel == TBankKernel::Sse2 || __builtin_cpu_supports("avx2");
-}
-
-TBankKernel bestBankKernel() {
-    return bankKernelAvailable(TBankKernel::Avx2) ? TBankKernel::Avx2 : TBankKernel::Sse2;
-}
-
-TBankKernelFunction bankKernelFunction(TBankKernel kernel) {
-    return kernel == TBankKernel::Avx2 && bankKernelAvailable(kernel) ? runAvx2 : runSse2;
+TBankKernelFunction bankKernelFunction(TInstructionSet set) {
+    return set == TInstructionSet::Avx2 && instructionSetAvailable(set) ? runAvx2 : runSse2;
 }

@@ -5,6 +5,8 @@
 // same operations in the same order whichever instruction set runs them, so every kernel renders the
 // same bits.
 
+#include "engine/dsp/uInstructionSet.h"
+
 inline constexpr int BANK_BANDS = 32;
 inline constexpr int BANK_LANES = 4;
 inline constexpr int BANK_SIZE = BANK_BANDS * BANK_LANES;
@@ -17,16 +19,10 @@ struct alignas(32) TBankState {
     float high[BANK_SIZE];
 };
 
-enum class TBankKernel { Sse2, Avx2 };
-
 // Runs both sub-samples x1 then x2 (one value per lane) through the first `bands` bands (a multiple of
 // 4) with damping q per lane, and writes each lane's summed output to out[band * 4 + lane].
 using TBankKernelFunction = void (*)(int bands, TBankState& state, const float* q, const float* x1,
                                      const float* x2, float* out);
 
-// Whether this CPU runs the kernel of that instruction set.
-bool bankKernelAvailable(TBankKernel kernel);
-// The widest kernel this CPU runs.
-TBankKernel bestBankKernel();
 // The kernel of an instruction set (the baseline when the CPU lacks it).
-TBankKernelFunction bankKernelFunction(TBankKernel kernel);
+TBankKernelFunction bankKernelFunction(TInstructionSet set);

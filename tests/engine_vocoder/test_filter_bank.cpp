@@ -371,18 +371,18 @@ TEST_F(FilterBank, OtherEditsLetTheBankRingOn) {
 
 // Every instruction set renders the same bits, also where the saturation bites (loud input).
 TEST_F(FilterBank, BothKernelsRenderTheSameBits) {
-    if (!bankKernelAvailable(TBankKernel::Avx2)) GTEST_SKIP() << "this CPU lacks AVX2";
+    if (!instructionSetAvailable(TInstructionSet::Avx2)) GTEST_SKIP() << "this CPU lacks AVX2";
     auto modulator = sa::sine(SECOND / 2, 440.0, RATE, 0.3);
     for (size_t i = SECOND / 4; i < SECOND / 4 + 2000; ++i)
         modulator[i] *= 300.0f;
     const auto carrier = sa::whiteNoise(SECOND / 2, 0.5);
     for (int bands : {12, 32}) {
         Stereo out[2];
-        for (TBankKernel kernel : {TBankKernel::Sse2, TBankKernel::Avx2}) {
+        for (TInstructionSet set : {TInstructionSet::Sse2, TInstructionSet::Avx2}) {
             build();
             configure(bands);
-            fx->bankKernel = bankKernelFunction(kernel);
-            out[int(kernel)] = run(modulator, carrier);
+            fx->useInstructionSet(set);
+            out[int(set)] = run(modulator, carrier);
         }
         EXPECT_GT(sa::rms(out[0].left), 1e-4) << bands << " bands sound";
         EXPECT_EQ(0, std::memcmp(out[0].left.data(), out[1].left.data(), out[0].left.size() * sizeof(float)))
