@@ -49,7 +49,7 @@ void BM_FilterBank(benchmark::State& state) {
             fx->runFilterBank();
             fx->sampleCounter = fx->sampleCounter + 1;
         }
-        benchmark::DoNotOptimize(fx->bandOutput[0]);
+        benchmark::DoNotOptimize(fx->bandOutput[0][0]);
         busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["us_per_sample"] = busy * 1e6 / (double(state.iterations()) * BLOCK);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,6 +15,7 @@
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
 #include "engine/dsp/uNoiseGate.h"
+#include "engine/dsp/uOscillatorKernel.h"
 #include "engine/dsp/uReverb.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
@@ -565,6 +568,10 @@ class APlugin : public AudioEffectX {
         uint8_t bypass;
     };
     TModSlot modSlots[NUM_MOD_SLOTS] = {};
+    // The slots that act, refreshed with the routing; a change to modSlots needs findActiveModSlots.
+    int32_t activeModSlots[NUM_MOD_SLOTS] = {};
+    int32_t activeModSlotCount = 0;
+    void findActiveModSlots();
     TRelaxed<float> voiceModSourceValues[NUM_VOICES][NUM_MOD_SOURCES];
     TRelaxed<float> voiceModDestinationValues[NUM_VOICES][NUM_MOD_DESTINATIONS];
     // Sources outside MOD_SOURCE_PER_VOICE that a voice was given a value of its own (the voices then hold
@@ -588,7 +595,7 @@ class APlugin : public AudioEffectX {
     static int32_t randomBits15();
     float doPinkNoise(int n);
     void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
-    void synthesizeVoice(int voice);
+    void synthesizeVoice(int voice, const TVoiceLayout& layout);
     void finishStoppedVoice(int voice);
     void setOscillatorLevels();
     void setOscillatorSymmetry();
@@ -609,8 +616,10 @@ class APlugin : public AudioEffectX {
     // Per voice: sub-voice increments and wave ranges (every 4 voice samples), phases, noise filters.
     float detunedIncrement[NUM_VOICES][MAX_SUB_VOICES] = {};
     int32_t waveRange[NUM_VOICES][MAX_SUB_VOICES] = {};
-    TRelaxed<float> oscPhase[NUM_VOICES][MAX_SUB_VOICES][3];  // main, spread up, spread down
-    TRelaxed<float> subPhase[NUM_VOICES][MAX_SUB_VOICES];
+    // The phases belong to the render thread; a note start (on either thread) asks for them to restart.
+    float oscPhase[NUM_VOICES][MAX_SUB_VOICES][3] = {}; // main, spread up, spread down
+    float subPhase[NUM_VOICES][MAX_SUB_VOICES] = {};
+    TFlag phaseRestart[NUM_VOICES];
     float spreadUp[NUM_VOICES] = {}, spreadDown[NUM_VOICES] = {};
     float subRatio[NUM_VOICES] = {};
     int32_t subRange[NUM_VOICES] = {};
@@ -646,6 +655,25 @@ class APlugin : public AudioEffectX {
     // Runs every vector kernel in the given instruction set (the baseline where the CPU lacks it).
     void useInstructionSet(TInstructionSet set);
     TAdditiveKernelFunction additiveKernel = additiveKernelFunction(bestInstructionSet());
+    TOscillatorKernelFunction oscillatorKernel = oscillatorKernelFunction(bestInstructionSet());
+
+    // 2^x of the last argument, kept while the argument stays the same (bit for bit).
+    struct TExp2Cache {
+        float argument = 0.0f, value = 1.0f;
+        float operator()(float x) {
+            if (std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(argument)) {
+                argument = x;
+                value = std::exp2(x);
+            }
+            return value;
+        }
+    };
+    // Per voice: the pitch-envelope and pitch-LFO factors, the glide and the tuning of the additive factors.
+    TExp2Cache envelopeExp[NUM_VOICES], lfoExp[NUM_VOICES], glideExp[NUM_VOICES], tuneExp[NUM_VOICES];
+    // Per voice: the oscillators' semitones, sub ratio, spread and noise high-pass.
+    TExp2Cache semitoneExp[NUM_VOICES], subExp[NUM_VOICES], spreadUpExp[NUM_VOICES],
+        spreadDownExp[NUM_VOICES], noiseExp[NUM_VOICES];
+    TExp2Cache xyMultiExp[NUM_VOICES]; // each voice's XY multiplier
 
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
@@ -690,8 +718,8 @@ class APlugin : public AudioEffectX {
     float laneInput[2][NUM_LANES] = {};                // the two sub-samples
     // The carrier of the current sample, [sub-sample][0 left, 1 right], written by the carrier stage.
     float carrierSamples[2][2] = {};
-    // Sum of both sub-sample outputs per band and lane (bankIndex).
-    alignas(32) float bandOutput[NUM_BANDS_MAX * NUM_LANES] = {};
+    // Sum of both sub-sample outputs per lane and band.
+    alignas(32) float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
     // The coefficient update's inputs when it last ran; it runs again when one differs or it is stale
     // (every 128 samples, a filter reset, a sample-rate change).
     struct TCoefficientInputs {

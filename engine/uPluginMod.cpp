@@ -175,6 +175,7 @@ void APlugin::initModulation() {
     }
     for (auto& slot : modSlots)
         slot = {0, 0, 0};
+    activeModSlotCount = 0;
     for (auto& apart : voiceSourceApart)
         apart = 0;
     for (int32_t& count : voiceModWritten)
@@ -200,6 +201,19 @@ void APlugin::routeModSlots() {
             slot.source = k < 14 ? XY_X_SOURCE : XY_Y_SOURCE;
         slot.destination = getModDestinationFromTag(MOD_DESTINATION_TAG[size_t(k)]);
         slot.bypass = getOnOff(MOD_BYPASS_TAG[size_t(k)]) ? 1 : 0;
+    }
+    findActiveModSlots();
+}
+
+// The slots a matrix pass acts on, in slot order: a destination, a source and no bypass.
+void APlugin::findActiveModSlots() {
+    activeModSlotCount = 0;
+    for (int k = 0; k < NUM_MOD_SLOTS; ++k) {
+        const TModSlot& slot = modSlots[k];
+        const int d = slot.destination;
+        const int s = slot.source;
+        if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
+        activeModSlots[activeModSlotCount++] = k;
     }
 }
 
@@ -255,11 +269,11 @@ void APlugin::controlBlockC() {
 // them in written, when given.
 int APlugin::runModMatrix(TRelaxed<float>* destinations, int voice, int32_t* written) {
     int count = 0;
-    for (int k = 0; k < NUM_MOD_SLOTS; ++k) {
+    for (int j = 0; j < activeModSlotCount; ++j) {
+        const int k = activeModSlots[j];
         const TModSlot& slot = modSlots[k];
         const int d = slot.destination;
         const int s = slot.source;
-        if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
         const float a = std::clamp(2.0f * paramValue(MOD_AMOUNT_TAG[size_t(k)]) - 1.0f +
                                        modDestinationValues[MOD_DESTINATION_MOD_AMOUNT[size_t(k)]],
                                    -1.0f, 1.0f);

@@ -110,14 +110,13 @@ void APlugin::mixVocoderModes() {
 
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
         if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
-        // The terms side by side, then their sums in band order.
-        float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
-        for (int i = 0; i < n; ++i) {
-            termL[i] =
-                bandOutput[bankIndex(i, LANE_CARRIER_LEFT)] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
-            termR[i] = bandOutput[bankIndex(i, LANE_CARRIER_RIGHT)] * followerEnvelope[NUM_BANDS_MAX + i] *
-                           panGainRight[i] +
-                       DENORMAL;
+        // The terms of all bands side by side, then their sums in band order.
+        alignas(16) float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
+        for (int i = 0; i < NUM_BANDS_MAX; ++i) {
+            termL[i] = bandOutput[LANE_CARRIER_LEFT][i] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
+            termR[i] =
+                bandOutput[LANE_CARRIER_RIGHT][i] * followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] +
+                DENORMAL;
         }
         for (int i = 0; i < n; ++i) {
             left += termL[i];
@@ -162,10 +161,10 @@ void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) 
     const TRelaxed<float>* vd = voiceModDestinationValues[v];
     const TRelaxed<float>* vs = voiceModSourceValues[v];
     const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
-    envelopeFactor = std::exp2(voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
+    envelopeFactor = envelopeExp[v](voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
     const float dp = clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(v, pitchLfoControlSource) +
                              paramValue(55) + vd[63]);
-    lfoFactor = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+    lfoFactor = lfoExp[v](dp * dp * vs[40] * 7.0f / 12.0f);
 }
 
 // --- Additive --------------------------------------------------------------------------------------------
@@ -206,8 +205,8 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
             }
         }
         if (refresh) {
-            const float base = std::exp2(float(glidePos[v])) * std::exp2((vd[35] * 36.0f + tune + vd[36]) / 12.0f) *
-                               F * E * bend;
+            const float base = glideExp[v](float(glidePos[v])) *
+                               tuneExp[v]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * F * E * bend;
             for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
         }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
@@ -215,7 +217,7 @@ void APlugin::runFilterBank() {
         x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
         x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
     }
-    bankKernel(vocoderBandCount, bank, bankDamping, laneInput[0], laneInput[1], bandOutput);
+    bankKernel(vocoderBandCount, bank, bankDamping, laneInput[0], laneInput[1], bandOutput[0]);
 }
 
 void APlugin::followBand(float& envelope, float& hold, float x) const {
@@ -232,14 +234,36 @@ void APlugin::followBand(float& envelope, float& hold, float x) const {
     }
 }
 
-// Every 4 samples in the bank modes: the level of each band's modulator, left and right.
+// Every 4 samples in the bank modes: the level of each band's modulator, left and right; four bands at a
+// time, each taking the same steps as followBand.
 void APlugin::runBandFollowers() {
     if (!bankOn || (sampleCounter & 3) != 0) return;
-    for (int i = 0; i < vocoderBandCount; ++i) {
-        followBand(followerEnvelope[i], followerHold[0][i],
-                   std::fabs(bandOutput[bankIndex(i, LANE_MODULATOR_LEFT)]) + DENORMAL_OFFSET);
-        followBand(followerEnvelope[NUM_BANDS_MAX + i], followerHold[1][i],
-                   std::fabs(bandOutput[bankIndex(i, LANE_MODULATOR_RIGHT)]) + DENORMAL_OFFSET);
+    const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 attack = _mm_set1_ps(followerAttack), attackRest = _mm_set1_ps(1.0f - followerAttack);
+    const __m128 decay = _mm_set1_ps(followerDecay), decayRest = _mm_set1_ps(1.0f - followerDecay);
+    const __m128 holdStep = _mm_set1_ps(followerHoldStep);
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    const auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    const int lanes[2] = {LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT};
+    for (int side = 0; side < 2; ++side) {
+        float* env = followerEnvelope + side * NUM_BANDS_MAX;
+        float* hold = followerHold[side];
+        const float* in = bandOutput[lanes[side]];
+        for (int i = 0; i < vocoderBandCount; i += 4) {
+            const __m128 x = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(in + i), absMask), eps);
+            const __m128 e = _mm_loadu_ps(env + i);
+            const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
+            const __m128 rise = _mm_cmpgt_ps(x, e);
+            const __m128 fall = _mm_andnot_ps(rise, _mm_cmpge_ps(h, one));
+            const __m128 risen =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, attackRest), _mm_mul_ps(e, attack)), eps);
+            const __m128 fallen = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, decayRest), _mm_mul_ps(e, decay)), eps);
+            _mm_storeu_ps(env + i, select(rise, risen, select(fall, fallen, e)));
+            _mm_storeu_ps(hold + i, select(rise, _mm_setzero_ps(), select(fall, two, h)));
+        }
     }
     publishFollowers();
 }
@@ -288,6 +312,7 @@ void APlugin::initializeVocoderFilters() {
 void APlugin::useInstructionSet(TInstructionSet set) {
     bankKernel = bankKernelFunction(set);
     additiveKernel = additiveKernelFunction(set);
+    oscillatorKernel = oscillatorKernelFunction(set);
 }
 
 void APlugin::initializeVocoder() {

@@ -131,7 +131,8 @@ void APlugin::setSnapedXYModSource(int voice, int axis, float p) {
 // Sources 32..36 from a bipolar position by the global destinations (voice -1) or a voice's.
 void APlugin::setXYSources(float x, float y, int voice) {
     const TRelaxed<float>* d = voice < 0 ? modDestinationValues : voiceModDestinationValues[voice];
-    const float m = std::exp2(4.0f * d[D_XY_MULTI]);
+    // The global writers run on either thread; a voice's only on the render thread, which keeps its 2^x.
+    const float m = voice < 0 ? std::exp2(4.0f * d[D_XY_MULTI]) : xyMultiExp[voice](4.0f * d[D_XY_MULTI]);
     const float distance = m * std::sqrt(x * x + y * y) * INV_SQRT2;
     if (voice < 0) {
         setSnapedXYModSource(0, x * m + d[D_XY_X_AMOUNT]);

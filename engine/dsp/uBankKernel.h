@@ -20,7 +20,7 @@ struct alignas(32) TBankState {
 };
 
 // Runs both sub-samples x1 then x2 (one value per lane) through the first `bands` bands (a multiple of
-// 4) with damping q per lane, and writes each lane's summed output to out[band * 4 + lane].
+// 4) with damping q per lane, and writes each lane's summed output to out[lane * BANK_BANDS + band].
 using TBankKernelFunction = void (*)(int bands, TBankState& state, const float* q, const float* x1,
                                      const float* x2, float* out);
 
