@@ -92,6 +92,8 @@ void BM_EngineMemory(benchmark::State& state) {
         std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
         const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
         state.counters["engine_MB"] = double(after - before) / (1024.0 * 1024.0);
+        // Built once per process, outside the heap, shared by every engine.
+        state.counters["shared_tables_MB"] = double(sizeof(TEngineTables)) / (1024.0 * 1024.0);
         benchmark::DoNotOptimize(fx.get());
     }
 }

@@ -300,14 +300,15 @@ class APlugin : public AudioEffectX {
     TRelaxed<float> modSourceValues[NUM_MOD_SOURCES];
 
     // --- Tables built once by initVariables ------------------------------------------------------------
-    float sineTable[SINE_TABLE_SIZE];
-    float unipolarSineTable[SINE_TABLE_SIZE];
-    float svfCoefficientTable[SVF_COEFFICIENT_TABLE_SIZE];
-    WaveTableSet squareWaves;  // family A
-    WaveTableSet sawWaves;     // family B
+    // The sine, coefficient and wave tables are shared by every engine of the process.
+    const TEngineTables& tables = engineTables();
+    const float* const sineTable = tables.sineTable;
+    const float* const unipolarSineTable = tables.unipolarSineTable;
+    const float* const svfCoefficientTable = tables.svfCoefficientTable;
+    const float (*const squareWaves)[WAVE_TABLE_SIZE] = tables.squareWaves; // family A
+    const float (*const sawWaves)[WAVE_TABLE_SIZE] = tables.sawWaves;       // family B
     int32_t partialCounts[WAVE_RANGE_COUNT];
     int32_t noteToRange[128];
-    FourierWorkArrays fourierWork;
     int32_t destinationKind[NUM_MOD_DESTINATIONS];
     int32_t destinationForTag[NUM_PARAMETERS];
     float modDestinationBase[NUM_MOD_DESTINATIONS];
@@ -427,9 +428,14 @@ class APlugin : public AudioEffectX {
     TRelaxed<int64_t> xyRecordStart{0};
     std::atomic<int64_t> xyRecordTime{0};
     TRelaxed<float> xyRecordInputX{0.0f}, xyRecordInputY{0.0f};
-    TRelaxed<float> xyRecordX[XY_RECORD_LENGTH];
-    TRelaxed<float> xyRecordY[XY_RECORD_LENGTH];
-
+    // The recording, one entry per millisecond: allocated (zeroed) by the first recording, on the main
+    // thread before it raises xyRecording, so an engine that never records does not carry its 4 MB.
+    std::unique_ptr<TRelaxed<float>[]> xyRecordX;
+    std::unique_ptr<TRelaxed<float>[]> xyRecordY;
+    // The recorded value at index i, 0 before the first recording.
+    float xyRecorded(const std::unique_ptr<TRelaxed<float>[]>& track, int64_t i) const {
+        return track ? float(track[size_t(i)]) : 0.0f;
+    }
 
   private:
     // Sources 32..36 from a position and a destination set; the global set writes with setModSource,
@@ -888,7 +894,11 @@ class APlugin : public AudioEffectX {
     float fxMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 
     // Chorus: two 24-bit phases, length and width, band filter of the wet signal.
-    TDelay chorusDelay;
+    // Each delay line holds what its own longest length needs: the chorus 50 ms at the highest rate set so
+    // far (reserved with the rate), the flanger its longest sweep, the tape delay the full 262143 samples.
+    static constexpr float FLANGER_REACH = 16383.0f + 10.0f;
+    static float chorusReach(float rate) { return rate * 0.05f + 1.0f; }
+    TDelay chorusDelay{chorusReach(44100.0f)};
     uint32_t chorusPhase[2] = {};
     uint32_t chorusIncrement[2] = {};
     float chorusLength = 1.0f, chorusWidth = 0.0f;
@@ -896,7 +906,7 @@ class APlugin : public AudioEffectX {
     float chorusHighpassCoef = 0.0f, chorusHighpassInv = 1.0f;
 
     // Flanger.
-    TDelay flangerDelay;
+    TDelay flangerDelay{FLANGER_REACH};
     uint32_t flangerPhase = 0, flangerIncrement = 0;
     float flangerLength = 44.0f, flangerWidth = 0.0f, flangerFeedback = 0.0f, flangerPan = 0.0f;
 

@@ -36,10 +36,7 @@ void APlugin::initVariables() {
     tempo = 120.0f;
     keyboardLatched = 0;
 
-    buildSineTables(sineTable, unipolarSineTable);
-    buildSvfCoefficientTable(svfCoefficientTable);
-    buildNoteRanges(partialCounts, noteToRange);
-    buildWaveTables(squareWaves, sawWaves, fourierWork);
+    buildNoteRanges(partialCounts, noteToRange); // the sine, coefficient and wave tables are shared
 
     initializeVocoder();
     initializeFx();
@@ -91,6 +88,7 @@ void APlugin::setSampleRate(float rate) {
     fxSmoothInv = 1.0f - fxSmooth;
     for (int c = 0; c < 2; ++c) fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
 
+    chorusDelay.reserve(chorusReach(r));
     chorusDelay.init(r);
     flangerDelay.init(r);
     delayLine.init(r);

@@ -88,6 +88,18 @@ void buildBandLimitedWave(std::span<float, WAVE_TABLE_SIZE> wave, int partials, 
 // the saw family first.
 void buildWaveTables(WaveTableSet& squareWaves, WaveTableSet& sawWaves, FourierWorkArrays& work);
 
+// The read-only tables the audio path indexes every sample, built once per process and shared by every
+// engine (they are the same for all).
+struct TEngineTables {
+    float sineTable[SINE_TABLE_SIZE];
+    float unipolarSineTable[SINE_TABLE_SIZE];
+    float svfCoefficientTable[SVF_COEFFICIENT_TABLE_SIZE];
+    WaveTableSet squareWaves;
+    WaveTableSet sawWaves;
+};
+// The shared tables, built by the first call (from any thread; later calls wait for it).
+const TEngineTables& engineTables();
+
 // Modulation routing constants.
 inline constexpr int MOD_TABLE_TAG_COUNT = 2048;
 inline constexpr int MOD_TABLE_SOURCE_COUNT = 52;

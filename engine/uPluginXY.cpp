@@ -1,6 +1,7 @@
 // The XY pad: position, recording, undo and the replay of its 128-point path.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "editor/uEditor.h"
 #include "engine/uPlugin.h"
@@ -220,13 +221,19 @@ void APlugin::startXYRecord() { xyRecording.store(0, std::memory_order_release);
 
 // Hands the latest position (0..1) to the recording and moves the pad there.
 void APlugin::setXYRecord(float x, float y) {
-    if (xyRecording.load(std::memory_order_acquire) == 0) {
-        xyRecordStart = int64_t(uint32_t(sampleCounter));
-        xyRecordTime.store(0, std::memory_order_relaxed);
+    if (!xyRecordX || !xyRecordY) {
+        xyRecordX.reset(new (std::nothrow) TRelaxed<float>[XY_RECORD_LENGTH]());
+        xyRecordY.reset(new (std::nothrow) TRelaxed<float>[XY_RECORD_LENGTH]());
     }
-    xyRecordInputX = x;
-    xyRecordInputY = y;
-    xyRecording.store(1, std::memory_order_release);
+    if (xyRecordX && xyRecordY) { // without room the pad still moves, nothing is recorded
+        if (xyRecording.load(std::memory_order_acquire) == 0) {
+            xyRecordStart = int64_t(uint32_t(sampleCounter));
+            xyRecordTime.store(0, std::memory_order_relaxed);
+        }
+        xyRecordInputX = x;
+        xyRecordInputY = y;
+        xyRecording.store(1, std::memory_order_release);
+    }
     xyGlobal.smoothedX = clampBipolar(2.0f * x - 1.0f);
     xyGlobal.smoothedY = clampBipolar(2.0f * y - 1.0f);
     setXYSources(xyGlobal.smoothedX, xyGlobal.smoothedY, -1);
@@ -264,8 +271,10 @@ void APlugin::endXYRecord() {
         if (k > last - 1) k = last - 1;
         if (k < 0) k = 0;
         const float f = p - float(j);
-        setParameter(TAG_XY_PATH_X + i, xyRecordX[j] + (xyRecordX[k] - xyRecordX[j]) * f);
-        setParameter(TAG_XY_PATH_Y + i, xyRecordY[j] + (xyRecordY[k] - xyRecordY[j]) * f);
+        const float xj = xyRecorded(xyRecordX, j), xk = xyRecorded(xyRecordX, k);
+        const float yj = xyRecorded(xyRecordY, j), yk = xyRecorded(xyRecordY, k);
+        setParameter(TAG_XY_PATH_X + i, xj + (xk - xj) * f);
+        setParameter(TAG_XY_PATH_Y + i, yj + (yk - yj) * f);
     }
 }
 
