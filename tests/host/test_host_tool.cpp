@@ -1,12 +1,16 @@
 // The offline host as a user runs it: a separate process, judged by its files, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,6 +38,48 @@ TRun runHost(const std::string& args) {
     while (std::fgets(buffer, sizeof(buffer), pipe)) run.output += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Runs the host in a process of its own, optionally unable to write files beyond a size, and reports
+// its exit status, what it printed and its peak memory.
+struct TMeasuredRun {
+    int status = -1;
+    std::string output;
+    long peakKilobytes = 0;
+};
+
+TMeasuredRun runMeasured(const std::string& args, long fileSizeLimit = -1) {
+    const std::string command = std::string("exec '") + MERIVOX_HOST_PATH + "' " + args;
+    TMeasuredRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        }
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakKilobytes = usage.ru_maxrss;
+    }
     return run;
 }
 
@@ -134,6 +180,32 @@ TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
         kept >> text;
         EXPECT_EQ(text, "keep") << "the output file is untouched after: " << c.args;
     }
+}
+
+// A render that cannot write its output to the end leaves no file under the output's name: neither a
+// half-written one nor the temporary one beside it, and a file that was there stays as it was.
+TEST(HostTool, AFailedWriteLeavesNoOutputFile) {
+    const std::string dir = tempDir() + "/failed-write";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string kept = dir + "/kept.wav", fresh = dir + "/fresh.aiff";
+    std::ofstream(kept) << "keep";
+    for (const std::string& out : {kept, fresh}) {
+        const TMeasuredRun run = runMeasured("-q -n A3:100:0:8 -o '" + out + "'", 64 * 1024);
+        EXPECT_NE(run.status, 0) << out;
+        EXPECT_NE(run.output.find("cannot write audio file"), std::string::npos) << run.output;
+    }
+    std::ifstream in(kept);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++entries;
+        EXPECT_EQ(entry.path().filename(), "kept.wav") << "left behind";
+    }
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST(HostTool, HelpListsTheOptions) {
