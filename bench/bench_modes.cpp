@@ -1,11 +1,12 @@
 // Ten seconds at 48 kHz through the whole engine: each vocoder mode at 32 and at 16 bands with a held
 // chord, 32 voices, and the heaviest patch. Counters: the real-time factor (seconds of audio per second
-// of work) and the engine's memory.
+// of the rendering thread's processor time, so that other work on a shared machine does not count) and
+// the engine's memory.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
-#include <chrono>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -44,6 +45,13 @@ std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
     return fx;
 }
 
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
     auto fx = makeEngine(patch);
     std::vector<float> l(BLOCK), r(BLOCK), outL(BLOCK), outR(BLOCK);
@@ -53,7 +61,7 @@ void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
     double phase = 0;
     double busy = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < BLOCK; ++i) {  // a voice-like buzz as modulator
                 phase += 130.0 / RATE;
@@ -63,7 +71,7 @@ void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
             fx->processReplacing(in, out, BLOCK);
             benchmark::DoNotOptimize(outL.data());
         }
-        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        busy += threadSeconds() - start;
     }
     state.counters["realtime_x"] = double(SECONDS) * double(state.iterations()) / busy;
 }

@@ -185,6 +185,9 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
     }
 
+    // The sounding sub-voices, gathered for one pass of the kernel over the bands.
+    TAdditiveVoice subVoices[NUM_VOICES * MAX_SUB_VOICES];
+    int sines = 0;
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
         TEnvelope& ampEnv = voiceAmpEnvelope[v];
@@ -216,9 +219,8 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         const float G = (voiceModSourceValues[v][38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
-        for (int k = 0; k < layout.subVoices; ++k)
-            additiveKernel(n, additivePhase[v][k], additiveIncrement, double(additiveFactor[v][k]), A,
-                           sineTable, weightL, weightR, sumL, sumR);
+        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k)
+            subVoices[sines++] = {additivePhase[v][k], double(additiveFactor[v][k]), A};
 
         if (controlWork) {
             ampEnv.update();
@@ -227,6 +229,7 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         }
     }
 
+    additiveKernel(n, subVoices, sines, additiveIncrement, sineTable, weightL, weightR, sumL, sumR);
     for (int i = 0; i < n; ++i) {
         left += sumL[i];
         right += sumR[i];
