@@ -103,8 +103,13 @@ __attribute__((target("avx2"))) void runAvx2(int bands, const TAdditiveVoice* vo
             int32_t* phase = voice.phase + i;
             const __m256i p =
                 _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(phase)), mask);
-            const __m256 value = _mm256_mul_ps(_mm256_i32gather_ps(sineTable, _mm256_srli_epi32(p, 8), 4),
-                                               _mm256_set1_ps(voice.amplitude));
+            // Eight loads by hand: they outrun the gather instruction on the CPUs this runs on.
+            alignas(32) int32_t index[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_srli_epi32(p, 8));
+            const __m256 sine = _mm256_setr_ps(sineTable[index[0]], sineTable[index[1]], sineTable[index[2]],
+                                               sineTable[index[3]], sineTable[index[4]], sineTable[index[5]],
+                                               sineTable[index[6]], sineTable[index[7]]);
+            const __m256 value = _mm256_mul_ps(sine, _mm256_set1_ps(voice.amplitude));
 
             const __m256d f = _mm256_set1_pd(voice.factor);
             const __m256d lo = _mm256_mul_pd(incLo, f);

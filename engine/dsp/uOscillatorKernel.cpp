@@ -110,20 +110,8 @@ __attribute__((target("avx2"))) inline __m256i indexAvx2(__m256 w) {
     return _mm256_and_si256(above, _mm256_blendv_epi8(_mm256_set1_epi32(LAST_INDEX), scaled, below));
 }
 
-// The sample of each oscillator at the given table positions, square x mix + saw x (1 - mix), gathered
-// for the sounding lanes.
-__attribute__((target("avx2"))) inline __m256 samplesAvx2(const TOscillatorBank& b, __m256i at,
-                                                          __m256 sounding) {
-    const __m256 zero = _mm256_setzero_ps();
-    const __m256 square = _mm256_mask_i32gather_ps(zero, b.square, at, sounding, 4);
-    if (!b.saw) return square;
-    const __m256 saw = _mm256_mask_i32gather_ps(zero, b.saw, at, sounding, 4);
-    return _mm256_add_ps(_mm256_mul_ps(square, _mm256_set1_ps(b.mix)),
-                         _mm256_mul_ps(saw, _mm256_set1_ps(1.0f - b.mix)));
-}
-
 __attribute__((target("avx2"))) void runAvx2(const TOscillatorBank& b, float& s1, float& s2) {
-    alignas(32) float first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
+    alignas(32) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int o = 0; o < b.count; o += 8) {
         const __m256 p = _mm256_loadu_ps(b.phase + o);
@@ -133,19 +121,13 @@ __attribute__((target("avx2"))) void runAvx2(const TOscillatorBank& b, float& s1
         const __m256i sounding = _mm256_cmpgt_epi32(_mm256_set1_epi32(b.count - o), lane);
         _mm256_maskstore_ps(b.phase + o, sounding, fracAvx2(_mm256_add_ps(p1, st)));
         const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.tableStart + o));
-        const __m256 mask = _mm256_castsi256_ps(sounding);
-        _mm256_store_ps(first + o,
-                        samplesAvx2(b, _mm256_add_epi32(base, indexAvx2(warpAvx2(p, b.warp))), mask));
-        _mm256_store_ps(second + o,
-                        samplesAvx2(b, _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, b.warp))), mask));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(first + o),
+                           _mm256_add_epi32(base, indexAvx2(warpAvx2(p, b.warp))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(second + o),
+                           _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, b.warp))));
     }
-    float a = 0.0f, c = 0.0f;
-    for (int o = 0; o < b.count; ++o) {
-        a += first[o];
-        c += second[o];
-    }
-    s1 = a;
-    s2 = c;
+    // The samples by plain loads, which outrun the gather instruction here.
+    sumInOrder(b, first, second, s1, s2);
 }
 
 } // namespace
