@@ -22,25 +22,25 @@ constexpr int32_t KEY_REGION_ROWS = KEY_OCTAVES * KEY_OCTAVE_ROWS;
 
 // The lowest octave; every further octave lies 168 pixels to the right and 12 notes higher.
 constexpr std::array<TKeyRegion, KEY_OCTAVE_ROWS> KEY_OCTAVE_REGION = {{
-    {1, 0, 14, 60, 60, 0},    // C
-    {15, 41, 9, 19, 60, 0},   // C, lower part
-    {15, 0, 15, 40, 40, 1},   // C sharp
-    {24, 41, 24, 19, 60, 2},  // D, lower
-    {31, 0, 10, 41, 60, 2},   // D, upper
-    {41, 0, 15, 41, 40, 3},   // D sharp
-    {48, 41, 24, 19, 60, 4},  // E, lower
-    {57, 0, 15, 41, 60, 4},   // E, upper
-    {73, 0, 14, 60, 60, 5},   // F
-    {87, 41, 9, 19, 60, 5},   // F, lower part
-    {87, 0, 15, 40, 40, 6},   // F sharp
-    {96, 41, 24, 19, 60, 7},  // G, lower
-    {103, 0, 10, 41, 60, 7},  // G, upper
-    {113, 0, 15, 40, 40, 8},  // G sharp
-    {121, 41, 24, 19, 60, 9}, // A, lower
-    {128, 0, 10, 41, 60, 9},  // A, upper
-    {137, 0, 15, 40, 40, 10}, // A sharp
+    {1, 0, 14, 60, 60, 0},     // C
+    {15, 41, 9, 19, 60, 0},    // C, lower part
+    {15, 0, 15, 40, 40, 1},    // C sharp
+    {24, 41, 24, 19, 60, 2},   // D, lower
+    {31, 0, 10, 41, 60, 2},    // D, upper
+    {41, 0, 15, 41, 40, 3},    // D sharp
+    {48, 41, 24, 19, 60, 4},   // E, lower
+    {57, 0, 15, 41, 60, 4},    // E, upper
+    {73, 0, 14, 60, 60, 5},    // F
+    {87, 41, 9, 19, 60, 5},    // F, lower part
+    {87, 0, 15, 40, 40, 6},    // F sharp
+    {96, 41, 24, 19, 60, 7},   // G, lower
+    {103, 0, 10, 41, 60, 7},   // G, upper
+    {113, 0, 15, 40, 40, 8},   // G sharp
+    {121, 41, 24, 19, 60, 9},  // A, lower
+    {128, 0, 10, 41, 60, 9},   // A, upper
+    {137, 0, 15, 40, 40, 10},  // A sharp
     {144, 41, 24, 19, 60, 11}, // B, lower
-    {153, 0, 15, 41, 60, 11}, // B, upper
+    {153, 0, 15, 41, 60, 11},  // B, upper
 }};
 
 constexpr std::array<TKeyRegion, KEY_REGION_ROWS> KEY_REGION = [] {

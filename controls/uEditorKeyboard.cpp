@@ -62,7 +62,8 @@ void TKeyboardDisplay::draw(CDrawContext* context) {
             continue;
         }
         if (!pressed || !plugin->getOnOff(TAG_HELD_NOTE + note)) continue;
-        const CRect dest(left + x, top + y, left + x + keyEdge(r.width, scale), top + y + keyEdge(r.height, scale));
+        const CRect dest(left + x, top + y, left + x + keyEdge(r.width, scale),
+                         top + y + keyEdge(r.height, scale));
         pressed->draw(context, dest, CPoint(x, y), 1.f);
     }
 
@@ -80,7 +81,8 @@ void TKeyboardDisplay::draw(CDrawContext* context) {
 CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
     pressedNote = -1;
     APlugin* plugin = getUPlugin(this);
-    if (!getMouseEnabled() || !getUEditor(this) || !plugin || !(buttons.isLeftButton() || buttons.isRightButton()))
+    if (!getMouseEnabled() || !getUEditor(this) || !plugin ||
+        !(buttons.isLeftButton() || buttons.isRightButton()))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 
     const double x = where.x - size.left, y = where.y - size.top;

@@ -20,8 +20,8 @@ TSpecDisplay::TSpecDisplay(const CRect& size, IControlListener* listener, int32_
         const int32_t inset = static_cast<int32_t>(s * 15.0f * static_cast<float>(r) + s * 10.0f);
         const float span = viewWidth - s * 30.0f * static_cast<float>(r) - s * 20.0f;
         for (int32_t k = 0; k < POINTS; ++k)
-            xPositions[r][k] =
-                static_cast<int32_t>(left + inset + static_cast<int32_t>(span * static_cast<float>(k) / 32.0f));
+            xPositions[r][k] = static_cast<int32_t>(
+                left + inset + static_cast<int32_t>(span * static_cast<float>(k) / 32.0f));
         rowOffsets[r] = static_cast<int32_t>(static_cast<float>(r + 2) * 9.0f * s);
     }
 }
@@ -41,7 +41,8 @@ void TSpecDisplay::updateDisplay(int32_t counter) {
     // be rebuilding.
     auto* editor = dynamic_cast<uEditor*>(listener);
     if (!editor || !editor->getPlugin()) return;
-    if (counter == frameCounter.load(std::memory_order_relaxed) || drawing.load(std::memory_order_acquire)) return;
+    if (counter == frameCounter.load(std::memory_order_relaxed) || drawing.load(std::memory_order_acquire))
+        return;
     frameCounter.store(counter, std::memory_order_relaxed);
     setDirty(true);
 }

@@ -50,16 +50,19 @@ PixelRect bitmapRect(int x, int y, int base, const TCorrections& c, int si) {
 
 PixelRect menuRect(const TMenuPlace& m, const TCorrections& c, int si, bool sourceMenu = false) {
     const auto& extra = sourceMenu ? SOURCE_MENU_TOP_EXTRA : MENU_TOP_EXTRA;
-    return {place(m.x, si, correctionX(c, si)), place(m.y, si, correctionY(c, si)) + extra[si], scaled(m.w, si),
-            scaled(MENU_HEIGHT, si)};
+    return {place(m.x, si, correctionX(c, si)), place(m.y, si, correctionY(c, si)) + extra[si],
+            scaled(m.w, si), scaled(MENU_HEIGHT, si)};
 }
 
 // Views the editor builds itself, and hot spots and readouts sized in pixels.
 PixelRect boxRect(const TBox& b, int si, const TCorrections& c = {}) {
-    return {place(b.x, si, correctionX(c, si)), place(b.y, si, correctionY(c, si)), scaled(b.w, si), scaled(b.h, si)};
+    return {place(b.x, si, correctionX(c, si)), place(b.y, si, correctionY(c, si)), scaled(b.w, si),
+            scaled(b.h, si)};
 }
 
-PixelRect sizedRect(int x, int y, int w, int h, int si) { return boxRect({x, y, w, h}, si); }
+PixelRect sizedRect(int x, int y, int w, int h, int si) {
+    return boxRect({x, y, w, h}, si);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Drawing.
@@ -101,19 +104,23 @@ void selectLabelFont(const Canvas& c, double size, bool bold = true) {
 }
 
 // Draws a text with its vertical centre at cy; returns the ink rectangle.
-PixelRect text(const Canvas& c, const char* t, double x, double cy, Align align, const Rgb& ink, double alpha = 1.0) {
+PixelRect text(const Canvas& c, const char* t, double x, double cy, Align align, const Rgb& ink,
+               double alpha = 1.0) {
     cairo_text_extents_t te;
     cairo_font_extents_t fe;
     cairo_text_extents(c.cr, t, &te);
     cairo_font_extents(c.cr, &fe);
-    double left = align == Align::kLeft ? x : align == Align::kCentre ? x - te.x_advance / 2 : x - te.x_advance;
+    double left = align == Align::kLeft     ? x
+                  : align == Align::kCentre ? x - te.x_advance / 2
+                                            : x - te.x_advance;
     left = std::round(left);
     const double baseline = std::round(cy + (fe.ascent - fe.descent) / 2);
     setColour(c.cr, ink, alpha);
     cairo_move_to(c.cr, left, baseline);
     cairo_show_text(c.cr, t);
     const PixelRect drawn{static_cast<int>(std::floor(left + te.x_bearing)),
-                          static_cast<int>(std::floor(baseline + te.y_bearing)), static_cast<int>(std::ceil(te.width)) + 1,
+                          static_cast<int>(std::floor(baseline + te.y_bearing)),
+                          static_cast<int>(std::ceil(te.width)) + 1,
                           static_cast<int>(std::ceil(te.height)) + 1};
     if (gRecord) {
         gRecord->labels.push_back(drawn);
@@ -127,7 +134,9 @@ struct LabelStyle {
     double size = kLabelSize;
 };
 
-double labelAlpha(bool dim) { return dim ? 0.32 : 1.0; }
+double labelAlpha(bool dim) {
+    return dim ? 0.32 : 1.0;
+}
 
 // Labels beside a control's rectangle, a small gap away.
 void labelBelow(const Canvas& c, const PixelRect& r, const char* t, bool dim = false, double gap = 1.5) {
@@ -205,7 +214,8 @@ void displayPanel(const Canvas& c, const PixelRect& r) {
 
 // A raised section panel in 100 % coordinates.
 void section(const Canvas& c, int x, int y, int w, int h, bool dim = false) {
-    const double x0 = scaled(x, c.si), y0 = scaled(y, c.si), x1 = scaled(x + w, c.si), y1 = scaled(y + h, c.si);
+    const double x0 = scaled(x, c.si), y0 = scaled(y, c.si), x1 = scaled(x + w, c.si),
+                 y1 = scaled(y + h, c.si);
     roundedRect(c.cr, x0 + 0.5, y0 + 0.5, x1 - x0 - 1, y1 - y0 - 1, 4 * c.s);
     setColour(c.cr, dim ? mix(kSection, kPanel, 0.6) : kSection);
     cairo_fill_preserve(c.cr);
@@ -267,7 +277,8 @@ void hotSpot(const Canvas& c, const PixelRect& r, const char* glyph) {
     if (!std::strcmp(glyph, "-") || !std::strcmp(glyph, "+")) {
         const double len = std::round(u * 0.5), th = std::max(1.0, std::round(c.s));
         cairo_rectangle(c.cr, std::round(cx - len / 2), std::round(cy - th / 2), len, th);
-        if (glyph[0] == '+') cairo_rectangle(c.cr, std::round(cx - th / 2), std::round(cy - len / 2), th, len);
+        if (glyph[0] == '+')
+            cairo_rectangle(c.cr, std::round(cx - th / 2), std::round(cy - len / 2), th, len);
         cairo_fill(c.cr);
     } else { // a menu: three lines
         const double len = std::round(u * 0.55), th = std::max(1.0, std::round(c.s));
@@ -285,7 +296,8 @@ void octavePair(const Canvas& c, int pair, int w, int h, bool dim = false) {
     hotSpot(c, down, "-");
     hotSpot(c, up, "+");
     selectLabelFont(c, 6.2);
-    text(c, "OCT", (down.x + down.w + up.x) / 2.0, down.y + down.h / 2.0, Align::kCentre, kLabelInk, labelAlpha(dim));
+    text(c, "OCT", (down.x + down.w + up.x) / 2.0, down.y + down.h / 2.0, Align::kCentre, kLabelInk,
+         labelAlpha(dim));
 }
 
 // The plate of the two-state button, for the controller-assignment menu that draws nothing itself.
@@ -351,19 +363,25 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     section(c, 4, 646, 1124, 74);
 
     // --- Top strip.
-    const PixelRect preset = {scaled(PRESET_MENU.x, si), scaled(PRESET_MENU.y, si) + PRESET_MENU_Y_CORRECTION[si],
+    const PixelRect preset = {scaled(PRESET_MENU.x, si),
+                              scaled(PRESET_MENU.y, si) + PRESET_MENU_Y_CORRECTION[si],
                               scaled(PRESET_MENU.w, si), scaled(PRESET_MENU.h, si)};
     box(c, preset);
     labelLeft(c, preset, "PRESET");
-    const PixelRect folder = {place(FOLDER_MENU.x, si), place(FOLDER_MENU.y, si) + FOLDER_MENU_Y_CORRECTION[si],
+    const PixelRect folder = {place(FOLDER_MENU.x, si),
+                              place(FOLDER_MENU.y, si) + FOLDER_MENU_Y_CORRECTION[si],
                               scaled(FOLDER_MENU.w, si), scaled(FOLDER_MENU.h, si)};
     box(c, folder);
-    const PixelRect prevPreset = bitmapRect(PREV_PRESET_BUTTON.x, PREV_PRESET_BUTTON.y, 10010, PRESET_ARROW_CORRECTIONS, si);
+    const PixelRect prevPreset =
+        bitmapRect(PREV_PRESET_BUTTON.x, PREV_PRESET_BUTTON.y, 10010, PRESET_ARROW_CORRECTIONS, si);
     c.control(prevPreset, 10010);
-    c.control(bitmapRect(NEXT_PRESET_BUTTON.x, NEXT_PRESET_BUTTON.y, 10011, PRESET_ARROW_CORRECTIONS, si), 10011);
-    const PixelRect prevFolder = bitmapRect(PREV_FOLDER_BUTTON.x, PREV_FOLDER_BUTTON.y, 10010, FOLDER_ARROW_CORRECTIONS, si);
+    c.control(bitmapRect(NEXT_PRESET_BUTTON.x, NEXT_PRESET_BUTTON.y, 10011, PRESET_ARROW_CORRECTIONS, si),
+              10011);
+    const PixelRect prevFolder =
+        bitmapRect(PREV_FOLDER_BUTTON.x, PREV_FOLDER_BUTTON.y, 10010, FOLDER_ARROW_CORRECTIONS, si);
     c.control(prevFolder, 10010);
-    c.control(bitmapRect(NEXT_FOLDER_BUTTON.x, NEXT_FOLDER_BUTTON.y, 10011, FOLDER_ARROW_CORRECTIONS, si), 10011);
+    c.control(bitmapRect(NEXT_FOLDER_BUTTON.x, NEXT_FOLDER_BUTTON.y, 10011, FOLDER_ARROW_CORRECTIONS, si),
+              10011);
     labelLeft(c, {prevFolder.x, folder.y, prevFolder.w, folder.h}, "FOLDER");
 
     const PixelRect edited = bitmapRect(GO_TO_EDITED_BUTTON.x, GO_TO_EDITED_BUTTON.y, 10012, {}, si);
@@ -371,7 +389,8 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     const PixelRect help = bitmapRect(HELP_BUTTON.x, HELP_BUTTON.y, 10012, {}, si);
     const PixelRect ecs = bitmapRect(ECS_MENU.x, ECS_MENU.y, 10012, {}, si);
     const PixelRect manager = bitmapRect(SHOW_MANAGER_BUTTON.x, SHOW_MANAGER_BUTTON.y, 10012, {}, si);
-    for (const PixelRect& r : {edited, original, help, manager}) c.control(r, 10012);
+    for (const PixelRect& r : {edited, original, help, manager})
+        c.control(r, 10012);
     buttonPlate(c, ecs);
     labelLeft(c, edited, "EDITED");
     labelLeft(c, original, "ORIGINAL");
@@ -390,21 +409,24 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
                      scaled(VU_METER_SIZE.y, si)};
         unlitMeter(c, meters[i]);
     }
-    labelBelow(c, {meters[0].x, meters[0].y, meters[1].x + meters[1].w - meters[0].x, meters[0].h}, "IN", false, 2);
-    labelBelow(c, {meters[2].x, meters[2].y, meters[3].x + meters[3].w - meters[2].x, meters[2].h}, "OUT", false, 2);
+    labelBelow(c, {meters[0].x, meters[0].y, meters[1].x + meters[1].w - meters[0].x, meters[0].h}, "IN",
+               false, 2);
+    labelBelow(c, {meters[2].x, meters[2].y, meters[3].x + meters[3].w - meters[2].x, meters[2].h}, "OUT",
+               false, 2);
 
     const PixelRect name = boxRect(NAME_READOUT, si, READOUT_CORRECTIONS);
     const PixelRect value = boxRect(VALUE_READOUT, si, READOUT_CORRECTIONS);
     box(c, name);
     box(c, value);
     c.control(bitmapRect(SHOW_BACK_BUTTON.x, SHOW_BACK_BUTTON.y, 10002, {}, si), 10002);
-    const PixelRect controlMenu = sizedRect(CONTROL_MENU_BUTTON.x, CONTROL_MENU_BUTTON.y, CONTROL_MENU_BUTTON.w,
-                                            CONTROL_MENU_BUTTON.h, si);
+    const PixelRect controlMenu = sizedRect(CONTROL_MENU_BUTTON.x, CONTROL_MENU_BUTTON.y,
+                                            CONTROL_MENU_BUTTON.w, CONTROL_MENU_BUTTON.h, si);
     {
         // Only the part inside the window is a button; a glyph at its visible centre.
         const int visible = std::min(controlMenu.w, c.width - controlMenu.x - scaled(6, si));
-        hotSpot(c, {controlMenu.x + scaled(4, si), controlMenu.y + scaled(6, si), visible - scaled(4, si),
-                    controlMenu.h - scaled(12, si)},
+        hotSpot(c,
+                {controlMenu.x + scaled(4, si), controlMenu.y + scaled(6, si), visible - scaled(4, si),
+                 controlMenu.h - scaled(12, si)},
                 "menu");
     }
 
@@ -413,7 +435,8 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     const PixelRect mode = menuRect(VOCODER_MODE_MENU, {}, si);
     const PixelRect bands = menuRect(BAND_COUNT_MENU, {}, si);
     const PixelRect variable = menuRect(BAND_VAR_MENU, {}, si);
-    for (const PixelRect& r : {mode, bands, variable}) box(c, r);
+    for (const PixelRect& r : {mode, bands, variable})
+        box(c, r);
     labelLeft(c, mode, "MODE");
     labelLeft(c, bands, "BANDS");
     labelLeft(c, variable, "BAR EDIT");
@@ -431,7 +454,8 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     // --- Page buttons, the middle page (its own image), filters and effect switches.
     title(c, "PAGE", 16, 385);
     for (size_t i = 0; i < PAGE_BUTTONS.size(); ++i)
-        c.control(bitmapRect(PAGE_BUTTONS[i].x, PAGE_BUTTONS[i].y, 10030, {}, si), 10030 + static_cast<int>(i));
+        c.control(bitmapRect(PAGE_BUTTONS[i].x, PAGE_BUTTONS[i].y, 10030, {}, si),
+                  10030 + static_cast<int>(i));
     c.control({place(MID_PAGE_AREA.x, si), place(MID_PAGE_AREA.y, si), scaled(MID_PAGE_LAYOUT_SIZE.w, si),
                scaled(MID_PAGE_LAYOUT_SIZE.h, si)},
               10052);
@@ -476,7 +500,8 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     const PixelRect up = menuRect(PITCH_BEND_UP_MENU, {}, si);
     const PixelRect down = menuRect(PITCH_BEND_DOWN_MENU, {}, si);
     const PixelRect octave = menuRect(KEYBOARD_OCTAVE_MENU, {}, si);
-    for (const PixelRect& r : {up, down, octave}) box(c, r);
+    for (const PixelRect& r : {up, down, octave})
+        box(c, r);
     labelLeft(c, up, "BEND UP");
     labelLeft(c, down, "BEND DOWN");
     labelLeft(c, octave, "OCTAVE");
@@ -539,7 +564,8 @@ void drawBack(cairo_t* cr, int, int, double w, double h, double s) {
         // A dotted leader to the control.
         const double y = std::round(r.y + r.h / 2.0) + 0.5 * std::round(s);
         for (double x = ink.x + ink.w + 6 * s; x < r.x - 8 * s; x += 4 * s) {
-            cairo_rectangle(cr, std::round(x), std::round(y), std::max(1.0, std::round(s)), std::max(1.0, std::round(s)));
+            cairo_rectangle(cr, std::round(x), std::round(y), std::max(1.0, std::round(s)),
+                            std::max(1.0, std::round(s)));
             setColour(cr, kLabelInk, 0.25);
             cairo_fill(cr);
         }
@@ -575,7 +601,8 @@ void drawBack(cairo_t* cr, int, int, double w, double h, double s) {
     labelRight(c, reset, "RESET");
 
     selectLabelFont(c, 8.4, false);
-    text(c, "CLICK ANYWHERE ELSE TO RETURN TO THE FRONT", w / 2, scaled(650, si), Align::kCentre, kLabelInk, 0.6);
+    text(c, "CLICK ANYWHERE ELSE TO RETURN TO THE FRONT", w / 2, scaled(650, si), Align::kCentre, kLabelInk,
+         0.6);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -693,7 +720,9 @@ void vocoderScreen(cairo_t* cr, int, int, double w, double h, double s) {
 void vocAddScreen(cairo_t* cr, int, int, double w, double h, double s) {
     drawVocoderScreen(cr, w, h, s, Carrier::kVocoderAdditive);
 }
-void noiseScreen(cairo_t* cr, int, int, double w, double h, double s) { drawVocoderScreen(cr, w, h, s, Carrier::kNoise); }
+void noiseScreen(cairo_t* cr, int, int, double w, double h, double s) {
+    drawVocoderScreen(cr, w, h, s, Carrier::kNoise);
+}
 
 // A small keyboard glyph: lit when the additive partials follow the keyboard.
 void keyboardGlyph(const Canvas& c, double x, double y, double w, double h, bool lit) {
@@ -705,7 +734,8 @@ void keyboardGlyph(const Canvas& c, double x, double y, double w, double h, bool
         cairo_fill(c.cr);
     }
     for (int i : {0, 1, 3, 4, 5}) {
-        cairo_rectangle(c.cr, std::round(x + (i + 0.65) * kw), std::round(y), std::round(kw * 0.7), std::round(h * 0.6));
+        cairo_rectangle(c.cr, std::round(x + (i + 0.65) * kw), std::round(y), std::round(kw * 0.7),
+                        std::round(h * 0.6));
         setColour(c.cr, lit ? kAccentDeep : kPanelDeep);
         cairo_fill(c.cr);
     }
@@ -726,7 +756,9 @@ void drawAdditiveScreen(cairo_t* cr, double w, double h, double s, bool tracked)
          scaled(76, c.si), Align::kCentre, tracked ? kTitleInk : kLabelInk, tracked ? 1.0 : 0.55);
 }
 
-void additiveScreen(cairo_t* cr, int, int, double w, double h, double s) { drawAdditiveScreen(cr, w, h, s, false); }
+void additiveScreen(cairo_t* cr, int, int, double w, double h, double s) {
+    drawAdditiveScreen(cr, w, h, s, false);
+}
 void additiveTrackedScreen(cairo_t* cr, int, int, double w, double h, double s) {
     drawAdditiveScreen(cr, w, h, s, true);
 }
@@ -836,8 +868,8 @@ void xyPage(cairo_t* cr, int, int, double w, double h, double s) {
     for (int a = 0; a < 2; ++a) {
         const int k0 = 2 + 4 * a;
         const PixelRect knob0 = knobRect(XY_KNOBS[k0], si);
-        const PixelRect menu0 = menuRect({290 + 4 * a, XY_DESTINATION_MENUS[4 * a].x, XY_DESTINATION_MENUS[4 * a].y,
-                                          XY_DESTINATION_MENU_WIDTH},
+        const PixelRect menu0 = menuRect({290 + 4 * a, XY_DESTINATION_MENUS[4 * a].x,
+                                          XY_DESTINATION_MENUS[4 * a].y, XY_DESTINATION_MENU_WIDTH},
                                          {}, si, true);
         const PixelRect switch0 = bitmapRect(XY_SWITCHES[1 + 4 * a].x, XY_SWITCHES[1 + 4 * a].y, 10012,
                                              PAGE_SWITCH_CORRECTIONS, si);
@@ -889,7 +921,9 @@ void drawOscPage(cairo_t* cr, double w, double h, double s, OscState state) {
     auto knob = [&](int tag, const char* label, bool above = false) {
         knobAt(c, knobOf(OSC_KNOBS, tag), label, above, dimKnob(tag));
     };
-    auto sw = [&](int tag) { return switchAt(c, switchOf(OSC_SWITCHES, tag), 10012, PAGE_SWITCH_CORRECTIONS); };
+    auto sw = [&](int tag) {
+        return switchAt(c, switchOf(OSC_SWITCHES, tag), 10012, PAGE_SWITCH_CORRECTIONS);
+    };
     const bool oscDim = all || state == OscState::kNoOscillator;
 
     section(c, 4, 4, 142, 95, all);
@@ -967,7 +1001,9 @@ void drawOscPage(cairo_t* cr, double w, double h, double s, OscState state) {
     labelAbove(c, pitchSource, "SOURCE", all, 3);
 }
 
-void oscPage(cairo_t* cr, int, int, double w, double h, double s) { drawOscPage(cr, w, h, s, OscState::kActive); }
+void oscPage(cairo_t* cr, int, int, double w, double h, double s) {
+    drawOscPage(cr, w, h, s, OscState::kActive);
+}
 void oscPageBypassed(cairo_t* cr, int, int, double w, double h, double s) {
     drawOscPage(cr, w, h, s, OscState::kBypassed);
 }
@@ -1002,11 +1038,12 @@ void modPage(cairo_t* cr, int, int, double w, double h, double s) {
     box(c, source);
     labelLeft(c, source, "SOURCE");
     const char* const names[4] = {"BOOST", "SMOOTH", "THRESHOLD", "HOLD"};
-    for (int i = 0; i < 4; ++i) knobAt(c, FOLLOWER_KNOBS[i], names[i]);
+    for (int i = 0; i < 4; ++i)
+        knobAt(c, FOLLOWER_KNOBS[i], names[i]);
     const PixelRect left = {place(VU_METERS[5].x, si), place(VU_METERS[5].y, si), scaled(VU_METER_SIZE.x, si),
                             scaled(VU_METER_SIZE.y, si)};
-    const PixelRect right = {place(VU_METERS[4].x, si), place(VU_METERS[4].y, si), scaled(VU_METER_SIZE.x, si),
-                             scaled(VU_METER_SIZE.y, si)};
+    const PixelRect right = {place(VU_METERS[4].x, si), place(VU_METERS[4].y, si),
+                             scaled(VU_METER_SIZE.x, si), scaled(VU_METER_SIZE.y, si)};
     unlitMeter(c, left);
     unlitMeter(c, right);
     labelBelow(c, {left.x, left.y, right.x + right.w - left.x, left.h}, "LEVEL", false, 2);
@@ -1039,20 +1076,48 @@ void fxPage(cairo_t* cr, int, int, double w, double h, double s) {
         const char* labels[6];
     };
     static const Column columns[5] = {
-        {"CHORUS", 4, 150, 59, {65, 60, 61, 62, 63, 64}, {"MIX", "LENGTH", "WIDTH", "SPEED", "LOW PASS", "HIGH PASS"}},
-        {"FLANGER", 158, 154, 66, {72, 67, 68, 69, 70, 71}, {"MIX", "LENGTH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
-        {"PHASER", 316, 154, 73, {79, 74, 76, 77, 75, 78}, {"MIX", "PITCH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
-        {"DELAY", 474, 154, 80, {87, 81, 82, 84, 85, 86}, {"MIX", "LEFT", "RIGHT", "FEEDBACK", "LOW PASS", "HIGH PASS"}},
-        {"REVERB", 632, 148, 88, {94, 89, 90, 91, 92, 93}, {"MIX", "PRE-DELAY", "SIZE", "LENGTH", "DAMP", "HIGH PASS"}},
+        {"CHORUS",
+         4,
+         150,
+         59,
+         {65, 60, 61, 62, 63, 64},
+         {"MIX", "LENGTH", "WIDTH", "SPEED", "LOW PASS", "HIGH PASS"}},
+        {"FLANGER",
+         158,
+         154,
+         66,
+         {72, 67, 68, 69, 70, 71},
+         {"MIX", "LENGTH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
+        {"PHASER",
+         316,
+         154,
+         73,
+         {79, 74, 76, 77, 75, 78},
+         {"MIX", "PITCH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
+        {"DELAY",
+         474,
+         154,
+         80,
+         {87, 81, 82, 84, 85, 86},
+         {"MIX", "LEFT", "RIGHT", "FEEDBACK", "LOW PASS", "HIGH PASS"}},
+        {"REVERB",
+         632,
+         148,
+         88,
+         {94, 89, 90, 91, 92, 93},
+         {"MIX", "PRE-DELAY", "SIZE", "LENGTH", "DAMP", "HIGH PASS"}},
     };
     for (const Column& col : columns) {
         section(c, col.x, 4, col.width, 256);
         title(c, col.name, col.x + 8, 16);
-        const PixelRect on = switchAt(c, switchOf(FX_SWITCHES, col.switchTag), 10012, PAGE_SWITCH_CORRECTIONS);
+        const PixelRect on =
+            switchAt(c, switchOf(FX_SWITCHES, col.switchTag), 10012, PAGE_SWITCH_CORRECTIONS);
         labelLeft(c, on, "ON", false, 3);
-        for (int k = 0; k < 6; ++k) knobAt(c, knobOf(FX_KNOBS, col.knobs[k]), col.labels[k]);
+        for (int k = 0; k < 6; ++k)
+            knobAt(c, knobOf(FX_KNOBS, col.knobs[k]), col.labels[k]);
     }
-    labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, 58), 10012, PAGE_SWITCH_CORRECTIONS), "ALL OFF", false, 1);
+    labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, 58), 10012, PAGE_SWITCH_CORRECTIONS), "ALL OFF", false,
+               1);
     labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, 83), 10012, PAGE_SWITCH_CORRECTIONS), "SYNC", false, 1);
 }
 
@@ -1064,18 +1129,22 @@ const std::vector<ImageSpec> kBackgrounds = {
     {10001, EDITOR_SIZE.w, EDITOR_SIZE.h, 1, Layout::kSingle, "back background", drawBack},
     {10002, 176, 80, 2, Layout::kTwoStates, "logo button", drawLogo},
     {10050, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page XY Controls", xyPage},
-    {10051, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Carrier Oscillator", oscPage},
+    {10051, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Carrier Oscillator",
+     oscPage},
     {10052, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page FX Controls", fxPage},
-    {10053, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Modulators/Follower", modPage},
-    {10054, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Group Triggers", groupPage},
-    {10055, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Carrier Oscillator, bypassed",
-     oscPageBypassed},
+    {10053, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Modulators/Follower",
+     modPage},
+    {10054, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Group Triggers",
+     groupPage},
+    {10055, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle,
+     "page Carrier Oscillator, bypassed", oscPageBypassed},
     {10056, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle,
      "page Carrier Oscillator, tuned carrier", oscPageNoOscillator},
     {10058, MID_PAGE_LAYOUT_SIZE.w, MID_PAGE_LAYOUT_SIZE.h, 1, Layout::kSingle, "page Wave-3D", wavePage},
     {10060, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Vocoder", vocoderScreen},
     {10061, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Additive", additiveScreen},
-    {10062, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Vocoder+Additive", vocAddScreen},
+    {10062, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Vocoder+Additive",
+     vocAddScreen},
     {10063, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Noise", noiseScreen},
     {10064, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Tuned Noise", tunedNoiseScreen},
     {10065, VOC_SCREEN_AREA.w, VOC_SCREEN_AREA.h, 1, Layout::kSingle, "screen Tuned Comb", tunedCombScreen},
@@ -1091,7 +1160,9 @@ const std::vector<ImageSpec> kBackgrounds = {
 
 } // namespace
 
-const std::vector<ImageSpec>& backgroundImages() { return kBackgrounds; }
+const std::vector<ImageSpec>& backgroundImages() {
+    return kBackgrounds;
+}
 
 BackgroundLayout backgroundLayout(int base, int scaleIndex) {
     BackgroundLayout out;

@@ -17,7 +17,9 @@ const std::vector<ImageSpec>& backgroundImages();
 
 struct PixelRect {
     int x, y, w, h;
-    bool intersects(const PixelRect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool intersects(const PixelRect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
     bool inside(int width, int height) const { return x >= 0 && y >= 0 && x + w <= width && y + h <= height; }
 };
 
