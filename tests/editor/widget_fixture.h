@@ -74,7 +74,9 @@ class WidgetTest : public EditorTest {
         for (size_t i = 0; i < EDITOR_BITMAP_BASES.size(); ++i)
             if (wanted(EDITOR_BITMAP_BASES[i]))
                 rec->bitmaps[i] = new VSTGUI::CBitmap(EDITOR_BITMAP_BASES[i] + 1000 * scaleIndex);
-        view = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, kFrameWidth, kFrameHeight), rec.get());
+        view = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, scaleInt(kFrameWidth, scaleIndex),
+                                                scaleInt(kFrameHeight, scaleIndex)),
+                                  rec.get());
         view->setBackgroundColor(VSTGUI::CColor(24, 28, 40, 255));
         view->open(&parentWindow);
         host.calls.clear();

@@ -12,7 +12,7 @@ constexpr int kFrames = 149;
 constexpr int kSize = 36; // one frame of the big knob at 100 %
 } // namespace
 
-class KnobTest : public WidgetTest {
+class WidgetKnob : public WidgetTest {
   protected:
     void SetUp() override {
         WidgetTest::SetUp();
@@ -38,7 +38,7 @@ class KnobTest : public WidgetTest {
     TKnob* knob = nullptr;
 };
 
-TEST_F(KnobTest, FrameFollowsTheValueAndTheRingTheModulatedValue) {
+TEST_F(WidgetKnob, FrameFollowsTheValueAndTheRingTheModulatedValue) {
     struct Case {
         float value;
         bool inverse;
@@ -60,7 +60,7 @@ TEST_F(KnobTest, FrameFollowsTheValueAndTheRingTheModulatedValue) {
     }
 }
 
-TEST_F(KnobTest, RingMarksTheKnobDirtyOnlyWhenItsFrameChanges) {
+TEST_F(WidgetKnob, RingMarksTheKnobDirtyOnlyWhenItsFrameChanges) {
     knob->setOuterValue(0.3f);
     knob->setDirty(false);
     knob->setOuterValue(0.3f);
@@ -70,7 +70,7 @@ TEST_F(KnobTest, RingMarksTheKnobDirtyOnlyWhenItsFrameChanges) {
     EXPECT_TRUE(knob->isDirty());
 }
 
-TEST_F(KnobTest, HundredPixelDragMovesHalfTheRangeOrAHundredthWithShift) {
+TEST_F(WidgetKnob, HundredPixelDragMovesHalfTheRangeOrAHundredthWithShift) {
     struct Case {
         int32_t modifiers;
         float expected;
@@ -94,7 +94,7 @@ TEST_F(KnobTest, HundredPixelDragMovesHalfTheRangeOrAHundredthWithShift) {
     }
 }
 
-TEST_F(KnobTest, ShiftPressedOrReleasedMidDragChangesSpeedWithoutAJump) {
+TEST_F(WidgetKnob, ShiftPressedOrReleasedMidDragChangesSpeedWithoutAJump) {
     knob->setValue(0.2f);
     const CPoint p = centre();
     press(p.x, p.y);
@@ -116,7 +116,7 @@ TEST_F(KnobTest, ShiftPressedOrReleasedMidDragChangesSpeedWithoutAJump) {
     release(p.x, p.y + 300);
 }
 
-TEST_F(KnobTest, CommandClickRestoresTheDefaultWhileCommandShiftStartsAFineDrag) {
+TEST_F(WidgetKnob, CommandClickRestoresTheDefaultWhileCommandShiftStartsAFineDrag) {
     struct Case {
         int32_t buttons;
     } restoring[] = {{kLButton | kApple}, {kLButton | kDoubleClick}, {kLButton | kShift | kDoubleClick}};
@@ -152,7 +152,7 @@ TEST_F(KnobTest, CommandClickRestoresTheDefaultWhileCommandShiftStartsAFineDrag)
     EXPECT_NEAR(knob->getValue(), 0.21f, 1e-5f);
 }
 
-TEST_F(KnobTest, RightOrControlClickOpensTheParameterMenuWithOneGesture) {
+TEST_F(WidgetKnob, RightOrControlClickOpensTheParameterMenuWithOneGesture) {
     for (int32_t buttons : {int32_t(kRButton), kLButton | kControl}) {
         knob->setValue(0.3f);
         host.calls.clear();
@@ -172,7 +172,7 @@ TEST_F(KnobTest, RightOrControlClickOpensTheParameterMenuWithOneGesture) {
     }
 }
 
-TEST_F(KnobTest, BypassedKnobIgnoresTheMouseAndDrawsAtAQuarter) {
+TEST_F(WidgetKnob, BypassedKnobIgnoresTheMouseAndDrawsAtAQuarter) {
     knob->setValue(0.4f);
     knob->setDirty(false);
     knob->setBypassed(true);
@@ -200,7 +200,7 @@ TEST_F(KnobTest, BypassedKnobIgnoresTheMouseAndDrawsAtAQuarter) {
     for (const auto& c : callsOf(knob, "drawBitmap")) EXPECT_EQ(c.alpha, 1.f);
 }
 
-TEST_F(KnobTest, MovesOutsideADragItBeganSetNothing) {
+TEST_F(WidgetKnob, MovesOutsideADragItBeganSetNothing) {
     knob->setValue(0.3f);
     const CPoint p = centre();
     // A drag that began elsewhere passes over the knob.
@@ -217,7 +217,7 @@ TEST_F(KnobTest, MovesOutsideADragItBeganSetNothing) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(KnobTest, DrawsNothingWithoutEditorRingOrFrameHeight) {
+TEST_F(WidgetKnob, DrawsNothingWithoutEditorRingOrFrameHeight) {
     auto* noRing = add(new TKnob(CRect(100, 0, 136, 36), rec.get(), 26, bitmap(10020), nullptr, CPoint(0, 0),
                                  kFrames, true));
     auto* flat = add(new TKnob(CRect(140, 0, 176, 0), rec.get(), 27, bitmap(10020), bitmap(10021), CPoint(0, 0),
@@ -237,7 +237,7 @@ TEST_F(KnobTest, DrawsNothingWithoutEditorRingOrFrameHeight) {
     loose->forget();
 }
 
-TEST_F(KnobTest, KnobAndItsCopyKeepTheRingAfterTheEditorReleasesItsImages) {
+TEST_F(WidgetKnob, KnobAndItsCopyKeepTheRingAfterTheEditorReleasesItsImages) {
     knob->setOuterValue(1.0f);
     auto* copy = add(static_cast<TKnob*>(knob->newCopy()));
     copy->setViewSize(CRect(150, 50, 150 + kSize, 50 + kSize));

@@ -10,7 +10,7 @@ constexpr int kLeft = 100, kTop = 100, kWidth = 110;
 float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
 } // namespace
 
-class MenuTest : public WidgetTest {
+class WidgetMenu : public WidgetTest {
   protected:
     TOptionMenu* addMenu(int32_t tag, int scaleIndex, const char* const* entries, int count, bool stepZones = true) {
         const int w = int(kWidth * SCALE_BIG[scaleIndex]), h = int(13 * SCALE_BIG[scaleIndex]);
@@ -30,7 +30,7 @@ class MenuTest : public WidgetTest {
     }
 };
 
-TEST_F(MenuTest, CarrierModeIsJoinedUpAtHundredPercentOnly) {
+TEST_F(WidgetMenu, CarrierModeIsJoinedUpAtHundredPercentOnly) {
     struct Case {
         int scaleIndex;
         const char* text;
@@ -56,7 +56,7 @@ TEST_F(MenuTest, CarrierModeIsJoinedUpAtHundredPercentOnly) {
     }
 }
 
-TEST_F(MenuTest, ShownTextEntriesAndShortNames) {
+TEST_F(WidgetMenu, ShownTextEntriesAndShortNames) {
     TOptionMenu* mode = addModeMenu();
     mode->setValue(3);
     mode->setString("Custom");
@@ -100,7 +100,7 @@ TEST_F(MenuTest, ShownTextEntriesAndShortNames) {
     loose->forget();
 }
 
-TEST_F(MenuTest, BypassedMenusShowTheirSubstituteOrDimmedText) {
+TEST_F(WidgetMenu, BypassedMenusShowTheirSubstituteOrDimmedText) {
     const char* bands[] = {"4", "8", "12", "16"};
     const char* vars[] = {"Volume", "Pan"};
     struct Case {
@@ -136,7 +136,7 @@ TEST_F(MenuTest, BypassedMenusShowTheirSubstituteOrDimmedText) {
     }
 }
 
-TEST_F(MenuTest, StepZonesStepThroughTheEngineWithoutAPopup) {
+TEST_F(WidgetMenu, StepZonesStepThroughTheEngineWithoutAPopup) {
     struct Case {
         int32_t tag;
         float scale;
@@ -177,7 +177,7 @@ TEST_F(MenuTest, StepZonesStepThroughTheEngineWithoutAPopup) {
     EXPECT_EQ(chooser.shown().size(), 2u);
 }
 
-TEST_F(MenuTest, ChosenOrDismissedPopupGivesOneGestureAtTheHost) {
+TEST_F(WidgetMenu, ChosenOrDismissedPopupGivesOneGestureAtTheHost) {
     TOptionMenu* menu = addModeMenu();
     const CPoint p = centreOf(menu);
 
@@ -212,7 +212,7 @@ TEST_F(MenuTest, ChosenOrDismissedPopupGivesOneGestureAtTheHost) {
     menu->forget();
 }
 
-TEST_F(MenuTest, ModifierClicksAreOfferedToTheListenerFirst) {
+TEST_F(WidgetMenu, ModifierClicksAreOfferedToTheListenerFirst) {
     TOptionMenu* menu = addModeMenu();
     const CPoint p = centreOf(menu);
     click(p.x, p.y, kLButton | kAlt);
@@ -232,7 +232,7 @@ TEST_F(MenuTest, ModifierClicksAreOfferedToTheListenerFirst) {
     EXPECT_EQ(chooser.shown().size(), 2u);
 }
 
-TEST_F(MenuTest, WheelStepsOptionsPresetsOrFolders) {
+TEST_F(WidgetMenu, WheelStepsOptionsPresetsOrFolders) {
     fx->setParameter(TAG_VOCODER_MODE, option(3, 9.99f));
     TOptionMenu* mode = addModeMenu();
     const CPoint p = centreOf(mode);
@@ -253,7 +253,7 @@ TEST_F(MenuTest, WheelStepsOptionsPresetsOrFolders) {
                                                     "changeFolderDelta -1"}));
 }
 
-TEST_F(MenuTest, PresetFolderAndSettingsMenusUseTheNormalFont) {
+TEST_F(WidgetMenu, PresetFolderAndSettingsMenusUseTheNormalFont) {
     for (int s = 0; s < 4; ++s) {
         TOptionMenu* menus[4];
         for (int i = 0; i < 4; ++i)
