@@ -15,13 +15,15 @@ namespace {
 
 constexpr uint8_t BYPASSED_ALPHA = 64;
 constexpr int32_t BUTTON_MODIFIERS = kShift | kApple | kAlt | kControl; // 0xF0
-constexpr int32_t PARAMETER_MENU_BUTTONS = kRButton | kControl;        // 0x88
-constexpr int32_t POPUP_BUTTONS = kLButton | kRButton | kControl;      // 0x8A
+constexpr int32_t PARAMETER_MENU_BUTTONS = kRButton | kControl;         // 0x88
+constexpr int32_t POPUP_BUTTONS = kLButton | kRButton | kControl;       // 0x8A
 constexpr int32_t LIT_METER_BITMAP = 10008;
 constexpr const char* FULL_CARRIER_MODE = "Vocoder Input Carrier";
 constexpr const char* SHORT_CARRIER_MODE = "VocoderInputCarrier";
 
-int32_t clampScale(int32_t scaleIndex) { return std::clamp(scaleIndex, 0, NUM_SCALES - 1); }
+int32_t clampScale(int32_t scaleIndex) {
+    return std::clamp(scaleIndex, 0, NUM_SCALES - 1);
+}
 
 // Offset of frame `frames - 1` × v in a filmstrip of frames `frameSize` long, rounded down to a
 // whole frame; 0 below 0.
@@ -87,7 +89,8 @@ void TKnob::draw(CDrawContext* context) {
     const uint8_t alpha = bypassed ? BYPASSED_ALPHA : 255;
     const int32_t y = filmstripOffset(knobPosition(*this), getNumSubPixmaps(), h);
     background->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + y), alpha);
-    if (ringShown) ringBitmap->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + ringFrame * h), alpha);
+    if (ringShown)
+        ringBitmap->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + ringFrame * h), alpha);
 }
 
 float TKnob::dragStep(float range, const CButtonState& buttons) {
@@ -101,8 +104,11 @@ CMouseEventResult TKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
     dragging = false;
     beginEdit();
     if (buttons & PARAMETER_MENU_BUTTONS) {
+        // A menu command may rebuild the screen this knob is on: hold it until the edit is closed.
+        remember();
         editor->midiLearnMenu(this, where);
         endEdit();
+        forget();
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
     editor->setDropTag(tag);
@@ -436,10 +442,17 @@ CMouseEventResult TMenuButton::onMouseDown(CPoint& where, const CButtonState&) {
     if (!getMouseEnabled() || !editor || bypassed) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     CPoint at = where;
     switch (kind) {
-    case kOscillatorMenu: editor->showOscMenu(at); break;
-    case kXYMenu: editor->showXYMenu(at); break;
-    case kControlMenu: editor->showControlMenu(at); break;
-    default: break;
+    case kOscillatorMenu:
+        editor->showOscMenu(at);
+        break;
+    case kXYMenu:
+        editor->showXYMenu(at);
+        break;
+    case kControlMenu:
+        editor->showControlMenu(at);
+        break;
+    default:
+        break;
     }
     setDirty();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
@@ -514,7 +527,8 @@ void TTextButton::setString(const char* t) {
 
 // --- TVu -----------------------------------------------------------------------------------------
 
-TVu::TVu(const CRect& size, IControlListener* listener) : CControl(size, listener, EDITOR_ONLY_TAG, nullptr) {}
+TVu::TVu(const CRect& size, IControlListener* listener)
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr) {}
 
 TVu::TVu(const TVu& other) : CControl(other), covered(other.covered.load(std::memory_order_relaxed)) {}
 

@@ -35,10 +35,12 @@ TEST(GuiResources, ShortNamesMatchTheirLongTwinsByIndex) {
 
 TEST(GuiResources, ModulationRowsStayFractionalUntilTheLastTruncation) {
     EXPECT_EQ(int(MOD_SLOT_HEIGHT[0] * 9), 181);
-    for (float h : MOD_SLOT_HEIGHT) EXPECT_NE(h, std::floor(h));
+    for (float h : MOD_SLOT_HEIGHT)
+        EXPECT_NE(h, std::floor(h));
     for (int s = 0; s < NUM_SCALES; ++s) {
         EXPECT_EQ(MOD_COLOUMN_START[4 * s], 0);
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(MOD_COLOUMN_END[4 * s + c], MOD_COLOUMN_START[4 * s + c + 1]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(MOD_COLOUMN_END[4 * s + c], MOD_COLOUMN_START[4 * s + c + 1]);
     }
     EXPECT_EQ(scaleInt(433, 2), 649);
     EXPECT_EQ(scaleInt(25, 1), 31);

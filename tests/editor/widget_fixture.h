@@ -38,8 +38,12 @@ class RecordingEditor : public uEditor {
     void showOscMenu(VSTGUI::CPoint&) override { calls.push_back("showOscMenu"); }
     void showXYMenu(VSTGUI::CPoint&) override { calls.push_back("showXYMenu"); }
     void showControlMenu(VSTGUI::CPoint&) override { calls.push_back("showControlMenu"); }
-    void changePresetDelta(int delta) override { calls.push_back("changePresetDelta " + std::to_string(delta)); }
-    void changeFolderDelta(int delta) override { calls.push_back("changeFolderDelta " + std::to_string(delta)); }
+    void changePresetDelta(int delta) override {
+        calls.push_back("changePresetDelta " + std::to_string(delta));
+    }
+    void changeFolderDelta(int delta) override {
+        calls.push_back("changeFolderDelta " + std::to_string(delta));
+    }
     int32_t controlModifierClicked(VSTGUI::CControl* control, VSTGUI::CButtonState buttons) override {
         calls.push_back("modifierClicked " + std::to_string(int32_t(buttons)));
         return uEditor::controlModifierClicked(control, buttons) || consumeModifierClicks;
@@ -74,9 +78,9 @@ class WidgetTest : public EditorTest {
         for (size_t i = 0; i < EDITOR_BITMAP_BASES.size(); ++i)
             if (wanted(EDITOR_BITMAP_BASES[i]))
                 rec->bitmaps[i] = new VSTGUI::CBitmap(EDITOR_BITMAP_BASES[i] + 1000 * scaleIndex);
-        view = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, scaleInt(kFrameWidth, scaleIndex),
-                                                scaleInt(kFrameHeight, scaleIndex)),
-                                  rec.get());
+        view = new VSTGUI::CFrame(
+            VSTGUI::CRect(0, 0, scaleInt(kFrameWidth, scaleIndex), scaleInt(kFrameHeight, scaleIndex)),
+            rec.get());
         view->setBackgroundColor(VSTGUI::CColor(24, 28, 40, 255));
         view->open(&parentWindow);
         host.calls.clear();
@@ -87,7 +91,8 @@ class WidgetTest : public EditorTest {
     }
     void releaseBitmaps() {
         if (!rec) return;
-        for (VSTGUI::CBitmap*& b : rec->bitmaps) VSTGUI::forgetAndNull(b);
+        for (VSTGUI::CBitmap*& b : rec->bitmaps)
+            VSTGUI::forgetAndNull(b);
     }
     void releaseFrame() {
         closeFrame();

@@ -49,7 +49,8 @@ TEST_F(WidgetButtons, SwitchRightClickOpensTheParameterMenuOnlyWhenLearningIsAll
         click(28, 28, kRButton);
         EXPECT_EQ(sw->getValue(), 0.f);
         EXPECT_TRUE(rec->reports.empty());
-        EXPECT_EQ(rec->calls, learn ? std::vector<std::string>{"midiLearnMenu 62"} : std::vector<std::string>{});
+        EXPECT_EQ(rec->calls,
+                  learn ? std::vector<std::string>{"midiLearnMenu 62"} : std::vector<std::string>{});
         EXPECT_EQ(begins(), ends()) << "the host stays balanced";
         // The next toggle still reaches the host as one gesture.
         host.calls.clear();
@@ -71,7 +72,8 @@ TEST_F(WidgetButtons, ConsumedModifierClickAndBypassedSwitchDoNothing) {
     sw->setDirty(false);
     sw->setBypassed(true);
     EXPECT_TRUE(sw->isDirty());
-    for (int32_t buttons : {int32_t(kLButton), int32_t(kRButton)}) click(28, 28, buttons);
+    for (int32_t buttons : {int32_t(kLButton), int32_t(kRButton)})
+        click(28, 28, buttons);
     EXPECT_EQ(sw->getValue(), 0.f);
     EXPECT_TRUE(rec->reports.empty());
     EXPECT_TRUE(host.calls.empty());
@@ -107,7 +109,8 @@ TEST_F(WidgetButtons, MenuHotSpotsOpenTheirMenuWithAnyButton) {
     click(70, 160, kRButton);
     click(110, 160, kLButton | kAlt);
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"showOscMenu", "showXYMenu", "showControlMenu"}));
-    for (TMenuButton* s : spots) EXPECT_TRUE(drawCalls(s).empty());
+    for (TMenuButton* s : spots)
+        EXPECT_TRUE(drawCalls(s).empty());
 
     rec->calls.clear();
     spots[0]->setBypassed(true);
@@ -117,7 +120,8 @@ TEST_F(WidgetButtons, MenuHotSpotsOpenTheirMenuWithAnyButton) {
 }
 
 TEST_F(WidgetButtons, TextButtonReportsOneThenZeroWithoutAGesture) {
-    auto* button = add(new TTextButton(CRect(20, 200, 120, 220), rec.get(), EDITOR_ONLY_TAG, "440hz", 0, true));
+    auto* button =
+        add(new TTextButton(CRect(20, 200, 120, 220), rec.get(), EDITOR_ONLY_TAG, "440hz", 0, true));
     press(70, 210);
     EXPECT_EQ(button->getValue(), 1.f);
     release(70, 210);
@@ -144,7 +148,8 @@ TEST_F(WidgetButtons, TextButtonReportsOneThenZeroWithoutAGesture) {
 
 TEST_F(WidgetButtons, ReadoutsRedrawOnlyAsTheirTextsSay) {
     makeFrame(2);
-    auto* readout = add(new TReadout(CRect(10, 10, 210, 30), rec.get(), EDITOR_ONLY_TAG, "Dry Volume", 2, false));
+    auto* readout =
+        add(new TReadout(CRect(10, 10, 210, 30), rec.get(), EDITOR_ONLY_TAG, "Dry Volume", 2, false));
     readout->setDirty(false);
     readout->setString("Dry Volume");
     EXPECT_FALSE(readout->isDirty());

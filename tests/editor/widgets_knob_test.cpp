@@ -19,8 +19,8 @@ class WidgetKnob : public WidgetTest {
         knob = addKnob(25);
     }
     TKnob* addKnob(int32_t tag) {
-        auto* k = new TKnob(CRect(50, 50, 50 + kSize, 50 + kSize), rec.get(), tag, bitmap(10020), bitmap(10021),
-                            CPoint(0, 0), kFrames, true);
+        auto* k = new TKnob(CRect(50, 50, 50 + kSize, 50 + kSize), rec.get(), tag, bitmap(10020),
+                            bitmap(10021), CPoint(0, 0), kFrames, true);
         k->setDefaultValue(0.5f);
         return add(k);
     }
@@ -45,8 +45,12 @@ TEST_F(WidgetKnob, FrameFollowsTheValueAndTheRingTheModulatedValue) {
         float outer;
         int frame, ring;
     } cases[] = {
-        {0.0f, false, 0.0f, 0, 0},    {0.5f, false, 0.3f, 74, 44},  {1.0f, false, 1.0f, 148, 148},
-        {0.25f, true, 0.5f, 111, 74}, {0.5f, false, -3.f, 74, 0},   {0.5f, false, 7.f, 74, 148},
+        {0.0f, false, 0.0f, 0, 0},
+        {0.5f, false, 0.3f, 74, 44},
+        {1.0f, false, 1.0f, 148, 148},
+        {0.25f, true, 0.5f, 111, 74},
+        {0.5f, false, -3.f, 74, 0},
+        {0.5f, false, 7.f, 74, 148},
         {0.5f, false, std::numeric_limits<float>::quiet_NaN(), 74, 0},
     };
     for (const Case& c : cases) {
@@ -192,12 +196,14 @@ TEST_F(WidgetKnob, BypassedKnobIgnoresTheMouseAndDrawsAtAQuarter) {
     EXPECT_TRUE(rec->calls.empty());
     EXPECT_TRUE(host.calls.empty());
 
-    for (const auto& c : callsOf(knob, "drawBitmap")) EXPECT_NEAR(c.alpha, 64.f / 255.f, 1e-6f);
+    for (const auto& c : callsOf(knob, "drawBitmap"))
+        EXPECT_NEAR(c.alpha, 64.f / 255.f, 1e-6f);
 
     knob->setBypassed(false);
     EXPECT_TRUE(wheel(p.x, p.y, 1.0f));
     EXPECT_GT(knob->getValue(), 0.4f);
-    for (const auto& c : callsOf(knob, "drawBitmap")) EXPECT_EQ(c.alpha, 1.f);
+    for (const auto& c : callsOf(knob, "drawBitmap"))
+        EXPECT_EQ(c.alpha, 1.f);
 }
 
 TEST_F(WidgetKnob, MovesOutsideADragItBeganSetNothing) {
@@ -220,19 +226,20 @@ TEST_F(WidgetKnob, MovesOutsideADragItBeganSetNothing) {
 TEST_F(WidgetKnob, DrawsNothingWithoutEditorRingOrFrameHeight) {
     auto* noRing = add(new TKnob(CRect(100, 0, 136, 36), rec.get(), 26, bitmap(10020), nullptr, CPoint(0, 0),
                                  kFrames, true));
-    auto* flat = add(new TKnob(CRect(140, 0, 176, 0), rec.get(), 27, bitmap(10020), bitmap(10021), CPoint(0, 0),
-                               kFrames, true));
+    auto* flat = add(new TKnob(CRect(140, 0, 176, 0), rec.get(), 27, bitmap(10020), bitmap(10021),
+                               CPoint(0, 0), kFrames, true));
     flat->setValue(1.0f);
     flat->setOuterValue(1.0f);
     EXPECT_TRUE(drawCalls(noRing).empty());
     EXPECT_TRUE(drawCalls(flat).empty());
 
     // Outside an editor's frame the knob draws nothing and takes clicks quietly.
-    auto* loose = new TKnob(CRect(0, 0, 36, 36), nullptr, 25, bitmap(10020), bitmap(10021), CPoint(0, 0), kFrames,
-                            true);
+    auto* loose = new TKnob(CRect(0, 0, 36, 36), nullptr, 25, bitmap(10020), bitmap(10021), CPoint(0, 0),
+                            kFrames, true);
     EXPECT_TRUE(drawCalls(loose).empty());
     CPoint where(18, 18);
-    EXPECT_EQ(loose->onMouseDown(where, CButtonState(kLButton)), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_EQ(loose->onMouseDown(where, CButtonState(kLButton)),
+              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
     EXPECT_FALSE(loose->isEditing());
     loose->forget();
 }

@@ -7,16 +7,20 @@ using namespace VSTGUI;
 namespace {
 constexpr int kLeft = 100, kTop = 100, kWidth = 110;
 // The engine value of option k of an option tag.
-float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
+float option(int k, float scale) {
+    return (float(k) + 0.1f) / scale;
+}
 } // namespace
 
 class WidgetMenu : public WidgetTest {
   protected:
-    TOptionMenu* addMenu(int32_t tag, int scaleIndex, const char* const* entries, int count, bool stepZones = true) {
+    TOptionMenu* addMenu(int32_t tag, int scaleIndex, const char* const* entries, int count,
+                         bool stepZones = true) {
         const int w = int(kWidth * SCALE_BIG[scaleIndex]), h = int(13 * SCALE_BIG[scaleIndex]);
         auto* m = new TOptionMenu(CRect(kLeft, kTop, kLeft + w, kTop + h), rec.get(), tag, nullptr, nullptr,
                                   kPopupAtTopStyle, scaleIndex, true, stepZones);
-        for (int i = 0; i < count; ++i) m->addEntry(entries[i]);
+        for (int i = 0; i < count; ++i)
+            m->addEntry(entries[i]);
         return add(m);
     }
     TOptionMenu* addModeMenu(int scaleIndex = 0) {
@@ -94,7 +98,8 @@ TEST_F(WidgetMenu, ShownTextEntriesAndShortNames) {
     // The controller-assignment menu draws no text; nor does a menu outside an editor's frame.
     const char* ecs[] = {"Load ECS", "Save ECS"};
     EXPECT_TRUE(drawCalls(addMenu(ECS_MENU_TAG, 0, ecs, 2)).empty());
-    auto* loose = new TOptionMenu(CRect(0, 0, 110, 13), nullptr, TAG_VOCODER_MODE, nullptr, nullptr, 0, 0, true, true);
+    auto* loose =
+        new TOptionMenu(CRect(0, 0, 110, 13), nullptr, TAG_VOCODER_MODE, nullptr, nullptr, 0, 0, true, true);
     loose->addEntry("Vocoder");
     EXPECT_TRUE(drawCalls(loose).empty());
     loose->forget();
@@ -126,7 +131,8 @@ TEST_F(WidgetMenu, BypassedMenusShowTheirSubstituteOrDimmedText) {
 
         // Clicks and the wheel are ignored.
         const CPoint p = centreOf(menu);
-        for (double x : {p.x, double(menu->getViewSize().right - 3)}) click(x, p.y);
+        for (double x : {p.x, double(menu->getViewSize().right - 3)})
+            click(x, p.y);
         EXPECT_FALSE(wheel(p.x, p.y, 1.f));
         EXPECT_TRUE(chooser.shown().empty());
         EXPECT_TRUE(host.calls.empty());
@@ -151,7 +157,7 @@ TEST_F(WidgetMenu, StepZonesStepThroughTheEngineWithoutAPopup) {
         {TAG_VOCODER_MODE, 9.99f, 3, 5, kLButton | kShift, 0},
         {TAG_VOCODER_MODE, 9.99f, 3, kWidth - 5, kLButton | kShift, 6},
         {TAG_VOCODER_MODE, 9.99f, 6, kWidth - 5, kLButton, 6}, // stays within range
-        {284, 6.0f, 3, kWidth - 5, kLButton, 2},                // reversed
+        {284, 6.0f, 3, kWidth - 5, kLButton, 2},               // reversed
         {284, 6.0f, 3, 5, kLButton, 4},
         {284, 6.0f, 3, 5, kLButton | kShift, 6},
     };
@@ -161,7 +167,8 @@ TEST_F(WidgetMenu, StepZonesStepThroughTheEngineWithoutAPopup) {
         TOptionMenu* menu = addMenu(c.tag, 0, entries, 7);
         host.calls.clear();
         click(kLeft + c.fromLeft, kTop + 6, c.buttons);
-        EXPECT_EQ(fx->getSteppedValue(c.tag, c.scale, 7), c.expected) << "tag " << c.tag << " at " << c.fromLeft;
+        EXPECT_EQ(fx->getSteppedValue(c.tag, c.scale, 7), c.expected)
+            << "tag " << c.tag << " at " << c.fromLeft;
         EXPECT_TRUE(chooser.shown().empty());
         EXPECT_EQ(begins(), 0u);
         view->removeView(menu);
@@ -257,15 +264,18 @@ TEST_F(WidgetMenu, PresetFolderAndSettingsMenusUseTheNormalFont) {
     for (int s = 0; s < 4; ++s) {
         TOptionMenu* menus[4];
         for (int i = 0; i < 4; ++i)
-            menus[i] = new TOptionMenu(CRect(0, 0, 100, 20), nullptr, 9999, nullptr, nullptr, 0, s, false, false);
+            menus[i] =
+                new TOptionMenu(CRect(0, 0, 100, 20), nullptr, 9999, nullptr, nullptr, 0, s, false, false);
         menus[1]->setPresetMenu(s);
         menus[2]->setFolderMenu(s);
         menus[3]->setBackMenu(s);
         EXPECT_EQ(menus[0]->getMenuFont(), SMALL_MERIVOX_FONT_SIZE[s]);
-        for (int i = 1; i < 4; ++i) EXPECT_EQ(menus[i]->getMenuFont(), MERIVOX_FONT_SIZE[s]);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(menus[i]->getMenuFont(), MERIVOX_FONT_SIZE[s]);
         EXPECT_TRUE(menus[1]->isPresetMenu() && !menus[1]->isFolderMenu());
         EXPECT_TRUE(menus[2]->isFolderMenu() && !menus[2]->isPresetMenu());
         EXPECT_FALSE(menus[3]->isPresetMenu() || menus[3]->isFolderMenu());
-        for (TOptionMenu* m : menus) m->forget();
+        for (TOptionMenu* m : menus)
+            m->forget();
     }
 }

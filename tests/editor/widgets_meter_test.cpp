@@ -25,7 +25,7 @@ TEST_F(WidgetMeter, LevelHidesTheTopAndMarksDirtyOnlyOnAChange) {
         float level;
         int32_t covered;
     } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 40}, {2.0f, 0}, {-1.0f, 40},
-                 {std::numeric_limits<float>::infinity(), 0}, {1.0f, 0}, {0.0f, 40}};
+                 {std::numeric_limits<float>::infinity(), 0},   {1.0f, 0}, {0.0f, 40}};
     for (const Case& c : cases) {
         meter->setVuValue(c.level);
         EXPECT_EQ(meter->getCovered(), c.covered) << "level " << c.level;
@@ -59,7 +59,8 @@ TEST_F(WidgetMeter, RenderedMeterLightsOnlyItsLowerPart) {
     int litRows = 0;
     for (int y = 20; y < 74; ++y) {
         bool lit = false;
-        for (int x = 20; x < 27; ++x) lit = lit || image.getPixel(x, y) != back;
+        for (int x = 20; x < 27; ++x)
+            lit = lit || image.getPixel(x, y) != back;
         if (y < 60)
             EXPECT_FALSE(lit) << "row " << y;
         else

@@ -1,4 +1,4 @@
-// One of each widget drawn from the generated images at 100 % and 200 % (written as PNG for a look),
+// One of each widget drawn from the generated images at every screen size (written as PNG for a look),
 // and building and releasing a set of widgets leaves no kit object alive.
 #include <string>
 
@@ -25,19 +25,22 @@ class WidgetRender : public WidgetTest {
         CRect smallRect = at(60, 14, 0, 0);
         const int smallSize = frameHeight(bitmap(10023), 149);
         smallRect.setWidth(smallSize).setHeight(smallSize);
-        auto* small = add(new TKnob(smallRect, rec.get(), 26, bitmap(10023), bitmap(10025), CPoint(0, 0), 149, true));
+        auto* small =
+            add(new TKnob(smallRect, rec.get(), 26, bitmap(10023), bitmap(10025), CPoint(0, 0), 149, true));
         small->setValue(0.3f);
         small->setOuterValue(0.5f);
         small->setBypassed(true);
 
         auto* mode = add(new TOptionMenu(at(100, 12, 110, 13), rec.get(), TAG_VOCODER_MODE, nullptr, nullptr,
                                          kPopupAtTopStyle, s, true, true));
-        for (const char* e : VOCODER_MODE_STRING) mode->addEntry(e);
+        for (const char* e : VOCODER_MODE_STRING)
+            mode->addEntry(e);
         mode->setValue(6);
         const char* bands[] = {"4", "8", "12", "16"};
-        auto* count = add(new TOptionMenu(at(100, 30, 110, 13), rec.get(), TAG_VOCODER_BANDS, nullptr, nullptr,
-                                          kPopupAtTopStyle, s, true, true));
-        for (const char* e : bands) count->addEntry(e);
+        auto* count = add(new TOptionMenu(at(100, 30, 110, 13), rec.get(), TAG_VOCODER_BANDS, nullptr,
+                                          nullptr, kPopupAtTopStyle, s, true, true));
+        for (const char* e : bands)
+            count->addEntry(e);
         count->setBypassed(true);
         auto* preset = add(new TOptionMenu(at(100, 48, 110, 16), rec.get(), EDITOR_ONLY_TAG, nullptr, nullptr,
                                            kPopupAtTopStyle, s, false, false));
@@ -75,8 +78,8 @@ class WidgetRender : public WidgetTest {
     }
 };
 
-TEST_F(WidgetRender, EveryWidgetDrawsAtHundredAndTwoHundredPercent) {
-    for (int s : {0, 3}) {
+TEST_F(WidgetRender, EveryWidgetDrawsAtEveryScale) {
+    for (int s = 0; s < NUM_SCALES; ++s) {
         makeFrame(s);
         buildAll(s);
         const std::string path = std::string(EDITOR_TEST_OUTPUT) + "/widgets_" + std::to_string(s) + ".png";

@@ -27,7 +27,8 @@ TEST_F(WidgetSlider, ClickJumpsToThePointAndReportsTheJump) {
         bool reported;
     } cases[] = {
         {0.0f, 15, 0.75f, true}, // the top quarter of the modulation wheel
-        {0.5f, 0, 1.0f, true},   {0.5f, 59, 1.f - 59.f / 60.f, true},
+        {0.5f, 0, 1.0f, true},
+        {0.5f, 59, 1.f - 59.f / 60.f, true},
         {0.5f, 30, 0.5f, false}, // already there
     };
     TVerticalSlider* wheel = addSlider(kTagModWheel, 60);
