@@ -25,8 +25,8 @@ int32_t clampScale(int32_t scaleIndex) {
     return std::clamp(scaleIndex, 0, NUM_SCALES - 1);
 }
 
-// Offset of frame `frames - 1` × v in a filmstrip of frames `frameSize` long, rounded down to a
-// whole frame; 0 below 0.
+// Pixel offset of the frame a value v selects in a filmstrip of `frames` frames `frameSize` long:
+// the whole pixels of (frames - 1) × frameSize × v, rounded down to a whole frame; 0 below 0.
 int32_t filmstripOffset(float v, int32_t frames, int32_t frameSize) {
     if (!(v >= 0.f) || frames <= 1 || frameSize <= 0) return 0;
     const double p = std::floor(double(frames - 1) * frameSize * std::min(v, 1.f));

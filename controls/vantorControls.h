@@ -121,7 +121,7 @@ class TVerticalSlider : public VSTGUI::CAnimKnob {
     VSTGUI::CView* newCopy() const override { return new TVerticalSlider(*this); }
 
   protected:
-    // Moves the position by a pixel distance and reports a changed value.
+    // Moves the position by the mouse's distance from the last point; reports a changed value.
     void dragTo(const VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons);
 
     int32_t lastY = 0;
@@ -131,7 +131,7 @@ class TVerticalSlider : public VSTGUI::CAnimKnob {
     bool dragging = false;
 };
 
-// A two-state switch (off in the upper half of its bitmap, on in the lower half).
+// A two-state switch: its background bitmap holds off in the upper half, on in the lower half.
 class TOnOff : public VSTGUI::COnOffButton {
   public:
     TOnOff(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
@@ -146,7 +146,6 @@ class TOnOff : public VSTGUI::COnOffButton {
     bool isBypassed() const { return bypassed; }
 
   protected:
-    // The two-state bitmap is the view's background.
     bool learnAllowed;
     bool bypassed = false;
 };
