@@ -752,7 +752,7 @@ void drawAdditiveScreen(cairo_t* cr, double w, double h, double s, bool tracked)
     labelLeft(c, sw, "KEYBOARD", false, 5);
     keyboardGlyph(c, scaled(640, c.si), scaled(30, c.si), scaled(56, c.si), scaled(16, c.si), tracked);
     selectLabelFont(c, 6.8);
-    text(c, tracked ? "PARTIALS FOLLOW THE KEYS" : "PARTIALS FOLLOW THE BANDS", scaled(668, c.si),
+    text(c, tracked ? "TRACKING THE KEYBOARD" : "NOT TRACKING THE KEYBOARD", scaled(668, c.si),
          scaled(76, c.si), Align::kCentre, tracked ? kTitleInk : kLabelInk, tracked ? 1.0 : 0.55);
 }
 
@@ -1061,8 +1061,6 @@ void groupPage(cairo_t* cr, int, int, double w, double h, double s) {
         selectLabelFont(c, kTitleSize);
         text(c, names[g], r.x, r.y - 7 * s, Align::kLeft, kTitleInk);
     }
-    selectLabelFont(c, 6.8);
-    text(c, "BANDS IN A GROUP FOLLOW ITS TRIGGERS", w / 2, h - 6 * s, Align::kCentre, kLabelInk, 0.55);
 }
 
 void fxPage(cairo_t* cr, int, int, double w, double h, double s) {
