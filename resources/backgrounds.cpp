@@ -94,7 +94,6 @@ const Rgb kBoxEdge = rgb(50, 55, 66);
 const Rgb kDisplayFill = rgb(9, 11, 16);
 const Rgb kSection = rgb(33, 36, 42);
 const Rgb kSectionEdge = rgb(45, 49, 58);
-const Rgb kScreen = rgb(20, 23, 30);
 
 void selectLabelFont(const Canvas& c, double size, bool bold = true) {
     selectFont(c.cr, size * c.s, bold);
@@ -128,11 +127,6 @@ PixelRect text(const Canvas& c, const char* t, double x, double cy, Align align,
     }
     return drawn;
 }
-
-struct LabelStyle {
-    bool dim = false;
-    double size = kLabelSize;
-};
 
 double labelAlpha(bool dim) {
     return dim ? 0.32 : 1.0;
