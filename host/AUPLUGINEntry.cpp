@@ -7,6 +7,7 @@
 #include "au/AUPlugInDispatch.h"
 #include "cf/cfbundle.h"
 #include "host/AUPLUGIN.h"
+#include "host/AUPLUGINCocoaView.h"
 
 #define AUPLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -30,6 +31,10 @@ void registerOwnBundle() {
         cf::registerBundle("com.KVLD.Merivox.component", folder.c_str());
     });
 }
+
+// The view factory is there for hosts by name from the moment the plug-in is loaded.
+__attribute__((constructor)) void registerClassesOnLoad() { registerCocoaViewClasses(); }
+__attribute__((destructor)) void unregisterClassesOnUnload() { unregisterCocoaViewClasses(); }
 
 } // namespace
 
