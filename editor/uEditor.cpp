@@ -25,11 +25,11 @@ using namespace VSTGUI;
 namespace {
 
 // Readout names of the views that are not parameters.
-constexpr std::array<const char*, 6> VU_READOUT_NAMES = {"VU Left Input",  "VU Right Input",   "VU Left Output",
-                                                         "VU Right Output", "VU Follower Left", "VU Follower Right"};
-constexpr std::array<const char*, 6> PAGE_READOUT_VALUES = {"Wave-3D",           "XY Controls",
-                                                            "Carrier Oscillator", "Modulators/Follower",
-                                                            "Group Triggers",     "FX Controls"};
+constexpr std::array<const char*, 6> VU_READOUT_NAMES = {"VU Left Input",    "VU Right Input",
+                                                         "VU Left Output",   "VU Right Output",
+                                                         "VU Follower Left", "VU Follower Right"};
+constexpr std::array<const char*, 6> PAGE_READOUT_VALUES = {
+    "Wave-3D", "XY Controls", "Carrier Oscillator", "Modulators/Follower", "Group Triggers", "FX Controls"};
 constexpr std::array<const char*, 3> XY_RECORD_READOUT_VALUES = {"Live", "Record", "Replay"};
 constexpr std::array<const char*, 4> GROUP_READOUT_VALUES = {"Group 1", "Group 2", "Group 3", "Group 4"};
 
@@ -37,7 +37,9 @@ constexpr std::array<const char*, 4> GROUP_READOUT_VALUES = {"Group 1", "Group 2
 constexpr std::array<const char*, 3> SIZE_SWITCH_KEYS = {"Big125", "Big150", "Big200"};
 
 // Rows of the locked tables whose knob shows the modulator's spread (the second knobs of 6 and 7).
-constexpr bool lockedSpreadRow(int row) { return row == 6 || row == 8; }
+constexpr bool lockedSpreadRow(int row) {
+    return row == 6 || row == 8;
+}
 
 struct TFixedReadout {
     const CView* view;
@@ -152,7 +154,9 @@ bool uEditor::open(void* parent) {
     return true;
 }
 
-void uEditor::close() { closeWindow(true); }
+void uEditor::close() {
+    closeWindow(true);
+}
 
 void uEditor::closeWindow(bool engineAlive) {
     opened = 0;
@@ -222,21 +226,45 @@ void uEditor::updateRings() {
     const bool locked = plugin->getLockedVocoder();
     switch (plugin->getVocoderMode()) {
     case 0:
-    case 6: locked ? rings(vocLockedKnobs, true) : rings(vocKnobs, false); break;
-    case 1: rings(additiveKnobs, false); break;
-    case 2: locked ? rings(vocAddLockedKnobs, true) : rings(vocAddKnobs, false); break;
-    case 3: locked ? rings(noiseLockedKnobs, true) : rings(noiseKnobs, false); break;
-    case 4: rings(tunedNoiseKnobs, false); break;
-    case 5: rings(tunedCombKnobs, false); break;
-    default: break;
+    case 6:
+        locked ? rings(vocLockedKnobs, true) : rings(vocKnobs, false);
+        break;
+    case 1:
+        rings(additiveKnobs, false);
+        break;
+    case 2:
+        locked ? rings(vocAddLockedKnobs, true) : rings(vocAddKnobs, false);
+        break;
+    case 3:
+        locked ? rings(noiseLockedKnobs, true) : rings(noiseKnobs, false);
+        break;
+    case 4:
+        rings(tunedNoiseKnobs, false);
+        break;
+    case 5:
+        rings(tunedCombKnobs, false);
+        break;
+    default:
+        break;
     }
     switch (midPage) {
-    case 0: ring(xyKnobs[0], false); break;
-    case 1: rings(xyKnobs, false); break;
-    case 2: rings(oscKnobs, false); break;
-    case 3: rings(followerKnobs, false); break;
-    case 5: rings(fxKnobs, false); break;
-    default: break;
+    case 0:
+        ring(xyKnobs[0], false);
+        break;
+    case 1:
+        rings(xyKnobs, false);
+        break;
+    case 2:
+        rings(oscKnobs, false);
+        break;
+    case 3:
+        rings(followerKnobs, false);
+        break;
+    case 5:
+        rings(fxKnobs, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -445,8 +473,8 @@ void uEditor::resume() {
 void uEditor::doResume() {
     if (!frame || !plugin || !opened) return;
     if (presetMenu) updatePresetMenu();
-    for (TOptionMenu** menu : {&vocoderModeMenu, &bandCountMenu, &bandVarMenu, &pitchBendUpMenu, &pitchBendDownMenu,
-                               &keyboardOctaveMenu})
+    for (TOptionMenu** menu : {&vocoderModeMenu, &bandCountMenu, &bandVarMenu, &pitchBendUpMenu,
+                               &pitchBendDownMenu, &keyboardOctaveMenu})
         menuResume(*menu);
     if (a4Button) {
         char text[32];
@@ -516,4 +544,6 @@ bool uEditor::enterFromOtherThread() {
     return false;
 }
 
-void uEditor::leaveFromOtherThread() { callsInside.fetch_sub(1, std::memory_order_seq_cst); }
+void uEditor::leaveFromOtherThread() {
+    callsInside.fetch_sub(1, std::memory_order_seq_cst);
+}

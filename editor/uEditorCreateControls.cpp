@@ -68,8 +68,8 @@ float uEditor::getScaled(float v, float c125, float c150, float c200) const {
 
 // --- Factories -----------------------------------------------------------------------------------
 
-void uEditor::createOnOff(TOnOff*& control, int tag, int x, int y, int bitmapId, int c125x, int c125y, int c150x,
-                          int c150y, int c200x, int c200y) {
+void uEditor::createOnOff(TOnOff*& control, int tag, int x, int y, int bitmapId, int c125x, int c125y,
+                          int c150x, int c150y, int c200x, int c200y) {
     auto* bitmap = new CBitmap(getBitmap(bitmapId));
     createOnOff(control, tag, x, y, bitmap, c125x, c125y, c150x, c150y, c200x, c200y);
     bitmap->forget(); // the button holds its own reference
@@ -84,8 +84,8 @@ void uEditor::createOnOff(TOnOff*& control, int tag, int x, int y, CBitmap* bitm
     registerControl(control, kOnOffKind);
 }
 
-void uEditor::createRadio(TRadioButton*& control, int x, int y, CBitmap* bitmap, int c125x, int c125y, int c150x,
-                          int c150y, int c200x, int c200y) {
+void uEditor::createRadio(TRadioButton*& control, int x, int y, CBitmap* bitmap, int c125x, int c125y,
+                          int c150x, int c150y, int c200x, int c200y) {
     if (!bitmap) return;
     const CRect r = placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y),
                            bitmap->getWidth(), bitmap->getHeight() / 2);
@@ -101,10 +101,10 @@ void uEditor::createMenuOnOffButton(TMenuButton*& control, int x, int y, int kin
     control = new TMenuButton(r, this, kind);
 }
 
-void uEditor::createMenuButton(TMenuButton*& control, int x, int y, int w, int h, int kind, int c125x, int c125y,
-                               int c150x, int c150y, int c200x, int c200y) {
-    const CRect r =
-        placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y), getScaled(w), getScaled(h));
+void uEditor::createMenuButton(TMenuButton*& control, int x, int y, int w, int h, int kind, int c125x,
+                               int c125y, int c150x, int c150y, int c200x, int c200y) {
+    const CRect r = placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y), getScaled(w),
+                           getScaled(h));
     control = new TMenuButton(r, this, kind);
 }
 
@@ -117,10 +117,10 @@ void uEditor::createKickButton(CKickButton*& control, int x, int y, CBitmap* bit
     registerControl(control, kPlain);
 }
 
-void uEditor::createKickButton(CKickButton*& control, int x, int y, int w, int h, int c125x, int c125y, int c150x,
-                               int c150y, int c200x, int c200y) {
-    const CRect r =
-        placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y), getScaled(w), getScaled(h));
+void uEditor::createKickButton(CKickButton*& control, int x, int y, int w, int h, int c125x, int c125y,
+                               int c150x, int c150y, int c200x, int c200y) {
+    const CRect r = placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y), getScaled(w),
+                           getScaled(h));
     control = new CKickButton(r, this, EDITOR_ONLY_TAG, nullptr, CPoint(0, 0));
     registerControl(control, kPlain);
 }
@@ -131,10 +131,15 @@ void uEditor::createKnob(TKnob*& control, int tag, int x, int y, int ringId, int
     int knobId = 0;
     switch (ringId) {
     case 10021:
-    case 10022: knobId = 10020; break;
+    case 10022:
+        knobId = 10020;
+        break;
     case 10024:
-    case 10025: knobId = 10023; break;
-    default: return;
+    case 10025:
+        knobId = 10023;
+        break;
+    default:
+        return;
     }
     CBitmap* knob = getEditorBitmap(knobId);
     CBitmap* ring = getEditorBitmap(ringId);
@@ -160,8 +165,8 @@ void uEditor::createVerticalSlider(TVerticalSlider*& control, int tag, int x, in
 
 void uEditor::createReadout(TReadout*& control, int tag, int x, int y, int w, int h, const std::string& text,
                             bool centred, int c125x, int c125y, int c150x, int c150y, int c200x, int c200y) {
-    const CRect r =
-        placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y), getScaled(w), getScaled(h));
+    const CRect r = placed(getScaled(x, c125x, c150x, c200x), getScaled(y, c125y, c150y, c200y), getScaled(w),
+                           getScaled(h));
     control = new TReadout(r, this, tag, text.c_str(), scaleIndex, centred);
 }
 
@@ -171,8 +176,8 @@ void uEditor::createTextButton(TTextButton*& control, int tag, int x, int y, int
 }
 
 void uEditor::createMenu(TOptionMenu*& control, int tag, int x, int y, int w, float scaleOfMenu, int count,
-                         const char* const* entries, bool stepZones, int c125x, int c125y, int c150x, int c150y,
-                         int c200x, int c200y) {
+                         const char* const* entries, bool stepZones, int c125x, int c125y, int c150x,
+                         int c150y, int c200x, int c200y) {
     const CRect r = placed(getScaled(x, c125x, c150x, c200x),
                            getScaled(y, c125y, c150y, c200y) + MENU_TOP_EXTRA[scaleIndex], getScaled(w),
                            getScaled(MENU_HEIGHT));
@@ -188,12 +193,15 @@ void uEditor::createMenu(TOptionMenu*& control, int tag, int x, int y, int w, fl
     }
 }
 
-void uEditor::createSourceMenu(TOptionMenu*& control, TOptionMenu*& midiSub, TOptionMenu*& modSub, int tag, int x,
-                               int y, int w, int c125x, int c125y, int c150x, int c150y, int c200x, int c200y) {
+void uEditor::createSourceMenu(TOptionMenu*& control, TOptionMenu*& midiSub, TOptionMenu*& modSub, int tag,
+                               int x, int y, int w, int c125x, int c125y, int c150x, int c150y, int c200x,
+                               int c200y) {
     const CRect r = placed(getScaled(x, c125x, c150x, c200x),
-                           getScaled(y, c125y, c150y, c200y) + SOURCE_MENU_TOP_EXTRA[scaleIndex], getScaled(w),
-                           getScaled(MENU_HEIGHT));
-    auto make = [&] { return new TOptionMenu(r, this, tag, nullptr, nullptr, MENU_STYLE, scaleIndex, true, true); };
+                           getScaled(y, c125y, c150y, c200y) + SOURCE_MENU_TOP_EXTRA[scaleIndex],
+                           getScaled(w), getScaled(MENU_HEIGHT));
+    auto make = [&] {
+        return new TOptionMenu(r, this, tag, nullptr, nullptr, MENU_STYLE, scaleIndex, true, true);
+    };
     TOptionMenu* main = make();
     TOptionMenu* midi = make();
     TOptionMenu* mod = make();
@@ -220,9 +228,11 @@ void uEditor::createXYDestinationMenu(int i, int x, int y, int w, int c125x, int
     if (i < 0 || i >= static_cast<int>(XY_MOD_DESTINATION_TAG.size())) return;
     const int tag = XY_MOD_DESTINATION_TAG[i];
     const CRect r = placed(getScaled(x, c125x, c150x, c200x),
-                           getScaled(y, c125y, c150y, c200y) + SOURCE_MENU_TOP_EXTRA[scaleIndex], getScaled(w),
-                           getScaled(MENU_HEIGHT));
-    auto make = [&] { return new TOptionMenu(r, this, tag, nullptr, nullptr, MENU_STYLE, scaleIndex, true, true); };
+                           getScaled(y, c125y, c150y, c200y) + SOURCE_MENU_TOP_EXTRA[scaleIndex],
+                           getScaled(w), getScaled(MENU_HEIGHT));
+    auto make = [&] {
+        return new TOptionMenu(r, this, tag, nullptr, nullptr, MENU_STYLE, scaleIndex, true, true);
+    };
     TOptionMenu* main = make();
     main->addEntry(MOD_SOURCE_STRING[0]);
     for (int g = 0; g < 9; ++g) {
@@ -259,7 +269,9 @@ void uEditor::addControl(CControl* control, bool knob, bool onOff) {
     registerControl(control, knob ? kKnobKind : onOff ? kOnOffKind : kPlain);
 }
 
-void uEditor::addControlMenu(CControl* menu) { registerControl(menu, kMenuKind); }
+void uEditor::addControlMenu(CControl* menu) {
+    registerControl(menu, kMenuKind);
+}
 
 // --- Option-menu index and value -----------------------------------------------------------------
 
@@ -281,7 +293,8 @@ void uEditor::menuResume(TOptionMenu*& menu) {
     menu->setDirty();
 }
 
-void uEditor::subMenuResume(TOptionMenu*& menu, int tag, float scaleOfMenu, int count, const char* const* names) {
+void uEditor::subMenuResume(TOptionMenu*& menu, int tag, float scaleOfMenu, int count,
+                            const char* const* names) {
     if (!plugin || !menu || tag < 0 || tag >= NUM_PARAMETERS || count <= 0 || !names) return;
     const int index = static_cast<int>(plugin->getParameter(tag) * scaleOfMenu + 0.1f);
     menu->setString(names[std::clamp(index, 0, count - 1)]);
@@ -316,7 +329,9 @@ void uEditor::setToolOnOff(TOnOff*& button) {
 
 // --- Engine state and preferences ----------------------------------------------------------------
 
-bool uEditor::getEditChanged() const { return plugin && plugin->getEditChanged(); }
+bool uEditor::getEditChanged() const {
+    return plugin && plugin->getEditChanged();
+}
 
 bool uEditor::getBackRegValue(const std::string& key, bool defaultValue) const {
     char text[256] = {};
@@ -324,4 +339,6 @@ bool uEditor::getBackRegValue(const std::string& key, bool defaultValue) const {
     return defaultValue ? std::strcmp(text, "N") != 0 : std::strcmp(text, "Y") == 0;
 }
 
-void uEditor::setBackRegValue(const std::string& key, bool on) { saveStringToPrefs(key, on ? "Y" : "N"); }
+void uEditor::setBackRegValue(const std::string& key, bool on) {
+    saveStringToPrefs(key, on ? "Y" : "N");
+}

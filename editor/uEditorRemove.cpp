@@ -16,7 +16,9 @@ using namespace VSTGUI;
 
 namespace {
 
-template <class T> void release(T*& view) { forgetAndNull(view); }
+template <class T> void release(T*& view) {
+    forgetAndNull(view);
+}
 
 template <class T, size_t N> void release(T* (&views)[N]) {
     for (T*& v : views)
@@ -35,7 +37,9 @@ void uEditor::removeBitmaps() {
         removeBitmap(bitmap);
 }
 
-void uEditor::removeBitmap(CBitmap*& bitmap) { forgetAndNull(bitmap); }
+void uEditor::removeBitmap(CBitmap*& bitmap) {
+    forgetAndNull(bitmap);
+}
 
 void uEditor::zeroFront() {
     release(presetMenu);
@@ -137,4 +141,6 @@ void uEditor::zeroBackside() {
     release(resetTuningButton);
 }
 
-void uEditor::cleanupBackside() { backLogoButton = nullptr; }
+void uEditor::cleanupBackside() {
+    backLogoButton = nullptr;
+}

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr uint32_t kPanelStyle = appkit::titledWindowMask | appkit::closableWindowMask |
-                                 appkit::utilityWindowMask; // 19
+constexpr uint32_t kPanelStyle =
+    appkit::titledWindowMask | appkit::closableWindowMask | appkit::utilityWindowMask; // 19
 
 // The platform's property calls on a unit handle: nothing reaches a unit that is gone. As the
 // platform does, a null data pointer with a size is refused before the unit sees it.
@@ -38,7 +38,9 @@ OSStatus getUnitProperty(AudioUnit unit, AudioUnitPropertyID id, void* data, UIn
     }
 }
 
-appkit::Object* makeFactory() { return new Merivox_KVLD_CocoaViewFactory; }
+appkit::Object* makeFactory() {
+    return new Merivox_KVLD_CocoaViewFactory;
+}
 
 } // namespace
 
@@ -68,7 +70,8 @@ void Merivox_KVLD_CocoaView::createWindowController() {
 
 void Merivox_KVLD_CocoaView::setupIdleTimer() {
     if (timer) return;
-    timer = appkit::Timer::scheduledTimer(kIdleInterval, this, &Merivox_KVLD_CocoaView::editorIdle, this, true);
+    timer =
+        appkit::Timer::scheduledTimer(kIdleInterval, this, &Merivox_KVLD_CocoaView::editorIdle, this, true);
 }
 
 void Merivox_KVLD_CocoaView::editorIdle(appkit::Object* target, appkit::Timer*) {
@@ -111,4 +114,6 @@ bool registerCocoaViewClasses() {
     return appkit::registerClass(kCocoaViewFactoryClassName, &makeFactory, {kAUCocoaUIBaseProtocol});
 }
 
-void unregisterCocoaViewClasses() { appkit::unregisterClass(kCocoaViewFactoryClassName); }
+void unregisterCocoaViewClasses() {
+    appkit::unregisterClass(kCocoaViewFactoryClassName);
+}

@@ -33,8 +33,12 @@ void registerOwnBundle() {
 }
 
 // The view factory is there for hosts by name from the moment the plug-in is loaded.
-__attribute__((constructor)) void registerClassesOnLoad() { registerCocoaViewClasses(); }
-__attribute__((destructor)) void unregisterClassesOnUnload() { unregisterCocoaViewClasses(); }
+__attribute__((constructor)) void registerClassesOnLoad() {
+    registerCocoaViewClasses();
+}
+__attribute__((destructor)) void unregisterClassesOnUnload() {
+    unregisterCocoaViewClasses();
+}
 
 } // namespace
 

@@ -9,9 +9,10 @@ namespace appkit {
 
 namespace {
 std::mutex gClassMutex;
+// Never destroyed: a plug-in may remove its classes while the process exits.
 std::map<std::string, std::unique_ptr<Class>>& classTable() {
-    static std::map<std::string, std::unique_ptr<Class>> table;
-    return table;
+    static auto* table = new std::map<std::string, std::unique_ptr<Class>>;
+    return *table;
 }
 } // namespace
 
@@ -22,7 +23,8 @@ bool Class::conformsTo(const std::string& protocol) const {
     return std::find(protocolNames.begin(), protocolNames.end(), protocol) != protocolNames.end();
 }
 
-bool registerClass(const std::string& name, Class::Factory factory, const std::vector<std::string>& protocols) {
+bool registerClass(const std::string& name, Class::Factory factory,
+                   const std::vector<std::string>& protocols) {
     if (name.empty() || factory == nullptr) return false;
     std::lock_guard<std::mutex> lock(gClassMutex);
     auto& table = classTable();

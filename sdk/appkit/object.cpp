@@ -6,9 +6,13 @@ namespace {
 std::atomic<int64_t> gLiveObjects{0};
 }
 
-Object::Object() { gLiveObjects.fetch_add(1, std::memory_order_relaxed); }
+Object::Object() {
+    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+}
 
-Object::~Object() { gLiveObjects.fetch_sub(1, std::memory_order_relaxed); }
+Object::~Object() {
+    gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void Object::release() {
     if (references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
@@ -25,6 +29,8 @@ const std::shared_ptr<WeakSlot>& Object::weakSlot() {
     return slot;
 }
 
-int64_t Object::liveCount() { return gLiveObjects.load(std::memory_order_relaxed); }
+int64_t Object::liveCount() {
+    return gLiveObjects.load(std::memory_order_relaxed);
+}
 
 } // namespace appkit

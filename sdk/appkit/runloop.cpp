@@ -45,7 +45,8 @@ Clock& currentClock() {
 
 Timer::Timer(double interval, Object* target, Action action, Object* userInfo, bool repeats)
     : interval(std::isfinite(interval) ? std::max(interval, kShortestInterval) : kShortestInterval),
-      repeating(repeats), action(action), targetRef(target), userInfoRef(userInfo), hadTarget(target != nullptr) {}
+      repeating(repeats), action(action), targetRef(target), userInfoRef(userInfo),
+      hadTarget(target != nullptr) {}
 
 Timer::~Timer() = default;
 
@@ -112,7 +113,8 @@ void RunLoop::remove(Timer* timer) {
 bool RunLoop::fireOneDue(double now) {
     Timer* next = nullptr;
     for (Timer* t : timers)
-        if (t->due <= now && (next == nullptr || t->due < next->due || (t->due == next->due && t->order < next->order)))
+        if (t->due <= now &&
+            (next == nullptr || t->due < next->due || (t->due == next->due && t->order < next->order)))
             next = t;
     if (next == nullptr) return false;
     Ref<Timer> keep(next);

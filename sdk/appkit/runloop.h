@@ -34,7 +34,8 @@ class APPKIT_API Timer : public Object {
     // A timer scheduled on the current thread's run loop, first due one interval from now. The
     // caller gets a reference of its own; the run loop keeps another until the timer is invalid.
     // Intervals below 0.1 ms count as 0.1 ms.
-    static Timer* scheduledTimer(double interval, Object* target, Action action, Object* userInfo, bool repeats);
+    static Timer* scheduledTimer(double interval, Object* target, Action action, Object* userInfo,
+                                 bool repeats);
     ~Timer() override;
 
     // Runs the action now (a one-shot timer is invalid afterwards).

@@ -13,9 +13,10 @@ namespace appkit {
 namespace {
 
 std::mutex gViewMutex;
+// Never destroyed: views may still go away while the process exits.
 std::unordered_set<const void*>& liveViews() {
-    static std::unordered_set<const void*> views;
-    return views;
+    static auto* views = new std::unordered_set<const void*>;
+    return *views;
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -29,7 +30,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 // --- Image ---------------------------------------------------------------------------------------
 
 Image::Image(int32_t width, int32_t height)
-    : w(std::max(0, width)), h(std::max(0, height)), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0u) {}
+    : w(std::max(0, width)), h(std::max(0, height)),
+      pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0u) {}
 
 uint32_t Image::pixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= w || y >= h) return 0;
@@ -38,17 +40,19 @@ uint32_t Image::pixel(int32_t x, int32_t y) const {
 
 void Image::fill(const Rect& rect, uint32_t argb, const Rect& clip) {
     const Rect r = intersect(intersect(rect, clip), makeRect(0, 0, w, h));
-    const int32_t x0 = static_cast<int32_t>(std::ceil(r.left() - 0.5)), x1 = static_cast<int32_t>(std::ceil(r.right() - 0.5));
-    const int32_t y0 = static_cast<int32_t>(std::ceil(r.top() - 0.5)), y1 = static_cast<int32_t>(std::ceil(r.bottom() - 0.5));
+    const int32_t x0 = static_cast<int32_t>(std::ceil(r.left() - 0.5)),
+                  x1 = static_cast<int32_t>(std::ceil(r.right() - 0.5));
+    const int32_t y0 = static_cast<int32_t>(std::ceil(r.top() - 0.5)),
+                  y1 = static_cast<int32_t>(std::ceil(r.bottom() - 0.5));
     for (int32_t y = y0; y < y1; ++y)
         std::fill(row(y) + x0, row(y) + x1, argb);
 }
 
 bool Image::writePNG(const std::string& path) const {
     if (w <= 0 || h <= 0 || path.empty()) return false;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())),
-                                            CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, w, h,
+        w * 4);
     // Written beside the target and renamed over it, so a failed write leaves no partial file.
     const std::string temp = path + ".tmp";
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
@@ -152,8 +156,8 @@ void View::displayInto(Image& image, const Point& origin, const Rect& clip) {
     // Held while drawing: a subview's drawing may change the list.
     std::vector<Ref<View>> held(children.begin(), children.end());
     for (const Ref<View>& child : held)
-        child->displayInto(image, Point{origin.x + child->frameRect.origin.x, origin.y + child->frameRect.origin.y},
-                           c);
+        child->displayInto(
+            image, Point{origin.x + child->frameRect.origin.x, origin.y + child->frameRect.origin.y}, c);
 }
 
 Image View::snapshot() {
@@ -195,29 +199,51 @@ bool View::deliver(View* target, Event event) {
 
 bool View::handle(const Event& event) {
     switch (event.type) {
-    case EventType::mouseDown: return mouseDown(event);
-    case EventType::mouseUp: return mouseUp(event);
-    case EventType::mouseDragged: return mouseDragged(event);
-    case EventType::mouseMoved: return mouseMoved(event);
-    case EventType::scrollWheel: return scrollWheel(event);
-    case EventType::keyDown: return keyDown(event);
-    case EventType::keyUp: return keyUp(event);
+    case EventType::mouseDown:
+        return mouseDown(event);
+    case EventType::mouseUp:
+        return mouseUp(event);
+    case EventType::mouseDragged:
+        return mouseDragged(event);
+    case EventType::mouseMoved:
+        return mouseMoved(event);
+    case EventType::scrollWheel:
+        return scrollWheel(event);
+    case EventType::keyDown:
+        return keyDown(event);
+    case EventType::keyUp:
+        return keyUp(event);
     }
     return false;
 }
 
 void View::drawRect(Image&, const Rect&, const Rect&) {}
-bool View::mouseDown(const Event&) { return false; }
-bool View::mouseUp(const Event&) { return false; }
-bool View::mouseDragged(const Event&) { return false; }
-bool View::mouseMoved(const Event&) { return false; }
-bool View::scrollWheel(const Event&) { return false; }
-bool View::keyDown(const Event&) { return false; }
-bool View::keyUp(const Event&) { return false; }
+bool View::mouseDown(const Event&) {
+    return false;
+}
+bool View::mouseUp(const Event&) {
+    return false;
+}
+bool View::mouseDragged(const Event&) {
+    return false;
+}
+bool View::mouseMoved(const Event&) {
+    return false;
+}
+bool View::scrollWheel(const Event&) {
+    return false;
+}
+bool View::keyDown(const Event&) {
+    return false;
+}
+bool View::keyUp(const Event&) {
+    return false;
+}
 
 // --- Panels and controllers ----------------------------------------------------------------------
 
-WindowPanel* WindowPanel::create(const Rect& contentRect, uint32_t styleMask, BackingStore backing, bool defer) {
+WindowPanel* WindowPanel::create(const Rect& contentRect, uint32_t styleMask, BackingStore backing,
+                                 bool defer) {
     return new WindowPanel(contentRect, styleMask, backing, defer);
 }
 

@@ -31,9 +31,13 @@ struct Rect {
     double top() const { return origin.y; }
     double right() const { return origin.x + size.width; }
     double bottom() const { return origin.y + size.height; }
-    bool contains(const Point& p) const { return p.x >= left() && p.x < right() && p.y >= top() && p.y < bottom(); }
+    bool contains(const Point& p) const {
+        return p.x >= left() && p.x < right() && p.y >= top() && p.y < bottom();
+    }
 };
-inline Rect makeRect(double x, double y, double w, double h) { return Rect{{x, y}, {w, h}}; }
+inline Rect makeRect(double x, double y, double w, double h) {
+    return Rect{{x, y}, {w, h}};
+}
 
 // Pixels as 32-bit premultiplied ARGB (alpha in the top byte), rows from the top.
 class APPKIT_API Image {
@@ -99,7 +103,7 @@ struct Event {
     MouseButton button = MouseButton::left;
     int32_t clickCount = 1;
     uint32_t modifierFlags = 0;
-    double deltaY = 0;    // wheel: positive away from the user
+    double deltaY = 0;      // wheel: positive away from the user
     uint32_t character = 0; // key: the character typed, 0 for a key that types none
     Key key = Key::none;
 };

@@ -155,7 +155,8 @@ TEST(AppKitViews, EventsGoToTheDeepestViewAndUpItsSuperviews) {
 }
 
 TEST(AppKitPanels, AContentViewTakesThePanelsSizeAndOutlivesIt) {
-    auto* panel = WindowPanel::create(makeRect(0, 0, 300, 200), titledWindowMask | closableWindowMask | utilityWindowMask,
+    auto* panel = WindowPanel::create(makeRect(0, 0, 300, 200),
+                                      titledWindowMask | closableWindowMask | utilityWindowMask,
                                       BackingStore::buffered, false);
     EXPECT_EQ(panel->styleMask(), 19u);
     auto* view = new View;
@@ -235,7 +236,9 @@ TEST(AppKitTimers, ATimerStopsWhenItsTargetGoes) {
 }
 
 namespace {
-Object* makeView() { return new View; }
+Object* makeView() {
+    return new View;
+}
 } // namespace
 
 TEST(AppKitClasses, ClassesAreFoundByNameUntilRemoved) {

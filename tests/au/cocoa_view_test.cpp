@@ -26,7 +26,9 @@ struct TestClock final : appkit::Clock {
 };
 
 int gHandles[8];
-AudioComponentInstance handle(int i) { return reinterpret_cast<AudioComponentInstance>(&gHandles[i]); }
+AudioComponentInstance handle(int i) {
+    return reinterpret_cast<AudioComponentInstance>(&gHandles[i]);
+}
 
 class CocoaView : public ::testing::Test {
   protected:

@@ -56,9 +56,9 @@ TEST_F(FactoryTest, ScaledPositionsTruncateTheSinglePrecisionProductAndAddTheCor
         int scaleIndex, v, c125, c150, c200, expected;
     };
     const Case cases[] = {
-        {0, 433, 5, 5, 5, 433},  {1, 25, 0, 0, 0, 31},  {2, 433, 0, 0, 0, 649}, {3, 723, 0, 0, 0, 1446},
-        {1, 131, 1, 0, 0, 164},  {2, 131, 1, 0, 0, 196}, {1, 205, -1, 0, 0, 255}, {3, 131, 0, 0, 7, 269},
-        {1, -13, 0, 0, 0, -16},  {1, 903, 0, 0, 0, 1128},
+        {0, 433, 5, 5, 5, 433}, {1, 25, 0, 0, 0, 31},    {2, 433, 0, 0, 0, 649},  {3, 723, 0, 0, 0, 1446},
+        {1, 131, 1, 0, 0, 164}, {2, 131, 1, 0, 0, 196},  {1, 205, -1, 0, 0, 255}, {3, 131, 0, 0, 7, 269},
+        {1, -13, 0, 0, 0, -16}, {1, 903, 0, 0, 0, 1128},
     };
     for (int s = 0; s < 4; ++s) {
         buildAtScale(s);
@@ -79,7 +79,8 @@ TEST_F(FactoryTest, KnobsAndMenusLandWhereTheLayoutSaysAtEverySize) {
     const TBox knob[4] = {{433, 25, 36, 36}, {541, 32, 45, 45}, {649, 37, 54, 54}, {866, 50, 72, 72}};
     const int smallKnob[4] = {28, 35, 42, 56};
     const TBox menu[4] = {{143, 104, 110, 13}, {178, 132, 137, 16}, {214, 157, 165, 19}, {286, 208, 220, 26}};
-    const TBox source[4] = {{678, 154, 92, 13}, {847, 193, 115, 16}, {1017, 232, 138, 19}, {1356, 308, 184, 26}};
+    const TBox source[4] = {
+        {678, 154, 92, 13}, {847, 193, 115, 16}, {1017, 232, 138, 19}, {1356, 308, 184, 26}};
     static constexpr const char* MODES[7] = {"a", "b", "c", "d", "e", "f", "g"};
     for (int s = 0; s < 4; ++s) {
         uEditor* e = open(s);
@@ -91,13 +92,14 @@ TEST_F(FactoryTest, KnobsAndMenusLandWhereTheLayoutSaysAtEverySize) {
                   "small knob " + at);
         e->createMenu(e->vocoderModeMenu, 259, 143, 104, 110, 9.99f, 7, MODES, true, 0, 0, 0, 0, 0, 0);
         expectBox(e->vocoderModeMenu, menu[s], "menu " + at);
-        e->createSourceMenu(e->ampLfoSourceMenu[0], e->ampLfoSourceMenu[1], e->ampLfoSourceMenu[2], 276, 678, 154,
-                            92, 0, 0, 0, 0, 0, 0);
+        e->createSourceMenu(e->ampLfoSourceMenu[0], e->ampLfoSourceMenu[1], e->ampLfoSourceMenu[2], 276, 678,
+                            154, 92, 0, 0, 0, 0, 0, 0);
         expectBox(e->ampLfoSourceMenu[0], source[s], "source menu " + at);
         // Text buttons take no corrections: each of the four numbers is scaled.
         e->createTextButton(e->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
         const float k = SCALE_BIG[s];
-        expectBox(e->a4Button, {double(int(754 * k)), double(int(532 * k)), double(int(190 * k)), double(int(21 * k))},
+        expectBox(e->a4Button,
+                  {double(int(754 * k)), double(int(532 * k)), double(int(190 * k)), double(int(21 * k))},
                   "text button " + at);
         editor()->close();
     }
@@ -208,8 +210,8 @@ TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
 
 TEST_F(FactoryTest, SourceAndDestinationMenusHoldTheirEntriesInSubMenus) {
     uEditor* e = open(0);
-    e->createSourceMenu(e->xySpeedSourceMenu[0], e->xySpeedSourceMenu[1], e->xySpeedSourceMenu[2], 288, 357, 222,
-                        109, 0, 0, 0, 0, 0, 0);
+    e->createSourceMenu(e->xySpeedSourceMenu[0], e->xySpeedSourceMenu[1], e->xySpeedSourceMenu[2], 288, 357,
+                        222, 109, 0, 0, 0, 0, 0, 0);
     TOptionMenu* main = e->xySpeedSourceMenu[0];
     ASSERT_EQ(main->getNbEntries(), 3);
     EXPECT_EQ(main->getEntry(0)->getTitle(), "None");
@@ -281,8 +283,8 @@ TEST_F(FactoryTest, MenuIndicesAndValuesConvertByTheMenusScale) {
     e->menuResume(loose);
     EXPECT_EQ(loose->getValue(), 0.f);
 
-    e->createSourceMenu(e->ampLfoSourceMenu[0], e->ampLfoSourceMenu[1], e->ampLfoSourceMenu[2], 276, 678, 154, 92,
-                        0, 0, 0, 0, 0, 0);
+    e->createSourceMenu(e->ampLfoSourceMenu[0], e->ampLfoSourceMenu[1], e->ampLfoSourceMenu[2], 276, 678, 154,
+                        92, 0, 0, 0, 0, 0, 0);
     for (const auto& [value, shown] : {std::pair{(17 + 0.1f) / 99.99f, 17}, {1.0f, 51}, {0.0f, 0}}) {
         fx->setParameter(276, value);
         e->subMenuResume(e->ampLfoSourceMenu[0], 276, 99.99f, 52, MOD_SOURCE_STRING.data());

@@ -16,7 +16,9 @@ using namespace VSTGUI;
 namespace {
 
 // The engine's stored value of option k of a tag with this scale.
-float option(int k, float scale) { return (static_cast<float>(k) + 0.1f) / scale; }
+float option(int k, float scale) {
+    return (static_cast<float>(k) + 0.1f) / scale;
+}
 
 std::string display(APlugin* fx, int tag) {
     char text[256] = {};
@@ -76,8 +78,9 @@ TEST_F(EditorTest, TheYesNoSwitchesReadExactlyYAndN) {
         const char* stored; // null: missing
         bool defaultValue, expected;
     };
-    const Case cases[] = {{nullptr, true, true}, {nullptr, false, false}, {"N", true, false}, {"n", true, true},
-                          {"Y", false, true},    {"Yes", false, false},  {"", true, true}};
+    const Case cases[] = {{nullptr, true, true}, {nullptr, false, false}, {"N", true, false},
+                          {"n", true, true},     {"Y", false, true},      {"Yes", false, false},
+                          {"", true, true}};
     for (const Case& c : cases) {
         const char* key = c.stored ? "Capture" : "NeverStored";
         if (c.stored) saveStringToPrefs(key, c.stored);
@@ -223,13 +226,15 @@ TEST_F(EditorTest, AResumeFromAnotherThreadRunsAtTheNextTick) {
 
 TEST_F(EditorTest, ResumeSelectsMenuEntriesAndShowsTheA4Preference) {
     ASSERT_TRUE(openEditor());
-    static constexpr const char* MODES[7] = {"Vocoder", "Additive", "Vocoder+Additive", "Noise",
+    static constexpr const char* MODES[7] = {"Vocoder",     "Additive",   "Vocoder+Additive",     "Noise",
                                              "Tuned Noise", "Tuned Comb", "Vocoder Input Carrier"};
-    editor()->createMenu(editor()->vocoderModeMenu, 259, 143, 104, 110, 9.99f, 7, MODES, true, 0, 0, 0, 0, 0, 0);
+    editor()->createMenu(editor()->vocoderModeMenu, 259, 143, 104, 110, 9.99f, 7, MODES, true, 0, 0, 0, 0, 0,
+                         0);
     editor()->createTextButton(editor()->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
     fx->setParameter(259, option(5, 9.99f));
     editor()->vocoderModeMenu->setValue(0.f);
-    for (const auto& [stored, shown] : {std::pair{9, "440hz"}, {10000, "10000hz"}, {10, "10hz"}, {10001, "440hz"}}) {
+    for (const auto& [stored, shown] :
+         {std::pair{9, "440hz"}, {10000, "10000hz"}, {10, "10hz"}, {10001, "440hz"}}) {
         saveIntToPrefs("A4", stored);
         editor()->resume();
         EXPECT_EQ(editor()->a4Button->getString(), shown) << stored;
@@ -267,14 +272,17 @@ class HoverTest : public EditorTest {
         EditorTest::SetUp();
         ASSERT_TRUE(openEditor());
         uEditor* e = editor();
-        e->createReadout(e->nameReadout, EDITOR_ONLY_TAG, 656, 27, 184, 15, "Veltrum", true, 0, 1, 0, 2, 0, 2);
-        e->createReadout(e->valueReadout, EDITOR_ONLY_TAG, 656, 48, 184, 15, "Merivox", true, 0, 1, 0, 2, 0, 2);
+        e->createReadout(e->nameReadout, EDITOR_ONLY_TAG, 656, 27, 184, 15, "Veltrum", true, 0, 1, 0, 2, 0,
+                         2);
+        e->createReadout(e->valueReadout, EDITOR_ONLY_TAG, 656, 48, 184, 15, "Merivox", true, 0, 1, 0, 2, 0,
+                         2);
         e->createKickButton(e->helpButton, 321, 27, e->getEditorBitmap(10012), 0, 0, 0, 0, 0, 0);
         e->createKnob(e->frontKnobs[0], 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
         e->createRadio(e->pageButtons[2], 16, 475, e->getEditorBitmap(10032), 0, 0, 0, 0, 0, 0);
         e->createKickButton(e->octaveUpButtons[1], 349, 70, 16, 11, 0, 0, 0, 0, 0, 0);
-        for (CView* v : std::initializer_list<CView*>{e->nameReadout, e->valueReadout, e->helpButton,
-                                                      e->frontKnobs[0], e->pageButtons[2], e->octaveUpButtons[1]})
+        for (CView* v :
+             std::initializer_list<CView*>{e->nameReadout, e->valueReadout, e->helpButton, e->frontKnobs[0],
+                                           e->pageButtons[2], e->octaveUpButtons[1]})
             show(v);
     }
     void hover(const CView* view) {
@@ -359,8 +367,10 @@ TEST_F(HoverTest, TheHoveredKnobsTooltipFollowsItsValue) {
 TEST_F(EditorTest, TunedModesBypassTheBandCountAndBandVariableMenus) {
     ASSERT_TRUE(openEditor());
     static constexpr const char* ENTRIES[8] = {"4", "8", "12", "16", "20", "24", "28", "32"};
-    editor()->createMenu(editor()->bandCountMenu, 260, 143, 127, 110, 9.99f, 8, ENTRIES, true, 0, 0, 0, 0, 0, 0);
-    editor()->createMenu(editor()->bandVarMenu, 261, 143, 150, 110, 3.99f, 4, ENTRIES, true, 0, 0, 0, 0, 0, 0);
+    editor()->createMenu(editor()->bandCountMenu, 260, 143, 127, 110, 9.99f, 8, ENTRIES, true, 0, 0, 0, 0, 0,
+                         0);
+    editor()->createMenu(editor()->bandVarMenu, 261, 143, 150, 110, 3.99f, 4, ENTRIES, true, 0, 0, 0, 0, 0,
+                         0);
     for (const auto& [mode, bypassed] : {std::pair{4, true}, {0, false}, {5, true}, {6, false}}) {
         fx->setParameter(259, option(mode, 9.99f));
         tick(50);
@@ -371,8 +381,8 @@ TEST_F(EditorTest, TunedModesBypassTheBandCountAndBandVariableMenus) {
 
 TEST_F(EditorTest, TheGoToEditedButtonShowsTheEditStateFromTheFirstTick) {
     ASSERT_TRUE(openEditor());
-    editor()->createKickButton(editor()->goToEditedButton, 271, 27, editor()->getEditorBitmap(10012), 0, 0, 0, 0,
-                               0, 0);
+    editor()->createKickButton(editor()->goToEditedButton, 271, 27, editor()->getEditorBitmap(10012), 0, 0, 0,
+                               0, 0, 0);
     tick(50);
     EXPECT_EQ(editor()->goToEditedButton->getBackground(), editor()->getEditorBitmap(10014));
     fx->setParameter(1, fx->getParameter(1) > 0.5f ? 0.1f : 0.9f);
@@ -384,7 +394,8 @@ TEST_F(EditorTest, TheGoToEditedButtonShowsTheEditStateFromTheFirstTick) {
 TEST_F(EditorTest, TheXYRefreshMarksThePadOnlyOnItsPagesOfTheFront) {
     ASSERT_TRUE(openEditor());
     editor()->xyDisplay = new TXYDisplay(CRect(0, 0, 200, 200), editor(), 0);
-    for (const auto& [side, page, dirty] : {std::tuple{0, 1, true}, {0, 0, true}, {0, 2, false}, {2, 1, false}}) {
+    for (const auto& [side, page, dirty] :
+         {std::tuple{0, 1, true}, {0, 0, true}, {0, 2, false}, {2, 1, false}}) {
         editor()->xyDisplay->setDirty(false);
         editor()->side = side;
         editor()->midPage = page;

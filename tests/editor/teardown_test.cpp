@@ -23,8 +23,8 @@ class TeardownTest : public EditorTest {
         e->createKnob(e->vocKnobs[0], 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);
         e->createOnOff(e->lockSwitch, 263, 538, 47, 10016, 0, 0, 0, 0, 0, 0);
         e->createMenu(e->tunedNoiseChordMenu, 272, 463, 49, 123, 19.99f, 3, ENTRIES, true, 0, 0, 0, 0, 0, 0);
-        e->createSourceMenu(e->ampLfoSourceMenu[0], e->ampLfoSourceMenu[1], e->ampLfoSourceMenu[2], 276, 678, 154,
-                            92, 0, 0, 0, 0, 0, 0);
+        e->createSourceMenu(e->ampLfoSourceMenu[0], e->ampLfoSourceMenu[1], e->ampLfoSourceMenu[2], 276, 678,
+                            154, 92, 0, 0, 0, 0, 0, 0);
         for (int i = 0; i < 8; ++i)
             e->createXYDestinationMenu(i, 372, 45, 110, 0, 0, 0, 0, 0, 0);
         e->createRadio(e->pageButtons[0], 16, 395, e->getEditorBitmap(10030), 0, 0, 0, 0, 0, 0);
@@ -35,9 +35,11 @@ class TeardownTest : public EditorTest {
         e->xyDisplay = new TXYDisplay(CRect(12, 11, 212, 211), e, 0);
 
         e->createKickButton(e->backLogoButton, 0, 0, 1132, 723, 0, 0, 0, 0, 0, 0);
-        e->createMenu(e->barRespondMenu, EDITOR_ONLY_TAG, 754, 456, 190, 2.99f, 3, ENTRIES, true, 0, 0, 0, 0, 0, 0);
+        e->createMenu(e->barRespondMenu, EDITOR_ONLY_TAG, 754, 456, 190, 2.99f, 3, ENTRIES, true, 0, 0, 0, 0,
+                      0, 0);
         e->createTextButton(e->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
-        e->createOnOff(e->captureSwitch, EDITOR_ONLY_TAG, 620, 415, e->getEditorBitmap(10012), 0, 0, 0, 0, 0, 0);
+        e->createOnOff(e->captureSwitch, EDITOR_ONLY_TAG, 620, 415, e->getEditorBitmap(10012), 0, 0, 0, 0, 0,
+                       0);
 
         voc->addView(e->vocKnobs[0]);
         voc->addView(e->lockSwitch);
@@ -48,8 +50,8 @@ class TeardownTest : public EditorTest {
             mid->addView(m);
         if (frontShown) {
             for (CView* v : std::initializer_list<CView*>{voc, mid, e->frontKnobs[0], e->frontSwitches[0],
-                                                          e->pageButtons[0], e->pitchBendSlider, e->vuMeters[0],
-                                                          e->bandDisplay})
+                                                          e->pageButtons[0], e->pitchBendSlider,
+                                                          e->vuMeters[0], e->bandDisplay})
                 show(v);
         } else {
             for (CView* v : std::initializer_list<CView*>{e->backLogoButton, e->barRespondMenu, e->a4Button,

@@ -26,7 +26,9 @@ int runHost(const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string folder() { return testFolder("snapshot-" + std::to_string(getpid())); }
+std::string folder() {
+    return testFolder("snapshot-" + std::to_string(getpid()));
+}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,7 +51,9 @@ TEST(HostSnapshot, TheEditorIsWrittenAtItsSizeOverItsBackground) {
     const int sizes[4][3] = {{100, 1132, 723}, {125, 1415, 903}, {150, 1698, 1084}, {200, 2264, 1446}};
     for (int s = 0; s < 4; ++s) {
         const std::string png = folder() + "/front" + std::to_string(sizes[s][0]) + ".png";
-        ASSERT_EQ(runHost("--snapshot '" + png + "' --scale " + std::to_string(sizes[s][0]) + " " + kShortRender), 0);
+        ASSERT_EQ(
+            runHost("--snapshot '" + png + "' --scale " + std::to_string(sizes[s][0]) + " " + kShortRender),
+            0);
         Loaded shot(png);
         ASSERT_TRUE(shot.b->isLoaded()) << png;
         EXPECT_EQ(shot.b->getWidth(), sizes[s][1]);
@@ -99,9 +103,10 @@ TEST(HostSnapshot, TheUsersStoredSizeNeverChanges) {
 
 TEST(HostSnapshot, BadRequestsFailWithoutAFile) {
     const std::string png = folder() + "/refused.png";
-    for (const std::string& args : {"--snapshot '" + png + "' --scale 110", "--snapshot '" + png + "' --scale abc",
-                                    "--snapshot '" + png + "' --side left", std::string("--scale 200"), std::string("--side back"),
-                                    std::string("--snapshot '") + folder() + "/no/such/folder/x.png' " + kShortRender}) {
+    for (const std::string& args :
+         {"--snapshot '" + png + "' --scale 110", "--snapshot '" + png + "' --scale abc",
+          "--snapshot '" + png + "' --side left", std::string("--scale 200"), std::string("--side back"),
+          std::string("--snapshot '") + folder() + "/no/such/folder/x.png' " + kShortRender}) {
         std::filesystem::remove(png);
         EXPECT_NE(runHost(args), 0) << args;
         EXPECT_FALSE(std::filesystem::exists(png)) << args;

@@ -44,11 +44,16 @@ std::string utf8(CFStringRef s) {
 
 int snapshotScaleIndex(int percent) {
     switch (percent) {
-    case 100: return 0;
-    case 125: return 1;
-    case 150: return 2;
-    case 200: return 3;
-    default: return -1;
+    case 100:
+        return 0;
+    case 125:
+        return 1;
+    case 150:
+        return 2;
+    case 200:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -92,7 +97,8 @@ bool TPrivatePreferences::create(int scaleIndex, std::string& error) {
     CFStringRef domain = CFStringCreateWithCString(nullptr, kPreferenceDomain, kCFStringEncodingUTF8);
     for (int i = 0; i < 4; ++i) {
         CFStringRef key = CFStringCreateWithCString(nullptr, kSizeSwitches[i], kCFStringEncodingUTF8);
-        CFStringRef value = CFStringCreateWithCString(nullptr, i == scaleIndex ? "Y" : "N", kCFStringEncodingUTF8);
+        CFStringRef value =
+            CFStringCreateWithCString(nullptr, i == scaleIndex ? "Y" : "N", kCFStringEncodingUTF8);
         CFPreferencesSetAppValue(key, value, domain);
         CFRelease(value);
         CFRelease(key);
@@ -105,7 +111,9 @@ bool TPrivatePreferences::create(int scaleIndex, std::string& error) {
 
 // --- The view ------------------------------------------------------------------------------------
 
-TEditorSnapshot::~TEditorSnapshot() { release(); }
+TEditorSnapshot::~TEditorSnapshot() {
+    release();
+}
 
 void TEditorSnapshot::release() {
     if (view) {
@@ -148,7 +156,9 @@ bool TEditorSnapshot::open(THostUnit& unit, std::string& error) {
     return true;
 }
 
-void TEditorSnapshot::pump() { appkit::RunLoop::current().runFor(0); }
+void TEditorSnapshot::pump() {
+    appkit::RunLoop::current().runFor(0);
+}
 
 bool TEditorSnapshot::write(const std::string& path, int scaleIndex, bool front, std::string& error) {
     if (view == nullptr) {
@@ -158,7 +168,8 @@ bool TEditorSnapshot::write(const std::string& path, int scaleIndex, bool front,
     if (front) {
         // The user's click on an empty part of the back side, which shows the front.
         appkit::Event click;
-        click.location = appkit::Point{std::floor(10 * kScales[scaleIndex]), std::floor(10 * kScales[scaleIndex])};
+        click.location =
+            appkit::Point{std::floor(10 * kScales[scaleIndex]), std::floor(10 * kScales[scaleIndex])};
         click.type = appkit::EventType::mouseDown;
         view->sendEvent(click);
         click.type = appkit::EventType::mouseUp;
