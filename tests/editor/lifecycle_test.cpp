@@ -406,3 +406,63 @@ TEST_F(EditorTest, TheXYRefreshMarksThePadOnlyOnItsPagesOfTheFront) {
     EXPECT_EQ(editor()->xyDisplay, nullptr);
     editor()->updateXYDisplay();
 }
+
+TEST_F(EditorTest, MetersTakeTheSixLevelsInOrder) {
+    ASSERT_TRUE(openEditor());
+    for (int i = 0; i < 6; ++i)
+        editor()->vuMeters[i] = new TVu(CRect(7 * i, 0, 7 * i + 7, 54), editor());
+    editor()->setVU(0.25f, 0.5f, 0.75f, 1.0f, 0.0f, 0.5f);
+    const int covered[6] = {40, 27, 13, 0, 54, 27};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(editor()->vuMeters[i]->getCovered(), covered[i]) << i;
+    editor()->close();
+    editor()->setVU(1, 1, 1, 1, 1, 1); // closed: nothing to reach
+}
+
+TEST_F(EditorTest, ModulationRingsFollowTheModeTheLockAndThePage) {
+    ASSERT_TRUE(openEditor());
+    uEditor* e = editor();
+    e->createKnob(e->frontKnobs[0], 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
+    e->createKnob(e->vocKnobs[0], 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);
+    e->createKnob(e->vocLockedKnobs[3], 6, 314, 31, 10021, 0, 0, 0, 0, 0, 0);
+    e->createKnob(e->vocLockedKnobs[6], 6, 630, 31, 10021, 0, 0, 0, 0, 0, 0);
+    e->createKnob(e->additiveKnobs[0], 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);
+    e->createKnob(e->xyKnobs[0], 95, 91, 224, 10025, 0, 0, 0, 0, 0, 0);
+    e->createKnob(e->oscKnobs[0], 30, 158, 41, 10021, 0, 0, 0, 0, 0, 0);
+    for (int tag : {1, 9, 6, 95, 30})
+        fx->setParameter(tag, 0.7f);
+    fx->dialAnimationOn = 1;
+    fx->modDestinationValues[14] = 0.2f; // shown only by the locked row 6, the spread view
+    auto ring = [&](float v) { return std::min(148, static_cast<int>(148.f * v + 0.1f)); };
+    ASSERT_NE(ring(fx->getDialMod(6, true)), ring(fx->getDialMod(6, false)));
+
+    struct Case {
+        int mode;
+        bool locked;
+        int page, side;
+        std::vector<TKnob*> moved;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0, {e->frontKnobs[0], e->vocKnobs[0], e->xyKnobs[0]}},
+        {6, true, 2, 0, {e->frontKnobs[0], e->vocLockedKnobs[3], e->vocLockedKnobs[6], e->oscKnobs[0]}},
+        {1, true, 1, 0, {e->frontKnobs[0], e->additiveKnobs[0], e->xyKnobs[0]}},
+        {0, false, 0, 2, {}},
+    };
+    TKnob* all[] = {e->frontKnobs[0],    e->vocKnobs[0], e->vocLockedKnobs[3], e->vocLockedKnobs[6],
+                    e->additiveKnobs[0], e->xyKnobs[0],  e->oscKnobs[0]};
+    for (const Case& c : cases) {
+        for (TKnob* k : all)
+            k->setOuterValue(0.f);
+        fx->setParameter(259, option(c.mode, 9.99f));
+        fx->setParameter(263, c.locked ? 1.f : 0.f);
+        e->midPage = c.page;
+        e->side = c.side;
+        tick(50);
+        for (TKnob* k : all) {
+            const bool moved = std::find(c.moved.begin(), c.moved.end(), k) != c.moved.end();
+            const bool spread = k == e->vocLockedKnobs[6];
+            EXPECT_EQ(k->getRingFrame(), moved ? ring(fx->getDialMod(k->getTag(), spread)) : 0)
+                << "mode " << c.mode << " page " << c.page << " side " << c.side << " tag " << k->getTag();
+        }
+    }
+}
