@@ -352,6 +352,11 @@ void uEditor::showFrontControls() {
 void uEditor::showVocScreen() {
     CViewContainer* area = vocScreenContainer;
     if (!plugin || !area) return;
+    // Views change on the main thread only; a call from elsewhere leaves the rebuild to the tick.
+    if (!onMainThread()) {
+        vocScreenDirty = 1;
+        return;
+    }
     area->removeAll(false);
     const int mode = plugin->getVocoderMode();
     const bool locked = plugin->getLockedVocoder();
@@ -424,6 +429,10 @@ void uEditor::showVocScreen() {
 void uEditor::showMidScreen() {
     CViewContainer* area = midPageContainer;
     if (!plugin || !area) return;
+    if (!onMainThread()) {
+        midPageDirty = 1;
+        return;
+    }
     area->removeAll(false);
     for (int i = 0; i < 6; ++i) {
         if (!pageButtons[i]) continue;
