@@ -43,8 +43,7 @@ class KeyboardTest : public EditorTest {
         releaseBitmaps();
         buildAtScale(si);
         scaleIndex = si;
-        editor()->scaleIndex = si; // TEMP until the editor reads its size
-        editor()->scale = SCALES[si];
+        ASSERT_EQ(editor()->scaleIndex, si);
         editor()->createBitmaps();
         keyFrame = new CFrame(CRect(0, 0, edge(1132, si), edge(723, si)), editor());
         keyFrame->open(nullptr);
