@@ -442,6 +442,20 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     const PixelRect freqDisplay = boxRect(BAND_FREQ_DISPLAY, si);
     displayPanel(c, bandDisplay);
     displayPanel(c, freqDisplay);
+    // The band display writes its side scale in dark ink over a light ruler at its left edge.
+    {
+        const int ruler = scaled(44, si);
+        cairo_pattern_t* p = cairo_pattern_create_linear(bandDisplay.x, 0, bandDisplay.x + ruler, 0);
+        addStop(p, 0, rgb(118, 140, 204));
+        addStop(p, 1, rgb(140, 162, 224));
+        cairo_rectangle(cr, bandDisplay.x, bandDisplay.y, ruler, bandDisplay.h);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_rectangle(cr, bandDisplay.x + ruler - 1, bandDisplay.y, 1, bandDisplay.h);
+        setColour(cr, kAccentDark);
+        cairo_fill(cr);
+    }
     title(c, "BANDS", 21, 183, 1110);
     labelLeft(c, freqDisplay, "FREQ", false, 5);
 
