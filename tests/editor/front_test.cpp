@@ -231,7 +231,9 @@ TEST_F(FrontTest, TheFirstRebuildRunsInOpenAndLaterRefreshesFromOtherThreadsWait
     EXPECT_EQ(backgroundId(e->midPageContainer), 10058);
     EXPECT_TRUE(e->vocScreenContainer->isChild(e->tunedNoiseChordMenu));
 
-    // A refresh from the render thread only raises flags; the next tick rebuilds on the main thread.
+    // A refresh from the render thread only raises flags; the next tick on the front side rebuilds
+    // on the main thread.
+    showFront();
     setMode(5);
     e->midPage = 5;
     std::thread([&] { fx->editorResume(); }).join();
