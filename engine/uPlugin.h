@@ -226,6 +226,8 @@ class APlugin : public AudioEffectX {
     void controlBlockD();
     void controlBlockE();
     void followModesAndBandTable();
+    void followModeChangeBeforeNote();
+    void followVoiceModes();
     void followGroups();
     void followOscillatorAndLfoSwitches();
     void routeModSlots();

@@ -147,6 +147,46 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AUMidiOffsets,
                                            OffsetCase{SLICE, 1, 700, 510}, OffsetCase{256, 0, 300, 254},
                                            OffsetCase{SLICE, 2, 5000, 510}));
 
+// A host that sets the vocoder mode, the band count or a voice mode and then plays hears the note, whether
+// the change comes before the first render or between slices off the 128-sample schedule; the same change
+// while a note sounds still stops it.
+TEST(AUNotes, ANoteAtOrAfterAModeChangeSounds) {
+    struct Case {
+        const char* what;
+        int tag;
+        float value;
+    };
+    const Case cases[] = {{"band count", 260, 0.35f},
+                          {"vocoder mode", TAG_VOCODER_MODE, 0.45f},
+                          {"play mode", 270, 1.1f / 9.99f},
+                          {"chord mode", 272, 2.1f / 19.99f}};
+    for (const Case& c : cases) {
+        for (UInt32 before : {0u, 100u}) {
+            Rig rig(MODE_VOCODER);
+            Feed main{{noise(1), noise(2)}};
+            rig.connect(0, &main);
+            ASSERT_EQ(rig.unit.initialize(), noErr);
+            if (before > 0) rig.render(1, before);
+            ASSERT_EQ(rig.unit.setParameter(AudioUnitParameterID(c.tag), c.value), noErr);
+            ASSERT_EQ(rig.unit.midi(0x90, 45, 100, 0), noErr);
+            rig.render(8);
+            EXPECT_TRUE(sounding(rig.heard.left, before + 2048)) << c.what << " after " << before << " samples";
+        }
+
+        Rig rig(MODE_VOCODER);
+        Feed main{{noise(1), noise(2)}};
+        rig.connect(0, &main);
+        ASSERT_EQ(rig.unit.initialize(), noErr);
+        ASSERT_EQ(rig.unit.midi(0x90, 45, 100, 0), noErr);
+        rig.render(4);
+        const double held = sa::rms(rig.heard.left, 1024);
+        ASSERT_GT(held, 1e-3);
+        ASSERT_EQ(rig.unit.setParameter(AudioUnitParameterID(c.tag), c.value), noErr);
+        rig.render(12);
+        EXPECT_LT(sa::rms(rig.heard.left, 12 * SLICE), 0.25 * held) << c.what << " while the note sounds stops it";
+    }
+}
+
 TEST(AUMidiQueue, BeforeInitializeMessagesWaitForTheFirstRealRender) {
     Rig rig(MODE_VOCODER);
     Feed main{{noise(1), noise(2)}};
