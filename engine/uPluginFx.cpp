@@ -44,13 +44,31 @@ float limiterGain(float& envelope, float left, float right) {
     return envelope > 0.9f ? 0.9f / envelope : 1.0f;
 }
 
-// One all-pass stage with b0 = a2, b1 = a1, b2 = 1.
-float allpass(APlugin::TAllpassStage& s, float x, float a1, float a2) {
-    const float y = a2 * x + a1 * s.x1 + s.x2 - a1 * s.y1 - a2 * s.y2 + 1e-15f;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
+// Far above any signal the chain carries; holds a stage whatever its input does.
+constexpr float PHASER_STATE_LIMIT = 1000.0f;
+
+// Limits to -PHASER_STATE_LIMIT..PHASER_STATE_LIMIT; NaN gives 0.
+float limitState(float x) {
+    if (std::isnan(x)) return 0.0f;
+    return x > PHASER_STATE_LIMIT ? PHASER_STATE_LIMIT : (x < -PHASER_STATE_LIMIT ? -PHASER_STATE_LIMIT : x);
+}
+
+// The lattice of the all-pass (a2 + a1 z^-1 + z^-2) / (1 + a1 z^-1 + a2 z^-2): k2 = a2, k1 = a1 / (1 + a2).
+APlugin::TAllpassLattice allpassLattice(float a1, float a2) {
+    APlugin::TAllpassLattice k;
+    k.k2 = a2;
+    k.k1 = a1 / (1.0f + a2);
+    k.c2 = std::sqrt(std::fmax(0.0f, 1.0f - k.k2 * k.k2));
+    k.c1 = std::sqrt(std::fmax(0.0f, 1.0f - k.k1 * k.k1));
+    return k;
+}
+
+// One second-order all-pass stage: an outer and an inner rotation around two delayed states.
+float allpass(APlugin::TAllpassStage& s, float x, const APlugin::TAllpassLattice& k) {
+    const float f = k.c2 * x - k.k2 * s.outer;
+    const float y = k.k2 * x + k.c2 * s.outer + 1e-15f;
+    s.outer = limitState(k.k1 * f + k.c1 * s.inner + 1e-15f);
+    s.inner = limitState(k.c1 * f - k.k1 * s.inner + 1e-15f);
     return y;
 }
 
@@ -209,12 +227,11 @@ void APlugin::doFX() {
             f = std::fmin(f, 0.45f * sampleRate);
             const float w = 2.0f * std::numbers::pi_v<float> * f / sampleRate;
             const float alpha = std::sin(w) / 0.6f;
-            phaserA1 = -2.0f * std::cos(w) / (1.0f + alpha);
-            phaserA2 = (1.0f - alpha) / (1.0f + alpha);
+            phaserLattice = allpassLattice(-2.0f * std::cos(w) / (1.0f + alpha), (1.0f - alpha) / (1.0f + alpha));
         }
         for (int c = 0; c < 2; ++c) {
             float y = fxIn[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;
-            for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserA1, phaserA2);
+            for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserLattice);
             fxState.phaserLastOut[c] = y;
             d[c] = y;
         }
