@@ -797,6 +797,8 @@ class APlugin : public AudioEffectX {
     void setupFollower();
     void initializeFx();
     void clearFxPhases();
+    // Silences one stage of the effects chain (FX_CHORUS .. FX_REVERB).
+    void resetFxStage(int fx);
     float getTempoSyncedSpeed(float value);
 
     // Output stage: level laws (every 16 samples) and gains (every 4), left and right.
