@@ -106,7 +106,7 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         const float v = defaultValues[tag];
         currentValues[tag] = v;
-        programRecord.values[tag] = v;
+        storeRecordValue(programRecord, tag, v);
         bankRecord.values[tag] = v;
         tempProgramRecord.values[tag] = v;
         singleBankRecord.values[tag] = v;
