@@ -118,7 +118,11 @@ OSStatus AUPLUGIN::RestoreState(CFPropertyListRef plist) {
     if (current != nullptr && engine != nullptr && CFNumberGetValue(current, kCFNumberSInt32Type, &program))
         engine->setProgram(program);
 
-    return AUBase::RestoreState(plist);
+    const OSStatus status = AUBase::RestoreState(plist);
+    // The host-side values restored by the base class may be ones the engine refused (not finite, out of
+    // range); the store answers with what the engine holds.
+    synchronizeParams();
+    return status;
 }
 
 void AUPLUGIN::GetProgramNames() {

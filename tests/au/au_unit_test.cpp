@@ -591,6 +591,45 @@ TEST_F(AUState, WrongSizeAndDamagedStatesChangeNothing) {
     CFRelease(state);
 }
 
+// A state whose values are all NaN or infinite, in the host-side data and in the program, restores the
+// engine's defaults, and the unit's own parameter store then answers with those finite values.
+TEST_F(AUState, AfterANonFiniteStateTheStoreHoldsTheEnginesValues) {
+    Unit fresh;
+    ASSERT_EQ(fresh.initialize(), noErr);
+    Unit unit;
+    ASSERT_EQ(unit.initialize(), noErr);
+    CFDictionaryRef state = unit.saveState();
+    const UInt32 BAD[3] = {0x7FC00000u, 0x7F800000u, 0xFF800000u};  // NaN, +inf, -inf
+    auto put = [](std::vector<UInt8>& b, UInt32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(UInt8(v >> shift));
+    };
+    std::vector<UInt8> data;
+    put(data, kAudioUnitScope_Global);
+    put(data, 0);
+    put(data, 2048);
+    for (UInt32 id = 0; id < 2048; ++id) {
+        put(data, id);
+        put(data, BAD[id % 3]);
+    }
+    CFIndex length = 0;
+    std::vector<UInt8> complete(bytes(state, "mCompleteData", &length), bytes(state, "mCompleteData", &length) + 28);
+    for (UInt32 id = 0; id < 2048; ++id) put(complete, BAD[(id + 1) % 3]);
+    CFMutableDictionaryRef withBadData = withData(state, "data", data);
+    CFMutableDictionaryRef bad = withData(withBadData, "mCompleteData", complete);
+    ASSERT_EQ(unit.setParameter(2, 0.0f), noErr);
+    ASSERT_EQ(unit.restoreState(bad), noErr);
+    for (UInt32 id = 0; id < 2048; ++id) {
+        float stored = 0, expected = 0;
+        ASSERT_EQ(unit.getParameter(id, stored), noErr);
+        ASSERT_EQ(fresh.getParameter(id, expected), noErr);
+        ASSERT_TRUE(std::isfinite(stored)) << id;
+        ASSERT_EQ(stored, expected) << id;
+    }
+    CFRelease(bad);
+    CFRelease(withBadData);
+    CFRelease(state);
+}
+
 // A state saved on this thread while another renders and plays notes (which store the held notes in the
 // program) is one set of whole values: every value is in range, the held-note tags are switches, and the
 // value this thread set last is the one saved. Under ThreadSanitizer the crossing accesses show no race.
