@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "demo.h"
 
 #include "temp_folder.h"
 
@@ -80,6 +82,25 @@ TEST(HostTool, DemoRendersWithoutInputFiles) {
     ASSERT_TRUE(readAudioFile(out, result, error)) << error;
     EXPECT_EQ(result.frames(), size_t(3 * 44100));
     EXPECT_GT(rms(result.channels[0]), 1e-3) << "the demo is audible";
+}
+
+// The demo ends with its phrase and the chord's release, not seconds of silence after them.
+TEST(HostTool, DemoLengthFollowsThePhrase) {
+    const std::string out = tempDir() + "/whole-demo.wav";
+    const TRun run = runHost("-o '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    TAudioBuffer result;
+    std::string error;
+    ASSERT_TRUE(readAudioFile(out, result, error)) << error;
+    const std::vector<float>& left = result.channels[0];
+    float peak = 0;
+    for (float x : left) peak = std::max(peak, std::fabs(x));
+    size_t last = left.size();
+    while (last > 0 && std::fabs(left[last - 1]) < 1e-3f * peak) --last;
+    EXPECT_LT(double(left.size() - last) / 44100.0, 0.5) << "at most the fade of the release is quiet";
+    if (run.output.find("built-in vowels") != std::string::npos) {
+        EXPECT_EQ(result.frames(), makeVowelSequence(44100).frames() + size_t(DEMO_TAIL_SECONDS * 44100));
+    }
 }
 
 TEST(HostTool, StateRoundTripsThroughAFile) {

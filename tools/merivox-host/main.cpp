@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         if (!parseNoteSpec(spec, midi, error)) return failWith(error);
     if (demo) {
         mainInput = makeDemoModulator(rate, modulatorSource);
-        midi = makeDemoChords(double(mainInput.frames()) / rate + 1.0);
+        midi = makeDemoChords(double(mainInput.frames()) / rate);
     }
     sortMidi(midi);
     keepTwoChannels(mainInput);
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
                                 " seconds, more than the 3600 a render may last (--length renders a part)");
             seconds = midi.back().seconds;
         }
-        seconds += TAIL_SECONDS;
+        seconds += demo ? DEMO_TAIL_SECONDS : TAIL_SECONDS;
     }
     const size_t total = size_t(seconds * rate);
 
