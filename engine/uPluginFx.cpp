@@ -278,7 +278,8 @@ void APlugin::doFX() {
             f = std::fmin(f, 0.45f * sampleRate);
             const float w = 2.0f * std::numbers::pi_v<float> * f / sampleRate;
             const float alpha = std::sin(w) / 0.6f;
-            phaserLattice = allpassLattice(-2.0f * std::cos(w) / (1.0f + alpha), (1.0f - alpha) / (1.0f + alpha));
+            phaserLattice =
+                allpassLattice(-2.0f * std::cos(w) / (1.0f + alpha), (1.0f - alpha) / (1.0f + alpha));
         }
         for (int c = 0; c < 2; ++c) {
             float y = fxIn[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;

@@ -307,8 +307,9 @@ std::string APlugin::getStringFromParamStr(int start, int count, bool fromLive, 
     for (int i = 0; i < count; ++i) {
         const int tag = start + i;
         if (tag < 0 || tag > MAX_TAG) break;
-        const float v = fromTemp ? loadRecordValue(tempProgramRecord, tag)
-                                 : (fromLive ? float(currentValues[tag]) : loadRecordValue(programRecord, tag));
+        const float v = fromTemp
+                            ? loadRecordValue(tempProgramRecord, tag)
+                            : (fromLive ? float(currentValues[tag]) : loadRecordValue(programRecord, tag));
         const float code = v * TEXT_CHAR_SCALE + 0.1f;
         if (!(code >= 32.0f && code < 127.0f)) break;  // 0 ends the text; so does any non-printable code
         text.push_back(char(int(code)));
@@ -325,7 +326,8 @@ void APlugin::setStringFromParam(const std::string& text, int start, int count, 
     const int n = int(text.size()) < count ? int(text.size()) : count - 1;
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[size_t(i)]);
-        storeRecordValue(record, start + i, (c < 32 || c >= 128) ? 0.0f : (float(c) + 0.5f) / TEXT_CHAR_SCALE);
+        storeRecordValue(record, start + i,
+                         (c < 32 || c >= 128) ? 0.0f : (float(c) + 0.5f) / TEXT_CHAR_SCALE);
     }
 }
 

@@ -35,7 +35,8 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
     const bool bypass = bypassed.load();
     UInt32 done = 0;
     do {
-        const UInt32 piece = midiPiece(taken, next, done, frames - done < maxFrames ? frames - done : maxFrames);
+        const UInt32 room = frames - done < maxFrames ? frames - done : maxFrames;
+        const UInt32 piece = midiPiece(taken, next, done, room);
         AudioTimeStamp pieceTime = timeStamp;
         pieceTime.mSampleTime += done;
         renderTimeStamp = pieceTime;

@@ -170,7 +170,8 @@ TEST(AUNotes, ANoteAtOrAfterAModeChangeSounds) {
             ASSERT_EQ(rig.unit.setParameter(AudioUnitParameterID(c.tag), c.value), noErr);
             ASSERT_EQ(rig.unit.midi(0x90, 45, 100, 0), noErr);
             rig.render(8);
-            EXPECT_TRUE(sounding(rig.heard.left, before + 2048)) << c.what << " after " << before << " samples";
+            EXPECT_TRUE(sounding(rig.heard.left, before + 2048))
+                << c.what << " after " << before << " samples";
         }
 
         Rig rig(MODE_VOCODER);
@@ -183,7 +184,8 @@ TEST(AUNotes, ANoteAtOrAfterAModeChangeSounds) {
         ASSERT_GT(held, 1e-3);
         ASSERT_EQ(rig.unit.setParameter(AudioUnitParameterID(c.tag), c.value), noErr);
         rig.render(12);
-        EXPECT_LT(sa::rms(rig.heard.left, 12 * SLICE), 0.25 * held) << c.what << " while the note sounds stops it";
+        EXPECT_LT(sa::rms(rig.heard.left, 12 * SLICE), 0.25 * held)
+            << c.what << " while the note sounds stops it";
     }
 }
 

@@ -612,7 +612,8 @@ TEST_F(AUState, AfterANonFiniteStateTheStoreHoldsTheEnginesValues) {
         put(data, BAD[id % 3]);
     }
     CFIndex length = 0;
-    std::vector<UInt8> complete(bytes(state, "mCompleteData", &length), bytes(state, "mCompleteData", &length) + 28);
+    const UInt8* saved = bytes(state, "mCompleteData", &length);
+    std::vector<UInt8> complete(saved, saved + 28);  // the name
     for (UInt32 id = 0; id < 2048; ++id) put(complete, BAD[(id + 1) % 3]);
     CFMutableDictionaryRef withBadData = withData(state, "data", data);
     CFMutableDictionaryRef bad = withData(withBadData, "mCompleteData", complete);

@@ -310,7 +310,8 @@ TEST_F(Effects, PhaserStaysFiniteUnderFastCoefficientMotion) {
     const Signal in = sig::noise(N, 0.5f, 3);
     auto check = [](const Stereo& out, const char* what) {
         EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << what;
-        EXPECT_GT(sig::energy(out.l, size_t(N - RATE)), 1e-3) << what << ": still sounding in the last second";
+        EXPECT_GT(sig::energy(out.l, size_t(N - RATE)), 1e-3)
+            << what << ": still sounding in the last second";
     };
     for (int destination : {95, 97}) {  // "Phaser Pitch", "Phaser Width"
         build();
