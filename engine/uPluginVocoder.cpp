@@ -101,6 +101,19 @@ void APlugin::followModesAndBandTable() {
     }
 }
 
+// A vocoder mode, band count, play, portamento or chord mode set since the last 128-sample block takes
+// effect before a note that follows it, so that block's reset (which stops every voice) cannot silence
+// the note.
+void APlugin::followModeChangeBeforeNote() {
+    if (getVocoderMode() != appliedVocoderMode || getNumberOfVocoderBands() != vocoderBandCount) {
+        followModesAndBandTable();
+        followModeFlags();
+    }
+    if (getPlayMode() != cachedPlayMode || getPortamentoMode() != cachedPortamentoMode ||
+        getChordMode() != cachedChordMode)
+        followVoiceModes();
+}
+
 // Every 128 samples: membership of the 32 bands in the 4 groups.
 void APlugin::followGroups() {
     for (int g = 0; g < NUM_BAND_GROUPS; ++g)
