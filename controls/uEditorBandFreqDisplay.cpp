@@ -22,11 +22,6 @@ bool isTunedMode(APlugin* plugin) {
     return mode == 4 || mode == 5;
 }
 
-std::string rangeText(double f) {
-    if (f > 1000.0) return APlugin::getFloatString(float(std::floor(f / 100.0) / 10.0), 1) + " KHz";
-    return std::to_string(int64_t(f)) + " Hz";
-}
-
 } // namespace
 
 // --- TBandFreqDisplay ----------------------------------------------------------------------------
@@ -39,6 +34,11 @@ TBandFreqDisplay::TBandFreqDisplay(const CRect& size, int32_t scaleIndex)
     textWidth = scaleInt(50, this->scaleIndex);
     viewWidth = float(size.getWidth());
     font = SMALL_MERIVOX_FONT_SIZE[size_t(this->scaleIndex)];
+}
+
+std::string TBandFreqDisplay::frequencyText(double f) {
+    if (f > 1000.0) return APlugin::getFloatString(float(std::floor(f / 100.0) / 10.0), 1) + " KHz";
+    return std::to_string(f > 0.0 ? int64_t(f) : 0) + " Hz";
 }
 
 double TBandFreqDisplay::positionOf(double f) const {
@@ -77,10 +77,10 @@ void TBandFreqDisplay::drawRangeTexts(CDrawContext* context, double low, double 
     const int32_t lowX = std::max(int32_t(positionOf(low)), 0);
     const int32_t highX =
         std::min(int32_t(positionOf(high)) - textWidth, int32_t(viewWidth - float(textWidth) - 5.f));
-    context->drawString(rangeText(low).c_str(), CRect(left + lowX, top, left + lowX + textWidth, top + h2),
-                        kLeftText);
-    context->drawString(rangeText(high).c_str(), CRect(left + highX, top, left + highX + textWidth, top + h2),
-                        kRightText);
+    context->drawString(frequencyText(low).c_str(),
+                        CRect(left + lowX, top, left + lowX + textWidth, top + h2), kLeftText);
+    context->drawString(frequencyText(high).c_str(),
+                        CRect(left + highX, top, left + highX + textWidth, top + h2), kRightText);
 }
 
 void TBandFreqDisplay::draw(CDrawContext* context) {

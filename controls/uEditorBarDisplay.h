@@ -94,6 +94,8 @@ class TBandFreqDisplay : public VSTGUI::CControl {
     double positionOf(double f) const;
     // The centre parameter value for a centre frequency, limited to 0..1.
     static float valueForFrequency(APlugin* plugin, double f);
+    // A range end as written: whole hertz, or above 1 kHz one decimal of whole hundreds.
+    static std::string frequencyText(double f);
 
   protected:
     // Low, centre and high of the modulator's bank (carrier false) or the carrier's.

@@ -44,6 +44,17 @@ class TRecordingEditor : public uEditor {
 
 using Calls = std::vector<VSTGUI::CRecordedCall>;
 
+// The recorded calls of one operation, and a call's four coordinates as a rectangle.
+inline Calls callsOf(const Calls& calls, const std::string& op) {
+    Calls out;
+    for (const auto& call : calls)
+        if (call.op == op) out.push_back(call);
+    return out;
+}
+inline VSTGUI::CRect rectOf(const VSTGUI::CRecordedCall& call) {
+    return VSTGUI::CRect(call.values[0], call.values[1], call.values[2], call.values[3]);
+}
+
 class DisplayTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -146,15 +157,6 @@ class DisplayTest : public EditorTest {
         VSTGUI::CRecordingContext context;
         view->draw(&context);
         return context.getCalls();
-    }
-    static Calls callsOf(const Calls& calls, const std::string& op) {
-        Calls out;
-        for (const auto& call : calls)
-            if (call.op == op) out.push_back(call);
-        return out;
-    }
-    static VSTGUI::CRect rectOf(const VSTGUI::CRecordedCall& call) {
-        return VSTGUI::CRect(call.values[0], call.values[1], call.values[2], call.values[3]);
     }
 
     // Host notifications.
