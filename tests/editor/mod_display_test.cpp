@@ -146,6 +146,7 @@ TEST_F(ModDisplayTest, SourcePopupWritesTheChosenSourceAndTellsTheHost) {
         chooser.reset();
         chooser.pickPath(c.path);
         const int views = testFrame->getNbViews();
+        const int64_t live = liveKitObjects();
         click(cellX(1), cellY(3));
         ASSERT_EQ(chooser.shown().size(), 1u);
         const CShownMenu& shown = chooser.shown()[0];
@@ -167,6 +168,7 @@ TEST_F(ModDisplayTest, SourcePopupWritesTheChosenSourceAndTellsTheHost) {
         EXPECT_EQ(fx->getModSource(3), c.source);
         EXPECT_EQ(testFrame->getNbViews(), views);
         EXPECT_FALSE(menuInFrame());
+        EXPECT_EQ(liveKitObjects(), live);
     }
 }
 
@@ -192,6 +194,7 @@ TEST_F(ModDisplayTest, DestinationPopupWritesWithoutTheHost) {
 TEST_F(ModDisplayTest, DismissedPopupsWriteNothing) {
     setSource(4, 7);
     setDestination(4, GAIN_DESTINATION);
+    const int64_t live = liveKitObjects();
     for (int column : {1, 2}) {
         chooser.dismiss();
         click(cellX(column), cellY(4));
@@ -203,6 +206,7 @@ TEST_F(ModDisplayTest, DismissedPopupsWriteNothing) {
     EXPECT_EQ(fx->getModDestination(4), GAIN_DESTINATION);
     EXPECT_TRUE(automated().empty());
     EXPECT_FALSE(menuInFrame());
+    EXPECT_EQ(liveKitObjects(), live); // every menu, sub-menu and item released
     // The undo snapshot was still taken at the press.
     EXPECT_EQ(APlugin::getSteppedValue(fx->modUndo[MOD_SOURCE_TAG[4]], 99.99f, 52), 7);
 }
