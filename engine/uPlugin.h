@@ -470,7 +470,7 @@ class APlugin : public AudioEffectX {
 
     // Caches refreshed by control block A.
     bool bypassOn = false, muteDryOn = false, muteWetOn = false;
-    int appliedVocoderMode = 0;
+    TRelaxed<int> appliedVocoderMode{0};  // also read by the editor (getAdditiveTracked)
     int cachedPlayMode = 0, cachedPortamentoMode = 0, cachedChordMode = 0;
 
     // ===== Voices ======================================================================================
@@ -661,7 +661,7 @@ class APlugin : public AudioEffectX {
     uint8_t groupMembership[NUM_BAND_GROUPS][NUM_BANDS_MAX] = {};
 
     // Caches refreshed every 128 samples (the band count also by setProgram).
-    int vocoderBandCount = 16;
+    TRelaxed<int> vocoderBandCount{16};  // also read by the band display (getVocoderVol)
     int bandRows = 4;  // n / 4
     float inverseBandSpan = 1.0f / 15.0f;  // 1 / (n - 1)
     float bandLevel = 0.5f;                // 1 / sqrt(n / 4)
@@ -808,7 +808,7 @@ class APlugin : public AudioEffectX {
     float dryGain = 0.0f, wetGain = 0.0f, boostGain = 0.0f;
     float mainGainL = 1.0f, mainGainR = 1.0f;
     float dryGainL = 0.0f, dryGainR = 0.0f;
-    float wetGainL = 0.0f, wetGainR = 0.0f;
+    TRelaxed<float> wetGainL{0.0f}, wetGainR{0.0f};  // also read by the band display (getBandVol)
 
     // Output high-pass and low-pass: switches, coefficient and damping, state per channel.
     struct TSvfState {
