@@ -1,43 +1,370 @@
-// The engine's editor object: created with the engine, opened into a host view.
+// The plug-in's editor: created with the engine, opened into a host view, built from the widgets of
+// controls/. Its members are flat fields, grouped by the unit that owns them.
+//
+// Threads: open, close, idle, the menus and the control callbacks run on the main thread.
+// setParameter, setVU, updateXYDisplay and resume may come from the render thread; they pass the
+// in-use guard, only set control values and raise flags, and close waits until none is inside.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
 #include "engine/uRelaxed.h"
-#include "vst2/aeffeditor.h"
+#include "gui/aeffguieditor.h"
+#include "gui/ccontrol.h"
+
+namespace VSTGUI {
+class CBitmap;
+class CKickButton;
+class COptionMenu;
+class CViewContainer;
+} // namespace VSTGUI
 
 class APlugin;
+class TKnob;
+class TOptionMenu;
+class TVerticalSlider;
+class TOnOff;
+class TRadioButton;
+class TMenuButton;
+class TReadout;
+class TTextButton;
+class TVu;
+class TBandDisplay;
+class TBandFreqDisplay;
+class TEnvDisplay;
+class TModDisplay;
+class TGroupDisplay;
+class TXYDisplay;
+class TSpecDisplay;
+class TKeyboardDisplay;
 
-class uEditor : public AEffEditor {
+// The bitmaps the editor loads for its screen size, by base id (id = base + 1000 × scale index).
+constexpr std::array<int32_t, 47> EDITOR_BITMAP_BASES = {
+    10000, 10001, 10002, 10008, 10010, 10011, 10012, 10013, 10014, 10015, 10016, 10020,
+    10021, 10022, 10023, 10024, 10025, 10030, 10031, 10032, 10033, 10034, 10035, 10050,
+    10051, 10052, 10053, 10054, 10055, 10056, 10058, 10060, 10061, 10062, 10063, 10064,
+    10065, 10066, 10107, 10113, 10114, 10100, 10101, 10202, 10203, 10204, 10205};
+
+// Titles of the eight preset sub-menus, and the XY axis names of the parameter menu.
+constexpr std::array<const char*, 8> PRESET_SUB_HEADER_STRING = {
+    "Preset 1-32",    "Preset 33-64",   "Preset 65-96",   "Preset 97-128",
+    "Preset 129-160", "Preset 161-192", "Preset 193-224", "Preset 225-256"};
+constexpr std::array<const char*, 4> XY_X_STRING = {"XY X 1", "XY X 2", "XY X 3", "XY X 4"};
+constexpr std::array<const char*, 4> XY_Y_STRING = {"XY Y 1", "XY Y 2", "XY Y 3", "XY Y 4"};
+// First destination of each of the nine destination groups, then the end.
+constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
+
+constexpr int32_t EDITOR_REGISTRY_SIZE = 10000;
+// The idle tick works at most this often, whatever the host's timer does.
+constexpr uint32_t EDITOR_IDLE_INTERVAL_MS = 50;
+// How long the mouse rests on a control before its tooltip shows.
+constexpr uint32_t EDITOR_TOOLTIP_DELAY_MS = 200;
+constexpr int32_t EDITOR_ONLY_TAG = 9999;
+constexpr int32_t ECS_MENU_TAG = 9998;
+
+class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, public VSTGUI::IKeyboardHook {
   public:
     explicit uEditor(APlugin* plugin);
-    ~uEditor() override = default;
+    ~uEditor() override;
 
-    bool getRect(ERect** rect) override;
+    APlugin* getPlugin() const { return plugin; }
+
+    // --- Lifecycle -------------------------------------------------------------------------------
     bool open(void* parent) override;
     void close() override;
-    void idle() override {}
-
-    // Calls from the engine; they may come from any thread and only store values and mark state dirty.
-    void setParameter(int tag, float value);
-    void setVU(float inL, float inR, float outL, float outR, float follower1, float follower2);
+    void idle() override;
+    // Full refresh of every control from the engine.
+    virtual void resume();
+    // The engine's echo of a parameter change (any thread).
+    void setParameter(int32_t tag, float value) override;
+    // Meter levels from the render thread: input L/R, output L/R, follower L/R.
+    void setVU(float inL, float inR, float outL, float outR, float followerL, float followerR);
+    // The render thread asks for the XY and 3-D displays to follow.
     void updateXYDisplay();
-    void resume();
-    void setEditTag(int tag) { editTag = tag; }
+    // The engine reports the control being edited (beginEdit/endEdit); below 0 or 9999 clears it.
+    void setEditTag(int tag);
     int getEditTag() const { return editTag; }
-    // Mouse wheel from the host; returns 1 when handled.
-    int onWheel(float distance);
+    int getPresetsInColumns() const { return 32; }
+    bool isOpened() const { return opened != 0; }
 
-    // One-byte flags set by the engine or the editor's handlers, cleared by the idle tick.
+    // --- Routing (controls to engine and back) ---------------------------------------------------
+    void valueChanged(VSTGUI::CControl* control) override;
+    int32_t onKeyDown(const VSTGUI::CKeyCode& code, VSTGUI::CFrame* frame) override;
+    int32_t onKeyUp(const VSTGUI::CKeyCode& code, VSTGUI::CFrame* frame) override;
+    // Dial drag-and-drop: a knob pressed, a knob released, and the drops the idle tick takes.
+    virtual void setDropTag(int tag);
+    virtual void releasedDropDial();
+    void dropMod();
+    void dropXYMod(int k);
+    void displayBandReadout();
+    // Opens the help document with the platform's document opener.
+    void openHelp();
+
+    // --- Stored sounds: preset and folder stepping -----------------------------------------------
+    // Steps the current sound by delta within the current folder (wrapping).
+    virtual void changePresetDelta(int delta);
+    // Steps the current preset folder by delta.
+    virtual void changeFolderDelta(int delta);
+    // A sound chosen in preset sub-menu `subMenu` at entry `index`.
+    virtual void selectPreset(int subMenu, int index);
+
+    // --- Preset menu and Control menu ------------------------------------------------------------
+    void createPresetMenu();
+    void updatePresetMenu();
+    // The preset menu's choice, by the chosen entry's text.
+    void presetMenuChosen(const std::string& text);
+    virtual void showControlMenu(VSTGUI::CPoint& where);
+
+    // --- Pop-up menus ----------------------------------------------------------------------------
+    // A pop-up menu for the point under the mouse (tag 9999, no listener, style 0x110, 16 × 16
+    // centred on the frame's mouse position, which replaces `where`); null without a frame.
+    VSTGUI::COptionMenu* newPopupMenu(VSTGUI::CPoint& where);
+    // Shows a menu built by newPopupMenu: adds it to the frame, pops it up, the frame loses the
+    // focus; returns the chosen text (empty when closed without a choice), then removes and
+    // releases the menu. `stillOpen` tells whether the same frame is still open afterwards.
+    std::string runPopupMenu(VSTGUI::COptionMenu* menu, bool* stillOpen = nullptr);
+    virtual void midiLearnMenu(VSTGUI::CControl* control, VSTGUI::CPoint& where);
+    virtual void showBandMenu(VSTGUI::CPoint& where);
+    virtual void showGroupMenu(VSTGUI::CPoint& where, int group);
+    virtual void showModMenu(VSTGUI::CPoint& where, int slot);
+    virtual void showOscMenu(VSTGUI::CPoint& where);
+    virtual void showXYMenu(VSTGUI::CPoint& where);
+
+    // --- Control factory and registry ------------------------------------------------------------
+    // Placement: v at 100 %, otherwise int(v × scale) + the correction of the current size.
+    int getScaled(int v, int c125 = 0, int c150 = 0, int c200 = 0) const;
+    int getScaled(float v, int c125, int c150, int c200) const;
+    float getScaled(float v, float c125, float c150, float c200) const;
+
+    void createOnOff(TOnOff*& control, int tag, int x, int y, int bitmapId, int c125x, int c125y, int c150x,
+                     int c150y, int c200x, int c200y);
+    void createOnOff(TOnOff*& control, int tag, int x, int y, VSTGUI::CBitmap* bitmap, int c125x, int c125y,
+                     int c150x, int c150y, int c200x, int c200y);
+    void createRadio(TRadioButton*& control, int x, int y, VSTGUI::CBitmap* bitmap, int c125x, int c125y,
+                     int c150x, int c150y, int c200x, int c200y);
+    void createMenuOnOffButton(TMenuButton*& control, int x, int y, int kind, int c125x, int c125y, int c150x,
+                               int c150y, int c200x, int c200y);
+    void createMenuButton(TMenuButton*& control, int x, int y, int w, int h, int kind, int c125x, int c125y,
+                          int c150x, int c150y, int c200x, int c200y);
+    void createKickButton(VSTGUI::CKickButton*& control, int x, int y, VSTGUI::CBitmap* bitmap, int c125x,
+                          int c125y, int c150x, int c150y, int c200x, int c200y);
+    void createKickButton(VSTGUI::CKickButton*& control, int x, int y, int w, int h, int c125x, int c125y,
+                          int c150x, int c150y, int c200x, int c200y);
+    void createKnob(TKnob*& control, int tag, int x, int y, int ringId, int c125x, int c125y, int c150x,
+                    int c150y, int c200x, int c200y);
+    void createVerticalSlider(TVerticalSlider*& control, int tag, int x, int y, int c125x, int c125y,
+                              int c150x, int c150y, int c200x, int c200y);
+    void createReadout(TReadout*& control, int tag, int x, int y, int w, int h, const std::string& text,
+                       bool centred, int c125x, int c125y, int c150x, int c150y, int c200x, int c200y);
+    void createTextButton(TTextButton*& control, int tag, int x, int y, int w, int h, const char* text);
+    void createMenu(TOptionMenu*& control, int tag, int x, int y, int w, float menuMax, int count,
+                    const char* const* entries, bool stepZones, int c125x, int c125y, int c150x, int c150y,
+                    int c200x, int c200y);
+    void createSourceMenu(TOptionMenu*& control, TOptionMenu*& midiSub, TOptionMenu*& modSub, int tag, int x,
+                          int y, int w, int c125x, int c125y, int c150x, int c150y, int c200x, int c200y);
+    void createXYDestinationMenu(int i, int x, int y, int w, int c125x, int c125y, int c150x, int c150y,
+                                 int c200x, int c200y);
+
+    void addControl(VSTGUI::CControl* control, bool isKnob, bool isOnOff);
+    void addControlMenu(VSTGUI::CControl* menu);
+    void setMenuVar(int tag, int index, float menuMax);
+    void menuResume(TOptionMenu*& menu);
+    void subMenuResume(TOptionMenu*& menu, int tag, float scale, int count, const char* const* names);
+    void setToolKnob(TKnob*& knob);
+    void setToolOnOff(TOnOff*& button);
+    bool getEditChanged() const;
+    bool getBackRegValue(const std::string& key, bool defaultValue) const;
+    void setBackRegValue(const std::string& key, bool on);
+
+    // --- Bitmaps and front side ------------------------------------------------------------------
+    int getBitmap(int base) const { return base + 1000 * scaleIndex; }
+    // The loaded bitmap of a base id (null when not loaded or not one of the editor's).
+    VSTGUI::CBitmap* getEditorBitmap(int base) const;
+    void createBitmaps();
+    // The frame's size: that of the front background, or the editor's rectangle when it is missing.
+    VSTGUI::CRect getFrontFrameSize() const;
+    // The middle-page area: at its place, sized by the FX page background, or by the layout when
+    // that image is missing.
+    VSTGUI::CRect getMidPageAreaSize() const;
+    void createFrontControls();
+    void showFrontControls();
+    void showVocScreen();
+    void showMidScreen();
+
+    // --- Back side -------------------------------------------------------------------------------
+    void createBackControls();
+    void showBackControls();
+    void hideBackside();
+    void setScreenSize(int index);
+
+    // --- Tear-down -------------------------------------------------------------------------------
+    void removeBitmaps();
+    void removeBitmap(VSTGUI::CBitmap*& bitmap);
+    void zeroFront();
+    void cleanupFront();
+    void zeroBackside();
+    void cleanupBackside();
+
+    // ===== Members ===============================================================================
+
+    // Lifecycle and state.
+    TFlag computerKeyboardOn;
+    TFlag keyboardDirty;
     TFlag programChanged;
+    VSTGUI::CControl* editControl = nullptr;
+    TFlag opened;
+    TFlag firstResume;
+    TFlag lastEditChanged;
     TFlag vocScreenDirty;
     TFlag midPageDirty;
     TFlag bandDisplayDirty;
-    TFlag keyboardDirty;
+    TFlag showDialAnimation;
+    TFlag showToolTips;
+    TFlag resumePending;         // a resume asked for off the main thread, run by the next idle tick
+    TRelaxed<int> editTag{-1};   // the tag last reported by setEditTag
+    TRelaxed<float> vuLevels[6]; // the latest meter levels, in setVU's order
 
-    // Latest meter levels (main input L/R, output L/R, then the follower twice).
-    TRelaxed<float> vuLevels[6];
+    // Control registry.
+    int32_t nControls = 0;
+    VSTGUI::CControl* controls[EDITOR_REGISTRY_SIZE] = {};
+    uint8_t isKnob[EDITOR_REGISTRY_SIZE] = {};
+    uint8_t isOnOff[EDITOR_REGISTRY_SIZE] = {};
+    uint8_t skipResync[EDITOR_REGISTRY_SIZE] = {};
+    float menuMax[EDITOR_REGISTRY_SIZE];
+    int32_t menuCount[EDITOR_REGISTRY_SIZE];
+    TOptionMenu* xyDestinationMenus[8] = {};
+    TOptionMenu* xyDestinationSubMenus[9][8] = {};
+
+    int32_t scaleIndex = 0;
+    TRelaxed<int32_t> side{0};    // read by updateXYDisplay on the render thread
+    TRelaxed<int32_t> midPage{0}; // likewise
+    int32_t lastVocoderMode = -1;
+    int32_t xyEditGrouping = 0;
+    TRelaxed<uint32_t> lastIdleTicks{0};
+    float scale = 1.0f;
+    std::string lastHoverText;
+    VSTGUI::CBitmap* bitmaps[47] = {};
+    VSTGUI::CViewContainer* vocScreenContainer = nullptr;
+    VSTGUI::CViewContainer* midPageContainer = nullptr;
+
+    // Dial drag-and-drop.
+    int32_t dropTag = -1;
+    uint8_t dropReleased = 0;
+    uint8_t droppable[2048] = {};
+    float dropSavedValue = 0.f;
+
+    // Front side.
+    TOptionMenu* presetMenu = nullptr;
+    TOptionMenu* presetSubMenus[8] = {};
+    VSTGUI::CKickButton* prevPresetButton = nullptr;
+    VSTGUI::CKickButton* nextPresetButton = nullptr;
+    VSTGUI::CKickButton* prevFolderButton = nullptr;
+    VSTGUI::CKickButton* nextFolderButton = nullptr;
+    TOptionMenu* folderMenu = nullptr;
+    VSTGUI::CKickButton* goToEditedButton = nullptr;
+    VSTGUI::CKickButton* goToOriginalButton = nullptr;
+    VSTGUI::CKickButton* helpButton = nullptr;
+    VSTGUI::CKickButton* showManagerButton = nullptr;
+    VSTGUI::CKickButton* showBackButton = nullptr;
+    TOptionMenu* ecsMenu = nullptr;
+    TReadout* nameReadout = nullptr;
+    TReadout* valueReadout = nullptr;
+    TVu* vuMeters[6] = {};
+    TMenuButton* controlMenuButton = nullptr;
+    TKnob* frontKnobs[12] = {};
+    TOnOff* frontSwitches[13] = {};
+    TKnob* vocKnobs[9] = {};
+    TKnob* vocLockedKnobs[9] = {};
+    TKnob* additiveKnobs[6] = {};
+    TKnob* vocAddKnobs[10] = {};
+    TKnob* vocAddLockedKnobs[10] = {};
+    TKnob* noiseKnobs[10] = {};
+    TKnob* noiseLockedKnobs[10] = {};
+    TKnob* tunedNoiseKnobs[8] = {};
+    TKnob* tunedCombKnobs[4] = {};
+    TOnOff* lockSwitch = nullptr;
+    TOnOff* additiveKeyboardSwitch = nullptr;
+    TOnOff* combTypeSwitch = nullptr;
+    VSTGUI::CKickButton* octaveUpButtons[5] = {};
+    VSTGUI::CKickButton* octaveDownButtons[5] = {};
+    TOptionMenu* vocoderModeMenu = nullptr;
+    TOptionMenu* bandCountMenu = nullptr;
+    TOptionMenu* bandVarMenu = nullptr;
+    TOptionMenu* tunedNoiseChordMenu = nullptr;
+    TOptionMenu* tunedCombChordMenu = nullptr;
+    TEnvDisplay* envDisplay = nullptr;
+    TBandDisplay* bandDisplay = nullptr;
+    TBandFreqDisplay* bandFreqDisplay = nullptr;
+    TKnob* fxKnobs[30] = {};
+    TOnOff* fxSwitches[7] = {};
+    TRadioButton* pageButtons[6] = {};
+    TKnob* xyKnobs[10] = {};
+    TOnOff* xySwitches[9] = {};
+    TRadioButton* xyRecordButtons[3] = {};
+    TOptionMenu* xyPlayModeMenu = nullptr;
+    TOptionMenu* xyLoopMenu = nullptr;
+    TOptionMenu* xySyncMenu = nullptr;
+    TOptionMenu* xyPointQuantMenu = nullptr;
+    TOptionMenu* xyTimeQuantMenu = nullptr;
+    TOptionMenu* xySpaceQuantMenu = nullptr;
+    TOptionMenu* xySpeedSourceMenu[3] = {}; // main menu, MIDI and modulation sub-menus
+    TXYDisplay* xyDisplay = nullptr;
+    TSpecDisplay* specDisplay = nullptr;
+    TMenuButton* xyMenuButton = nullptr;
+    TMenuButton* oscMenuButton = nullptr;
+    TKnob* oscKnobs[25] = {};
+    TOnOff* oscSwitches[8] = {};
+    TOptionMenu* playModeMenu = nullptr;
+    TOptionMenu* oscChordMenu = nullptr;
+    TOptionMenu* portamentoMenu = nullptr;
+    TOptionMenu* ampLfoSourceMenu[3] = {};
+    TOptionMenu* pitchLfoSourceMenu[3] = {};
+    TModDisplay* modDisplay = nullptr;
+    TKnob* followerKnobs[4] = {};
+    TOptionMenu* followerSourceMenu = nullptr;
+    TGroupDisplay* groupDisplays[4] = {};
+    TOptionMenu* pitchBendUpMenu = nullptr;
+    TOptionMenu* pitchBendDownMenu = nullptr;
+    TOptionMenu* keyboardOctaveMenu = nullptr;
+    TVerticalSlider* pitchBendSlider = nullptr;
+    TVerticalSlider* modWheelSlider = nullptr;
+    TKeyboardDisplay* keyboardDisplay = nullptr;
+
+    // Back side.
+    VSTGUI::CKickButton* backLogoButton = nullptr;
+    TReadout* versionReadout = nullptr;
+    TOnOff* keyboardSwitch = nullptr;
+    TOnOff* midiPresetSwitch = nullptr;
+    TOnOff* midiBankSwitch = nullptr;
+    TOnOff* captureSwitch = nullptr;
+    TOptionMenu* midiChannelMenu = nullptr;
+    TOptionMenu* barRespondMenu = nullptr;
+    TOptionMenu* screenSizeMenu = nullptr;
+    TTextButton* a4Button = nullptr;
+    TTextButton* tuningButton = nullptr;
+    VSTGUI::CKickButton* resetTuningButton = nullptr;
 
   protected:
+    // Registers a control: kind 0 plain, 1 knob, 2 on/off, 3 menu.
+    void registerControl(VSTGUI::CControl* control, int kind);
+    // Guards an entry from another thread: false when the editor is not open.
+    bool enterFromOtherThread();
+    void leaveFromOtherThread();
+    // The resume work itself (main thread).
+    void doResume();
+    // Takes the window down; the engine's flags only while the engine is alive.
+    void closeWindow(bool engineAlive);
+    // The view the readouts and tooltips follow: the edited control, else the one under the mouse.
+    VSTGUI::CView* hoveredView() const;
+    void updateRings();
+    void updateReadouts(VSTGUI::CView* hovered);
+    bool onMainThread() const { return std::this_thread::get_id() == mainThread.load(); }
+
     APlugin* plugin;
-    TRelaxed<int> editTag{-1};
-    ERect rect{0, 0, 723, 1132};
+    std::atomic<int32_t> callsInside{0};
+    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };

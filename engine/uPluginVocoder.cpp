@@ -104,6 +104,19 @@ void APlugin::followModesAndBandTable() {
     }
 }
 
+// A vocoder mode, band count, play, portamento or chord mode set since the last 128-sample block takes
+// effect before a note that follows it, so that block's reset (which stops every voice) cannot silence
+// the note.
+void APlugin::followModeChangeBeforeNote() {
+    if (getVocoderMode() != appliedVocoderMode || getNumberOfVocoderBands() != vocoderBandCount) {
+        followModesAndBandTable();
+        followModeFlags();
+    }
+    if (getPlayMode() != cachedPlayMode || getPortamentoMode() != cachedPortamentoMode ||
+        getChordMode() != cachedChordMode)
+        followVoiceModes();
+}
+
 // Every 128 samples: membership of the 32 bands in the 4 groups.
 void APlugin::followGroups() {
     for (int g = 0; g < NUM_BAND_GROUPS; ++g)
@@ -155,7 +168,8 @@ void APlugin::updateBandCoefficients() {
     const float trackedModulatorBase = 55.0f * std::exp2(5.0f * cm);
     const float trackedCarrierBase = 55.0f * std::exp2(5.0f * cc);
 
-    for (int i = 0; i < vocoderBandCount; ++i) {
+    const int bandCount = vocoderBandCount;
+    for (int i = 0; i < bandCount; ++i) {
         float groupGain = 1.0f, groupPan = 0.0f, groupModShift = 0.0f, groupCarShift = D(D_CARRIER_SHIFT);
         for (int g = 0; g < NUM_BAND_GROUPS; ++g) {
             if (!groupMembership[g][i]) continue;
@@ -248,11 +262,12 @@ void APlugin::runBandFollowers() {
         return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
     };
     const int lanes[2] = {LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT};
+    const int bandCount = vocoderBandCount;
     for (int side = 0; side < 2; ++side) {
         float* env = followerEnvelope + side * NUM_BANDS_MAX;
         float* hold = followerHold[side];
         const float* in = bandOutput[lanes[side]];
-        for (int i = 0; i < vocoderBandCount; i += 4) {
+        for (int i = 0; i < bandCount; i += 4) {
             const __m128 x = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(in + i), absMask), eps);
             const __m128 e = _mm_loadu_ps(env + i);
             const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
@@ -301,7 +316,8 @@ void APlugin::initializeVocoderFilters() {
     std::memset(additivePhase, 0, sizeof(additivePhase));
     std::memset(additiveIncrement, 0, sizeof(additiveIncrement));
     std::memset(additiveFactor, 0, sizeof(additiveFactor));
-    for (int i = 0; i < vocoderBandCount; ++i) {
+    const int bandCount = vocoderBandCount;
+    for (int i = 0; i < bandCount; ++i) {
         bandGain[i] = 1.0f;
         bandPan[i] = 0.0f;
         modulatorShift[i] = 0.0f;

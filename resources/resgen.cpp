@@ -12,6 +12,7 @@
 #include <string>
 
 #include "artwork.h"
+#include "backgrounds.h"
 #include "palette.h"
 
 using namespace artwork;
@@ -27,7 +28,8 @@ int writeAll(const std::string& folder) {
     }
     int written = 0;
     for (int si = 0; si < kScaleCount; ++si)
-        for (const ImageSpec& spec : widgetImages()) {
+        for (const auto* list : {&widgetImages(), &backgroundImages()})
+        for (const ImageSpec& spec : *list) {
             int id = spec.base + kScaleIdStep * si;
             cairo_surface_t* s = renderImage(spec, si);
             int w, h;

@@ -7,13 +7,12 @@ namespace VSTGUI {
 
 int32_t AEffGUIEditor::knobMode = kCircularMode;
 
-AEffGUIEditor::AEffGUIEditor(void* effect) : effect(effect) {}
+AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
 AEffGUIEditor::~AEffGUIEditor() = default;
 
-bool AEffGUIEditor::getRect(EditorRect** r) {
-    if (!r)
-        return false;
+bool AEffGUIEditor::getRect(ERect** r) {
+    if (!r) return false;
     *r = &rect;
     return true;
 }
@@ -23,20 +22,24 @@ bool AEffGUIEditor::open(void* parentWindow) {
     return true;
 }
 
-void AEffGUIEditor::close() { systemWindow = nullptr; }
-
-void AEffGUIEditor::idle() {
-    if (frame)
-        frame->idle();
+void AEffGUIEditor::close() {
+    systemWindow = nullptr;
 }
 
-bool AEffGUIEditor::onKeyDown(CKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode) == 1; }
+void AEffGUIEditor::idle() {
+    if (frame) frame->idle();
+}
 
-bool AEffGUIEditor::onKeyUp(CKeyCode& keyCode) { return frame && frame->onKeyUp(keyCode) == 1; }
+bool AEffGUIEditor::onKeyDown(CKeyCode& keyCode) {
+    return frame && frame->onKeyDown(keyCode) == 1;
+}
+
+bool AEffGUIEditor::onKeyUp(CKeyCode& keyCode) {
+    return frame && frame->onKeyUp(keyCode) == 1;
+}
 
 bool AEffGUIEditor::onWheel(float distance) {
-    if (!frame)
-        return false;
+    if (!frame) return false;
     CPoint where;
     frame->getCurrentMouseLocation(where);
     return frame->onWheel(where, distance, CButtonState(0));
@@ -47,27 +50,32 @@ bool AEffGUIEditor::setKnobMode(int32_t mode) {
     return true;
 }
 
-void AEffGUIEditor::draw(EditorRect*) {
-    if (frame)
-        frame->setDirty(true);
+void AEffGUIEditor::draw(ERect*) {
+    if (frame) frame->setDirty(true);
 }
 
 void AEffGUIEditor::doIdleStuff() {
-    if (frame)
-        frame->idle();
+    if (frame) frame->idle();
 }
 
 void AEffGUIEditor::setParameter(int32_t, float) {}
 
-bool AEffGUIEditor::beginEdit(int32_t index) { return beginHandler ? beginHandler(index) : false; }
+bool AEffGUIEditor::beginEdit(int32_t index) {
+    return beginHandler ? beginHandler(index) : false;
+}
 
-bool AEffGUIEditor::endEdit(int32_t index) { return endHandler ? endHandler(index) : false; }
+bool AEffGUIEditor::endEdit(int32_t index) {
+    return endHandler ? endHandler(index) : false;
+}
 
-void AEffGUIEditor::setEditHandlers(std::function<bool(int32_t)> onBegin, std::function<bool(int32_t)> onEnd) {
+void AEffGUIEditor::setEditHandlers(std::function<bool(int32_t)> onBegin,
+                                    std::function<bool(int32_t)> onEnd) {
     beginHandler = std::move(onBegin);
     endHandler = std::move(onEnd);
 }
 
-uint32_t AEffGUIEditor::getTicks() const { return getTickMilliseconds(); }
+uint32_t AEffGUIEditor::getTicks() const {
+    return getTickMilliseconds();
+}
 
 } // namespace VSTGUI

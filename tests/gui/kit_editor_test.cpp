@@ -19,7 +19,7 @@ struct FakeClock {
 
 class TestEditor : public AEffGUIEditor {
 public:
-    explicit TestEditor(void* effect) : AEffGUIEditor(effect) {
+    explicit TestEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
         rect.right = 1132;
         rect.bottom = 723;
     }
@@ -55,11 +55,11 @@ TEST(KitEditor, SystemTicksAreMillisecondsOfSixtiethsOfASecond) {
     EXPECT_LE(ticks * 1000 / 60 - t, 1u);
 }
 
-TEST(KitEditor, HoldsTheEffectOpaqueAndReportsItsRect) {
-    int effect = 0;
-    TestEditor editor(&effect);
-    EXPECT_EQ(editor.getEffect(), &effect);
-    EditorRect* r = nullptr;
+TEST(KitEditor, HoldsTheEffectAndReportsItsRect) {
+    AudioEffect* effect = reinterpret_cast<AudioEffect*>(0x1000); // held, never called
+    TestEditor editor(effect);
+    EXPECT_EQ(editor.getEffect(), effect);
+    ERect* r = nullptr;
     ASSERT_TRUE(editor.getRect(&r));
     EXPECT_EQ(r->right, 1132);
     EXPECT_EQ(r->bottom, 723);

@@ -13,6 +13,7 @@
 #include "audio_file.h"
 #include "demo.h"
 #include "midi_events.h"
+#include "snapshot.h"
 #include "unit.h"
 
 namespace {
@@ -35,20 +36,32 @@ on the built-in synthesizer.
       --tempo BPM         the host's tempo (default 120)
       --play              report the host transport as playing
       --rate HZ           sample rate when there is no input file (default 44100)
-      --length SECONDS    render length (default: inputs and notes, plus two seconds)
+      --length SECONDS    render length, at most 3600 (default: inputs and notes, plus two
+                          seconds; notes and MIDI files that would render longer are refused)
       --block FRAMES      host slice size, 1..8192 (default 512)
       --load-state FILE   restore the unit's state before rendering
       --save-state FILE   save the unit's state after rendering
       --plugin FILE       the plug-in's shared object (default: the one built with this host)
+      --snapshot FILE     open the editor as a host shows it, render, and write the whole editor
+                          as a PNG (the audio is written only when --output is given)
+      --scale PERCENT     the snapshot's screen size: 100, 125, 150 or 200 (default 100); the
+                          size stored in your preferences is left as it is
+      --side SIDE         the side of the editor in the snapshot: front (default) or back
   -q, --quiet             no progress or summary
   -h, --help              this text
 )";
 
+// The longest render --length takes, and the longest the notes and MIDI files may ask for.
+constexpr double MAX_RENDER_SECONDS = 3600;
+// Silence rendered after the last input sample or MIDI event.
+constexpr double TAIL_SECONDS = 2;
+
 struct TOptions {
-    std::string input, sidechain, output, midiFile, loadState, saveState, plugin;
+    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, snapshot, side;
     std::vector<std::string> notes, sets;
     double tempo = 120, rate = 44100, length = -1;
     int block = 512;
+    int scale = -1;  // snapshot scale index, -1 when not given
     bool play = false, quiet = false, help = false;
 };
 
@@ -70,7 +83,8 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
         {"-i", &o.input},        {"--input", &o.input},          {"-s", &o.sidechain},
         {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
         {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
-        {"--save-state", &o.saveState}, {"--plugin", &o.plugin}};
+        {"--save-state", &o.saveState}, {"--plugin", &o.plugin},  {"--snapshot", &o.snapshot},
+        {"--side", &o.side}};
     const std::map<std::string, std::vector<std::string>*> lists = {
         {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
     const std::map<std::string, double*> numbers = {
@@ -114,6 +128,16 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
                 error = "option " + arg + " needs a number, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--scale") {
+            std::string v;
+            double percent = 0;
+            if (!next(v)) return false;
+            if (!parseDouble(v, percent) || percent != std::floor(percent) ||
+                snapshotScaleIndex(int(percent)) < 0) {
+                error = "--scale needs 100, 125, 150 or 200, not '" + v + "'";
+                return false;
+            }
+            o.scale = snapshotScaleIndex(int(percent));
         } else if (arg == "--block") {
             std::string v;
             double b = 0;
@@ -130,8 +154,20 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
     }
     if (o.tempo <= 0) error = "--tempo must be above 0";
     if (o.rate < 1000 || o.rate > 192000) error = "--rate must be from 1000 to 192000";
-    if (o.length == 0 || o.length > 3600) error = "--length must be above 0 and at most 3600 seconds";
+    if (o.length == 0 || o.length > MAX_RENDER_SECONDS)
+        error = "--length must be above 0 and at most 3600 seconds";
+    if (!o.side.empty() && o.side != "front" && o.side != "back")
+        error = "--side needs front or back, not '" + o.side + "'";
+    if (o.snapshot.empty() && (o.scale >= 0 || !o.side.empty())) error = "--scale and --side go with --snapshot";
     return error.empty();
+}
+
+// A time for a message: whole seconds, or "more than 10^15" beyond what prints sensibly.
+std::string secondsText(double s) {
+    if (!(s < 1e15)) return "more than 10^15";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", std::ceil(s));
+    return text;
 }
 
 // "TAG=VALUE" or "NAME=VALUE" into a tag and a value 0..1.
@@ -196,7 +232,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool demo = o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
+    const bool snapshot = !o.snapshot.empty();
+    const bool writeAudio = !snapshot || !o.output.empty();
     if (o.output.empty()) o.output = demo ? "merivox-demo.wav" : "merivox-out.wav";
+    const int scaleIndex = o.scale < 0 ? 0 : o.scale;
     if (o.plugin.empty()) o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
 
     // Everything is opened and checked before the unit is touched; the inputs are read slice by slice.
@@ -219,7 +258,7 @@ int main(int argc, char** argv) {
         if (!parseNoteSpec(spec, midi, error)) return failWith(error);
     if (demo) {
         TAudioBuffer phrase = makeDemoModulator(rate, modulatorSource);
-        midi = makeDemoChords(double(phrase.frames()) / rate + 1.0);
+        midi = makeDemoChords(double(phrase.frames()) / rate);
         mainInput.assign(std::move(phrase));
     }
     sortMidi(midi);
@@ -229,14 +268,27 @@ int main(int argc, char** argv) {
 
     double seconds = o.length;
     if (seconds < 0) {
-        seconds = std::max(double(mainInput.frames()), double(sideInput.frames())) / rate;
-        if (!midi.empty()) seconds = std::max(seconds, midi.back().seconds);
-        seconds += 2.0;
+        const double inputs = std::max(double(mainInput.frames()), double(sideInput.frames())) / rate;
+        seconds = inputs;
+        if (!midi.empty() && midi.back().seconds > inputs) {
+            // Checked before anything is allocated: a far note or a slow tempo would otherwise ask for hours.
+            if (!(midi.back().seconds + TAIL_SECONDS <= MAX_RENDER_SECONDS))
+                return failWith("the notes and MIDI events would render " +
+                                secondsText(midi.back().seconds + TAIL_SECONDS) +
+                                " seconds, more than the 3600 a render may last (--length renders a part)");
+            seconds = midi.back().seconds;
+        }
+        seconds += demo ? DEMO_TAIL_SECONDS : TAIL_SECONDS;
     }
     const size_t total = size_t(seconds * rate);
 
+    // The snapshot's preferences are in place before the plug-in is loaded; they outlive the unit.
+    TPrivatePreferences privatePreferences;
+    if (snapshot && !privatePreferences.create(scaleIndex, error)) return failWith(error);
+
     THostUnit unit(o.plugin);
     if (!unit.ok()) return failWith(unit.error());
+    TEditorSnapshot editor;
     if (!unit.configure(rate, mainChannels, sideChannels, o.block)) return failWith(unit.error());
     unit.setTempo(o.tempo);
     unit.setPlaying(o.play);
@@ -261,16 +313,19 @@ int main(int argc, char** argv) {
             if (!unit.setParameter(tag, value)) return failWith(unit.error());
     }
 
+    if (snapshot && !editor.open(unit, error)) return failWith(error);
+
     // The output goes slice by slice to a temporary file that takes its name once the render is complete.
     TAudioSink output;
-    if (!output.open(o.output, rate, 2, error)) return failWith(error);
+    if (writeAudio && !output.open(o.output, rate, 2, error)) return failWith(error);
     std::vector<float> left(size_t(o.block)), right(size_t(o.block));
     float peak = 0;
     const bool showProgress = !o.quiet && isatty(STDERR_FILENO) && total > size_t(rate * 5);
     size_t nextEvent = 0;
     for (size_t pos = 0; pos < total; pos += size_t(o.block)) {
         const int frames = int(std::min(total - pos, size_t(o.block)));
-        while (nextEvent < midi.size() && size_t(midi[nextEvent].seconds * rate) < pos + size_t(frames)) {
+        // Compared as seconds x rate before any conversion: events beyond a given --length never play.
+        while (nextEvent < midi.size() && midi[nextEvent].seconds * rate < double(pos + size_t(frames))) {
             const size_t at = size_t(midi[nextEvent].seconds * rate);
             unit.sendMidi(midi[nextEvent].bytes, at > pos ? int(at - pos) : 0);
             ++nextEvent;
@@ -278,24 +333,29 @@ int main(int argc, char** argv) {
         mainInput.read(size_t(frames), mainSlice);
         sideInput.read(size_t(frames), sideSlice);
         if (!unit.render(frames, left.data(), right.data())) return failWith(unit.error());
-        if (!output.write({left.data(), right.data()}, size_t(frames), error)) return failWith(error);
+        if (writeAudio && !output.write({left.data(), right.data()}, size_t(frames), error)) return failWith(error);
         for (int i = 0; i < frames; ++i)
             peak = std::max({peak, std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)])});
+        if (snapshot) editor.pump();
         if (showProgress && (pos / size_t(o.block)) % 64 == 0) drawProgress(double(pos), double(total));
     }
     if (showProgress) {
         drawProgress(1, 1);
         std::fputc('\n', stderr);
     }
-    if (!output.commit(error)) return failWith(error);
+    if (snapshot) {
+        if (!editor.write(o.snapshot, scaleIndex, o.side != "back", error)) return failWith(error);
+        editor.release();
+    }
+    if (writeAudio && !output.commit(error)) return failWith(error);
     for (const auto* source : {&mainInput, &sideInput})
         if (source->missingFrames() > 0 && !o.quiet)
             std::fprintf(stderr,
                          "merivox-host: an input ended %zu frames before its header said; read as silence\n",
                          source->missingFrames());
-
     if (!o.saveState.empty() && !unit.saveState(o.saveState)) return failWith(unit.error());
-    if (!o.quiet) {
+    if (!o.quiet && snapshot) std::printf("merivox-host: wrote %s\n", o.snapshot.c_str());
+    if (!o.quiet && writeAudio) {
         std::printf("merivox-host: wrote %s (%.1f s, %.0f Hz, peak %.1f dBFS)%s%s\n", o.output.c_str(), seconds,
                     rate, peak > 0 ? 20.0 * std::log10(peak) : -120.0, demo ? ", demo modulator: " : "",
                     demo ? modulatorSource.c_str() : "");
