@@ -18,6 +18,7 @@
 
 #include "audio_file.h"
 #include "demo.h"
+#include "long_render.h"
 
 #include "temp_folder.h"
 
@@ -201,6 +202,41 @@ TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
         kept >> text;
         EXPECT_EQ(text, "keep") << "the output file is untouched after: " << c.args;
     }
+}
+
+// The inputs are read and the output written slice by slice: a file many slices long takes no more
+// memory than a short one, and sounds as the host rendered it when it held whole files.
+TEST(HostTool, LongFilesStreamWithBoundedMemoryAndTheSameAudio) {
+    const std::string dir = tempDir();
+    std::string error;
+    struct {
+        double seconds;
+        std::string main, side, out;
+        TMeasuredRun run;
+    } renders[] = {
+        {long_render::SHORT_SECONDS,
+         dir + "/short-main.wav",
+         dir + "/short-side.wav",
+         dir + "/short.wav",
+         {}},
+        {long_render::SECONDS, dir + "/long-main.wav", dir + "/long-side.wav", dir + "/long.wav", {}}};
+    for (auto& r : renders) {
+        ASSERT_TRUE(writeAudioFile(r.main, long_render::input(r.seconds, 130.0), error)) << error;
+        ASSERT_TRUE(writeAudioFile(r.side, long_render::input(r.seconds, 196.0), error)) << error;
+        r.run = runMeasured(long_render::arguments(r.main, r.side, r.out));
+        ASSERT_EQ(r.run.status, 0) << r.run.output;
+    }
+    // Held whole, the long inputs and output would take some 8 MB more.
+    EXPECT_LE(renders[1].run.peakKilobytes, renders[0].run.peakKilobytes + 3 * 1024)
+        << "short " << renders[0].run.peakKilobytes << " KB, long " << renders[1].run.peakKilobytes << " KB";
+
+    std::ifstream reference(std::string(MERIVOX_HOST_REFERENCE_DIR) + "/long-render.digest");
+    std::string expected;
+    reference >> expected;
+    char actual[17];
+    std::snprintf(actual, sizeof actual, "%016llx",
+                  static_cast<unsigned long long>(long_render::digest(renders[1].out)));
+    EXPECT_EQ(std::string(actual), expected) << "the long render's samples";
 }
 
 // A render that cannot write its output to the end leaves no file under the output's name: neither a
