@@ -28,6 +28,7 @@ struct TPatch {
     int notes = 8;
     int chordMode = 0;
     std::initializer_list<int> switchesOn = {};
+    float additiveMix = 0.0f; // tag 21: 0 leaves only the vocoder half of mode 2 audible
 };
 
 std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
@@ -37,6 +38,7 @@ std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
     fx->setParameter(TAG_VOCODER_BANDS, (float(patch.bands / 4 - 1) + 0.1f) / 9.99f);
     fx->setParameter(TAG_CHORD_MODE, (float(patch.chordMode) + 0.1f) / 19.99f);
     for (int tag : patch.switchesOn) fx->setParameter(tag, 1.0f);
+    fx->setParameter(21, patch.additiveMix);
     float z[1] = {0}, l[1], r[1];
     float* in[4] = {z, z, z, z};
     float* out[2] = {l, r};
@@ -93,6 +95,13 @@ void BM_HeaviestPatch(benchmark::State& state) {
     renderTenSeconds(state, {.mode = 2, .chordMode = 9, .switchesOn = {59, 66, 73, 80, 88, 24, 27}});
 }
 BENCHMARK(BM_HeaviestPatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with both halves of mode 2 audible, so that the voices' additive sines sound too.
+void BM_HeaviestPatchBothHalves(benchmark::State& state) {
+    renderTenSeconds(
+        state, {.mode = 2, .chordMode = 9, .switchesOn = {59, 66, 73, 80, 88, 24, 27}, .additiveMix = 0.5f});
+}
+BENCHMARK(BM_HeaviestPatchBothHalves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EngineMemory(benchmark::State& state) {
     for (auto _ : state) {

@@ -773,7 +773,8 @@ class APlugin : public AudioEffectX {
     void voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor);
     // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
     // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
-    void mixTrackedAdditive(bool controlWork, float& left, float& right);
+    // Without sound the sines' phases move on and nothing is added.
+    void mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound);
     // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input, added to left
     // and right.
     void mixTunedVoices(bool comb, float& left, float& right);

@@ -126,7 +126,7 @@ void APlugin::mixVocoderModes() {
 
     if (mode == ADDITIVE) {
         if (trackedOn) {
-            mixTrackedAdditive(true, left, right);
+            mixTrackedAdditive(true, left, right, true);
         } else {
             int32_t* phase = additivePhase[0][0];
             for (int i = 0; i < n; ++i) {
@@ -140,13 +140,17 @@ void APlugin::mixVocoderModes() {
         left *= 0.25f;
         right *= 0.25f;
     } else if (mode == VOCODER_ADDITIVE) {
-        float sumL = 0.0f, sumR = 0.0f;
-        mixTrackedAdditive(false, sumL, sumR);
         const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
         const float additive = clamp01(a) * 0.25f;
         const float vocoder = clamp01(2.0f - a);
-        left = additive * sumL + vocoder * left;
-        right = additive * sumR + vocoder * right;
+        const float vocoderL = vocoder * left, vocoderR = vocoder * right;
+        // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder half
+        // that is not zero itself.
+        const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
+        float sumL = 0.0f, sumR = 0.0f;
+        mixTrackedAdditive(false, sumL, sumR, !silent);
+        left = additive * sumL + vocoderL;
+        right = additive * sumR + vocoderR;
     } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
         mixTunedVoices(mode == TUNED_COMB, left, right);
     }
@@ -169,7 +173,7 @@ void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) 
 
 // --- Additive --------------------------------------------------------------------------------------------
 
-void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
+void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound) {
     const TVoiceLayout layout = getVoiceLayout();
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
@@ -229,7 +233,8 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         }
     }
 
-    additiveKernel(n, subVoices, sines, additiveIncrement, sineTable, weightL, weightR, sumL, sumR);
+    additiveKernel(n, subVoices, sines, additiveIncrement, sound ? sineTable : nullptr, weightL, weightR,
+                   sumL, sumR);
     for (int i = 0; i < n; ++i) {
         left += sumL[i];
         right += sumR[i];

@@ -14,7 +14,8 @@ struct TAdditiveVoice {
 // The additive sines of `count` sub-voices over the first `bands` bands (a multiple of 4): band i of a
 // sub-voice sounds sine[phase_i >> 8] x amplitude and its phase advances by the band's increment times
 // the factor (the step taken in double precision); the value, weighted by the band's left and right
-// weights, is added to the band's own left and right partial sums, sub-voice after sub-voice.
+// weights, is added to the band's own left and right partial sums, sub-voice after sub-voice. Without a
+// sine table only the phases move on.
 using TAdditiveKernelFunction = void (*)(int bands, const TAdditiveVoice* voices, int count,
                                          const int32_t* increment, const float* sineTable,
                                          const float* weightLeft, const float* weightRight, float* sumLeft,
