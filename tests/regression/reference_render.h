@@ -18,19 +18,26 @@ constexpr int SLICE = 300;
 struct TCase {
     const char* name; // file name without extension
     int mode;
-    bool tracked;  // "Additive Keyboard Control" on
-    bool additive; // the sum of the voices' sines may differ within ADDITIVE_TOLERANCE
-    bool effects;  // every effect and both output filters on
+    bool tracked;     // "Additive Keyboard Control" on
+    bool additive;    // the sum of the voices' sines may differ within ADDITIVE_TOLERANCE
+    bool effects;     // every effect and both output filters on
+    float mix = 0.5f; // "Vocoder/Additive Mix" (mode 2)
 };
 
 // The voices' additive sines are summed in partial sums, so their two modes are heard without the
 // effects, whose feedback would carry the sums' rounding on with its own gain; the other modes, the
-// untracked additive among them, render bit for bit through every effect.
+// untracked additive and mode 2 with its additive half silent among them, render bit for bit through
+// every effect.
 constexpr TCase CASES[] = {
-    {"mode-0", 0, false, false, true},        {"mode-1", 1, false, false, true},
-    {"mode-1-tracked", 1, true, true, false}, {"mode-2", 2, false, true, false},
-    {"mode-3", 3, false, false, true},        {"mode-4", 4, false, false, true},
-    {"mode-5", 5, false, false, true},        {"mode-6", 6, false, false, true},
+    {"mode-0", 0, false, false, true},
+    {"mode-1", 1, false, false, true},
+    {"mode-1-tracked", 1, true, true, false},
+    {"mode-2", 2, false, true, false},
+    {"mode-2-vocoder-half", 2, false, false, true, 0.0f},
+    {"mode-3", 3, false, false, true},
+    {"mode-4", 4, false, false, true},
+    {"mode-5", 5, false, false, true},
+    {"mode-6", 6, false, false, true},
 };
 
 // Largest difference of an additive render from its reference, in full scale.
@@ -67,7 +74,7 @@ inline std::vector<float> render(const TCase& c, TInstructionSet set = bestInstr
     fx->setParameter(TAG_VOCODER_BANDS, option(3, 9.99f)); // 16 bands
     fx->setParameter(TAG_CHORD_MODE, option(3, 19.99f));   // "+/- Oct": three voices a note
     fx->setParameter(TAG_ADDITIVE_KEYBOARD, c.tracked ? 1.0f : 0.0f);
-    fx->setParameter(21, 0.5f); // vocoder and additive halves at full level
+    fx->setParameter(21, c.mix);
     fx->setParameter(2, 0.45f); // wet at -13 dB
     fx->setParameter(30, 0.6f); // voices at -10 dB, clear of the clip
     for (int tag : {24, 27, 59, 66, 73, 80, 88})
