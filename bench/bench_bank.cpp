@@ -2,7 +2,8 @@
 // update every 4 samples, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <memory>
 
@@ -13,6 +14,13 @@ namespace {
 VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
 
 // Opens the bank's stage to the benchmark.
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 class TBankProbe : public APlugin {
   public:
     using APlugin::APlugin;
@@ -38,7 +46,7 @@ void BM_FilterBank(benchmark::State& state) {
     double phase = 0;
     double busy = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int i = 0; i < BLOCK; ++i) {
             phase += 130.0 / 48000.0;
             phase -= std::floor(phase);
@@ -50,7 +58,7 @@ void BM_FilterBank(benchmark::State& state) {
             fx->sampleCounter = fx->sampleCounter + 1;
         }
         benchmark::DoNotOptimize(fx->bandOutput[0][0]);
-        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        busy += threadSeconds() - start;
     }
     state.counters["us_per_sample"] = busy * 1e6 / (double(state.iterations()) * BLOCK);
 }
