@@ -57,11 +57,13 @@ class TKnob : public VSTGUI::CAnimKnob {
     bool ringShown;
     int32_t ringFrame = 0;
     float startValue = 0.f;
-    float dragZoom = 0.f;
+    // Value change per pixel of the current drag (the kit's own zoom factor is not used).
+    float zoomFactor = 0.f;
     VSTGUI::CPoint firstPoint{-1, -1};
     VSTGUI::CPoint lastPoint{-1, -1};
-    // The ring filmstrip, held for the knob's life; the knob filmstrip is the view's background.
+    // The ring and knob filmstrips, each held for the knob's life.
     VSTGUI::CBitmap* ringBitmap;
+    VSTGUI::CBitmap* knobBitmap;
     bool dragging = false;
 };
 
@@ -136,6 +138,8 @@ class TOnOff : public VSTGUI::COnOffButton {
   public:
     TOnOff(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
            VSTGUI::CBitmap* bitmap, bool learnAllowed, int32_t style);
+    TOnOff(const TOnOff& other);
+    ~TOnOff() override;
 
     void draw(VSTGUI::CDrawContext* context) override;
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where,
@@ -148,6 +152,8 @@ class TOnOff : public VSTGUI::COnOffButton {
   protected:
     bool learnAllowed;
     bool bypassed = false;
+    // The two-state image, held for the button's life.
+    VSTGUI::CBitmap* bitmap;
 };
 
 // A radio button of a group the editor keeps: a press turns it on, never off.
