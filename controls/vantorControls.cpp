@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/uGuiResources.h"
 #include "editor/uEditor.h"
@@ -194,7 +195,12 @@ void TOptionMenu::draw(CDrawContext* context) {
     std::string text = displayText;
     if (text.empty() && getNbEntries() > 0 && getCurrent()) {
         char current[256];
-        if (getCurrent(current)) text = current;
+        if (getCurrent(current)) {
+            // The title starts after the prefix-number setting's characters.
+            const int32_t skip =
+                std::clamp(getPrefixNumbers(), 0, static_cast<int32_t>(std::strlen(current)));
+            text = current + skip;
+        }
     }
     if (!isScaled && text == FULL_CARRIER_MODE) text = SHORT_CARRIER_MODE;
 
