@@ -69,9 +69,8 @@ bool isDefaultGesture(const CButtonState& buttons) {
 TKnob::TKnob(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* knob, CBitmap* ring,
              const CPoint& offset, int32_t frames, bool ringShown)
     : CAnimKnob(size, listener, tag, frames, size.getHeight(), knob, offset), ringShown(ringShown),
-      ringBitmap(ring), knobBitmap(knob) {
+      ringBitmap(ring), knobBitmap(background) {
     if (ringBitmap) ringBitmap->remember();
-    if (knobBitmap) knobBitmap->remember();
 }
 
 TKnob::TKnob(const TKnob& other)
@@ -80,12 +79,15 @@ TKnob::TKnob(const TKnob& other)
       lastPoint(other.lastPoint), ringBitmap(other.ringBitmap), knobBitmap(other.knobBitmap),
       dragging(other.dragging) {
     if (ringBitmap) ringBitmap->remember();
-    if (knobBitmap) knobBitmap->remember();
 }
 
 TKnob::~TKnob() {
     if (ringBitmap) ringBitmap->forget();
-    if (knobBitmap) knobBitmap->forget();
+}
+
+void TKnob::setBackground(CBitmap* bitmap) {
+    CAnimKnob::setBackground(bitmap);
+    knobBitmap = background;
 }
 
 void TKnob::draw(CDrawContext* context) {
@@ -378,17 +380,11 @@ bool TVerticalSlider::onWheel(const CPoint&, const float& distance, const CButto
 
 TOnOff::TOnOff(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* bitmap, bool learnAllowed,
                int32_t style)
-    : COnOffButton(size, listener, tag, bitmap, style), learnAllowed(learnAllowed), bitmap(bitmap) {
-    if (bitmap) bitmap->remember();
-}
+    : COnOffButton(size, listener, tag, bitmap, style), learnAllowed(learnAllowed), bitmap(background) {}
 
-TOnOff::TOnOff(const TOnOff& other)
-    : COnOffButton(other), learnAllowed(other.learnAllowed), bypassed(other.bypassed), bitmap(other.bitmap) {
-    if (bitmap) bitmap->remember();
-}
-
-TOnOff::~TOnOff() {
-    if (bitmap) bitmap->forget();
+void TOnOff::setBackground(CBitmap* image) {
+    COnOffButton::setBackground(image);
+    bitmap = background;
 }
 
 void TOnOff::draw(CDrawContext* context) {

@@ -42,6 +42,7 @@ class TKnob : public VSTGUI::CAnimKnob {
     bool onWheel(const VSTGUI::CPoint& where, const float& distance,
                  const VSTGUI::CButtonState& buttons) override;
     VSTGUI::CView* newCopy() const override { return new TKnob(*this); }
+    void setBackground(VSTGUI::CBitmap* bitmap) override;
 
     // Shows the modulated value v on the ring; dirty only when the ring frame changes.
     void setOuterValue(float v);
@@ -61,8 +62,9 @@ class TKnob : public VSTGUI::CAnimKnob {
     float zoomFactor = 0.f;
     VSTGUI::CPoint firstPoint{-1, -1};
     VSTGUI::CPoint lastPoint{-1, -1};
-    // The ring and knob filmstrips, each held for the knob's life.
+    // The ring filmstrip, held for the knob's life.
     VSTGUI::CBitmap* ringBitmap;
+    // The knob filmstrip: the view's background, which holds it.
     VSTGUI::CBitmap* knobBitmap;
     bool dragging = false;
 };
@@ -138,13 +140,12 @@ class TOnOff : public VSTGUI::COnOffButton {
   public:
     TOnOff(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
            VSTGUI::CBitmap* bitmap, bool learnAllowed, int32_t style);
-    TOnOff(const TOnOff& other);
-    ~TOnOff() override;
 
     void draw(VSTGUI::CDrawContext* context) override;
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where,
                                           const VSTGUI::CButtonState& buttons) override;
     VSTGUI::CView* newCopy() const override { return new TOnOff(*this); }
+    void setBackground(VSTGUI::CBitmap* image) override;
 
     void setBypassed(bool state);
     bool isBypassed() const { return bypassed; }
@@ -152,7 +153,7 @@ class TOnOff : public VSTGUI::COnOffButton {
   protected:
     bool learnAllowed;
     bool bypassed = false;
-    // The two-state image, held for the button's life.
+    // The two-state image: the view's background, which holds it.
     VSTGUI::CBitmap* bitmap;
 };
 
