@@ -143,7 +143,6 @@ bool uEditor::open(void* parent) {
     plugin->editorOpening = 0;
     plugin->editorOpened = 1;
     opened = 1;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     firstResume = 1;
 
     resume();
@@ -158,7 +157,6 @@ void uEditor::close() {
 void uEditor::closeWindow(bool engineAlive) {
     opened = 0;
     // Calls of other threads that are already inside finish before anything goes away.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     while (callsInside.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
     AEffGUIEditor::close();
@@ -535,7 +533,6 @@ void uEditor::setEditTag(int tag) {
 
 bool uEditor::enterFromOtherThread() {
     callsInside.fetch_add(1, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (opened) return true;
     callsInside.fetch_sub(1, std::memory_order_seq_cst);
     return false;

@@ -216,7 +216,9 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TFlag keyboardDirty;
     TFlag programChanged;
     VSTGUI::CControl* editControl = nullptr;
-    TFlag opened;
+    // Sequentially consistent with callsInside: close stores 0 then waits for the calls inside,
+    // a call from another thread counts itself in and then reads it.
+    std::atomic<unsigned char> opened{0};
     TFlag firstResume;
     TFlag lastEditChanged;
     TFlag vocScreenDirty;
