@@ -109,6 +109,8 @@ bool uEditor::open(void* parent) {
     resumePending = 0;
 
     lastEditChanged = !getEditChanged();
+    // The band menus about to be built are new: the first tick sets their bypass for the mode.
+    lastVocoderMode = -1;
 
     dropTag = -1;
     dropReleased = 0;

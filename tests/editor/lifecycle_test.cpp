@@ -7,6 +7,7 @@
 #include "controls/vantorControls.h"
 #include "editor_fixture.h"
 #include "engine/uPluginShared.h"
+#include "front_fixture.h"
 #include "gui/canimknob.h"
 #include "gui/cbitmap.h"
 #include "gui/cbuttons.h"
@@ -465,4 +466,28 @@ TEST_F(EditorTest, ModulationRingsFollowTheModeTheLockAndThePage) {
                 << "mode " << c.mode << " page " << c.page << " side " << c.side << " tag " << k->getTag();
         }
     }
+}
+
+// The real editor, reopened: the tick's memory of what it last showed belongs to the old window.
+class ReopenTest : public FrontTest {
+  protected:
+    void reopen() {
+        editor()->close();
+        ASSERT_TRUE(openEditor());
+        showFront();
+    }
+};
+
+TEST_F(ReopenTest, ATunedModeBypassesTheNewBandMenusAtTheFirstTick) {
+    setMode(4);
+    ASSERT_TRUE(openEditor());
+    showFront();
+    tick();
+    EXPECT_TRUE(editor()->bandCountMenu->isBypassed());
+    EXPECT_TRUE(editor()->bandVarMenu->isBypassed());
+    reopen();
+    EXPECT_FALSE(editor()->bandCountMenu->isBypassed()) << "a new menu";
+    tick();
+    EXPECT_TRUE(editor()->bandCountMenu->isBypassed()) << "the mode is unchanged, the menus are new";
+    EXPECT_TRUE(editor()->bandVarMenu->isBypassed());
 }
