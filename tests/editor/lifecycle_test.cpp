@@ -491,3 +491,18 @@ TEST_F(ReopenTest, ATunedModeBypassesTheNewBandMenusAtTheFirstTick) {
     EXPECT_TRUE(editor()->bandCountMenu->isBypassed()) << "the mode is unchanged, the menus are new";
     EXPECT_TRUE(editor()->bandVarMenu->isBypassed());
 }
+
+TEST_F(ReopenTest, TheSameHoveredKnobIsNamedInTheNewReadouts) {
+    ASSERT_TRUE(openEditor());
+    showFront();
+    CPoint knob = centreOf(editor()->frontKnobs[0]);
+    move(knob.x, knob.y, 0);
+    tick();
+    ASSERT_EQ(editor()->nameReadout->getString(), "Dry Volume");
+    reopen();
+    knob = centreOf(editor()->frontKnobs[0]);
+    move(knob.x, knob.y, 0);
+    tick();
+    EXPECT_EQ(editor()->nameReadout->getString(), "Dry Volume") << "same knob and value, but new readouts";
+    EXPECT_EQ(editor()->valueReadout->getString(), display(fx.get(), 1));
+}
