@@ -109,6 +109,10 @@ bool uEditor::open(void* parent) {
     resumePending = 0;
 
     lastEditChanged = !getEditChanged();
+    // The band menus and readouts about to be built are new: the first tick sets their bypass for
+    // the mode and writes the readouts for the hovered view.
+    lastVocoderMode = -1;
+    lastHoverText.clear();
 
     dropTag = -1;
     dropReleased = 0;

@@ -7,6 +7,7 @@
 #include "controls/vantorControls.h"
 #include "editor_fixture.h"
 #include "engine/uPluginShared.h"
+#include "front_fixture.h"
 #include "gui/canimknob.h"
 #include "gui/cbitmap.h"
 #include "gui/cbuttons.h"
@@ -465,4 +466,100 @@ TEST_F(EditorTest, ModulationRingsFollowTheModeTheLockAndThePage) {
                 << "mode " << c.mode << " page " << c.page << " side " << c.side << " tag " << k->getTag();
         }
     }
+}
+
+// The real editor, reopened: the tick's memory of what it last showed belongs to the old window.
+class ReopenTest : public FrontTest {
+  protected:
+    void reopen() {
+        editor()->close();
+        ASSERT_TRUE(openEditor());
+        showFront();
+    }
+};
+
+TEST_F(ReopenTest, ATunedModeBypassesTheNewBandMenusAtTheFirstTick) {
+    setMode(4);
+    ASSERT_TRUE(openEditor());
+    showFront();
+    tick();
+    EXPECT_TRUE(editor()->bandCountMenu->isBypassed());
+    EXPECT_TRUE(editor()->bandVarMenu->isBypassed());
+    reopen();
+    EXPECT_FALSE(editor()->bandCountMenu->isBypassed()) << "a new menu";
+    tick();
+    EXPECT_TRUE(editor()->bandCountMenu->isBypassed()) << "the mode is unchanged, the menus are new";
+    EXPECT_TRUE(editor()->bandVarMenu->isBypassed());
+}
+
+TEST_F(ReopenTest, TheSameHoveredKnobIsNamedInTheNewReadouts) {
+    ASSERT_TRUE(openEditor());
+    showFront();
+    CPoint knob = centreOf(editor()->frontKnobs[0]);
+    move(knob.x, knob.y, 0);
+    tick();
+    ASSERT_EQ(editor()->nameReadout->getString(), "Dry Volume");
+    reopen();
+    knob = centreOf(editor()->frontKnobs[0]);
+    move(knob.x, knob.y, 0);
+    tick();
+    EXPECT_EQ(editor()->nameReadout->getString(), "Dry Volume") << "same knob and value, but new readouts";
+    EXPECT_EQ(editor()->valueReadout->getString(), display(fx.get(), 1));
+}
+
+class OpenTest : public FrontTest {};
+
+TEST_F(OpenTest, EveryControlShowsTheEnginesValueAndTheFirstTickTheEditState) {
+    for (const bool edited : {false, true}) {
+        build();
+        if (edited) {
+            fx->setParameter(1, 0.3f);
+            setOption(259, 2, 9.99f);
+            setOption(260, 3, 9.99f);
+            setOption(340, 5, 15.99f);
+            setOption(343, 8, 8.99f);
+        }
+        ASSERT_EQ(fx->getEditChanged(), edited);
+        ASSERT_TRUE(openEditor());
+        uEditor* e = editor();
+        int checked = 0;
+        for (int i = 0; i < e->nControls; ++i) {
+            CControl* c = e->controls[i];
+            if (e->skipResync[i] || c->getTag() > 2046) continue;
+            EXPECT_EQ(c->getValue(), fx->getParameter(c->getTag())) << "tag " << c->getTag();
+            ++checked;
+        }
+        EXPECT_GT(checked, 100) << "the front side's knobs, switches and sliders";
+        // The option menus show the engine's entry by index.
+        EXPECT_EQ(e->vocoderModeMenu->getValue(), edited ? 2.f : float(fx->getVocoderMode()));
+        EXPECT_EQ(e->bandCountMenu->getValue(), float(fx->getVocoderBands()));
+        EXPECT_EQ(e->bandVarMenu->getValue(), float(fx->getBandVar()));
+        if (edited) {
+            EXPECT_EQ(e->pitchBendUpMenu->getValue(), 5.f);
+            EXPECT_EQ(e->keyboardOctaveMenu->getValue(), 8.f);
+        }
+        tick();
+        EXPECT_EQ(e->goToEditedButton->getBackground(), e->getEditorBitmap(edited ? 10013 : 10014)) << edited;
+        editor()->close();
+    }
+}
+
+TEST_F(ReopenTest, OpenRebuildsTheScreensOfTheModeAndPageAtOnce) {
+    const int64_t before = liveKitObjects();
+    setMode(0);
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(backgroundId(editor()->vocScreenContainer), 10060);
+    editor()->close();
+    EXPECT_EQ(liveKitObjects(), before);
+    setMode(5);
+    editor()->midPage = 3;
+    ASSERT_TRUE(openEditor());
+    // No tick yet: open's own refresh built both areas for the new mode and page.
+    EXPECT_EQ(backgroundId(editor()->vocScreenContainer), 10065);
+    EXPECT_EQ(backgroundId(editor()->midPageContainer), 10053);
+    EXPECT_TRUE(editor()->vocScreenContainer->isChild(editor()->combTypeSwitch));
+    EXPECT_TRUE(editor()->midPageContainer->isChild(editor()->followerKnobs[0]));
+    EXPECT_FALSE(editor()->vocScreenDirty);
+    EXPECT_FALSE(editor()->midPageDirty);
+    EXPECT_GT(editor()->nControls, 200);
 }
