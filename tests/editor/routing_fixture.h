@@ -1,0 +1,136 @@
+// The open editor with controls placed in its frame the way the factories place them: each stored
+// in its editor member, parameter controls entered in the registry, option menus with their
+// scale. Until the editor builds a frame of its own, the test gives it one.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/vantorControls.h"
+#include "editor_fixture.h"
+#include "engine/uPluginStrings.h"
+#include "gui/cbuttons.h"
+#include "gui/coptionmenu.h"
+
+class RoutedEditorTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        openRouted();
+    }
+    void TearDown() override {
+        unplaceAll();
+        EditorTest::TearDown();
+    }
+
+    void openRouted() {
+        ASSERT_TRUE(openEditor());
+        if (!frame()) {
+            ownFrame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 1132, 723), editor());
+            ownFrame->open(nullptr);
+            ownFrame->registerKeyboardHook(editor());
+            setEditorFrame(ownFrame);
+        }
+    }
+    // Takes the placed controls out again, and the frame the test gave the editor.
+    void unplaceAll() {
+        for (auto& reset : resets)
+            reset();
+        resets.clear();
+        if (editor()) editor()->nControls = 0;
+        if (ownFrame) {
+            if (editor() && editor()->getFrame() == ownFrame) setEditorFrame(nullptr);
+            ownFrame->close();
+            ownFrame = nullptr;
+        }
+    }
+
+    // Shows control in the frame and stores it in the editor's member.
+    template <class T, class U> T* place(U*& member, T* control) {
+        frame()->addView(control);
+        member = control;
+        resets.push_back([&member] { member = nullptr; });
+        return control;
+    }
+    // Shows a control in the frame without an editor member (a parameter control).
+    template <class T> T* place(T* control) {
+        frame()->addView(control);
+        return control;
+    }
+    // Enters a control in the registry, as the factories do.
+    void registerControl(VSTGUI::CControl* control) {
+        uEditor* e = editor();
+        e->controls[e->nControls] = control;
+        e->isKnob[e->nControls] = dynamic_cast<TKnob*>(control) != nullptr;
+        e->nControls += 1;
+    }
+
+    static VSTGUI::CRect slot(int i) {
+        const double x = 10 + (i % 20) * 50, y = 10 + (i / 20) * 30;
+        return VSTGUI::CRect(x, y, x + 40, y + 20);
+    }
+    VSTGUI::CKickButton* kick(int i, int tag = EDITOR_ONLY_TAG) {
+        return new VSTGUI::CKickButton(slot(i), editor(), tag, nullptr);
+    }
+    // An option menu of the editor: the entries and the tag's scale, as the factory builds it.
+    TOptionMenu* menu(int i, int tag, float scale, const std::vector<std::string>& entries) {
+        auto* m = new TOptionMenu(slot(i), editor(), tag, nullptr, nullptr, 0x100, 0, true, false);
+        for (const std::string& e : entries)
+            m->addEntry(e);
+        if (tag >= 0 && tag < EDITOR_REGISTRY_SIZE) {
+            editor()->menuMax[tag] = scale;
+            editor()->menuCount[tag] = static_cast<int32_t>(entries.size());
+        }
+        return m;
+    }
+    TKnob* knob(int i, int tag) {
+        return new TKnob(slot(i), editor(), tag, nullptr, nullptr, VSTGUI::CPoint(0, 0), 149, true);
+    }
+    TTextButton* textButton(int i, const char* text) {
+        return new TTextButton(slot(i), editor(), EDITOR_ONLY_TAG, text, 0, true);
+    }
+    TOnOff* onOff(int i, int tag) { return new TOnOff(slot(i), editor(), tag, nullptr, true, 0); }
+
+    // Reports a value as the control does when the user moves it.
+    void report(VSTGUI::CControl* control, float value) {
+        control->setValue(value);
+        control->valueChanged();
+    }
+    // Opens a menu through the frame with a click and picks an entry.
+    void choose(VSTGUI::CControl* control, const std::string& title) {
+        chooser.pick(title);
+        const VSTGUI::CPoint p = centreOf(control);
+        click(p.x, p.y);
+    }
+    void choosePath(VSTGUI::CControl* control, const std::vector<std::string>& path) {
+        chooser.pickPath(path);
+        const VSTGUI::CPoint p = centreOf(control);
+        click(p.x, p.y);
+    }
+
+    float value(int tag) { return fx->getParameter(tag); }
+    // Host notifications of one tag: automate (0), begin edit (43), end edit (44).
+    size_t automated(int tag) const {
+        size_t n = 0;
+        for (const auto& c : host.callsOf(audioMasterAutomate))
+            n += c.index == tag;
+        return n;
+    }
+    void clearFlags() {
+        uEditor* e = editor();
+        e->vocScreenDirty = 0;
+        e->midPageDirty = 0;
+        e->bandDisplayDirty = 0;
+        e->keyboardDirty = 0;
+    }
+
+    VSTGUI::CFrame* ownFrame = nullptr;
+    std::vector<std::function<void()>> resets;
+
+  private:
+    struct FrameAccess : uEditor {
+        static void set(uEditor* e, VSTGUI::CFrame* f) { e->*(&FrameAccess::frame) = f; }
+    };
+    void setEditorFrame(VSTGUI::CFrame* f) { FrameAccess::set(editor(), f); }
+};
