@@ -1,0 +1,136 @@
+// Dragging a knob onto the modulation display or an XY destination menu: the knob gets its value
+// back and its parameter gets a route; before the release the drag goes on.
+#include "routing_fixture.h"
+
+using namespace VSTGUI;
+
+namespace {
+
+class DropTest : public RoutedEditorTest {
+  protected:
+    void SetUp() override {
+        RoutedEditorTest::SetUp();
+        // As the opening sets it: every tag droppable but the band parameters 6 to 14.
+        for (int t = 0; t < NUM_PARAMETERS; ++t)
+            editor()->droppable[t] = t < 6 || t > 14;
+        for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
+            fx->setModVariables(s, false, 0.5f, 0, 0);
+        for (int k = 0; k < 8; ++k)
+            fx->setModDestinationByTag(XY_MOD_DESTINATION_TAG[size_t(k)], 0);
+    }
+    // A knob of tag is pressed, dragged to value and released.
+    void drag(int tag, float to) {
+        TKnob* k = place(knob(0, tag));
+        editor()->setDropTag(tag);
+        report(k, to);
+        editor()->releasedDropDial();
+    }
+    void useSlots(int count) {
+        for (int s = 0; s < count; ++s)
+            fx->setModVariables(s, true, 0.2f, 3, 40 + s);
+    }
+};
+
+TEST_F(DropTest, DropOnTheMatrixRestoresTheKnobAndFillsTheFirstFreeSlot) {
+    useSlots(2);
+    fx->setParameter(MOD_SOURCE_TAG[2], (7 + 0.1f) / MOD_SOURCE_SCALE);
+    const float before = value(25);
+    drag(25, 0.9f);
+    ASSERT_FLOAT_EQ(value(25), 0.9f);
+    clearFlags();
+    host.calls.clear();
+
+    editor()->dropMod();
+
+    EXPECT_FLOAT_EQ(value(25), before);
+    EXPECT_EQ(fx->getModDestination(2), fx->getDestinationForTag(25));
+    EXPECT_FLOAT_EQ(value(MOD_AMOUNT_TAG[2]), 0.5f);
+    EXPECT_FLOAT_EQ(value(MOD_BYPASS_TAG[2]), 0.0f);
+    EXPECT_EQ(fx->getModSource(2), 7); // the source stays
+    EXPECT_EQ(fx->getModDestination(3), 0);
+    EXPECT_EQ(editor()->midPageDirty, 1);
+    EXPECT_EQ(editor()->dropTag, -1);
+    EXPECT_EQ(host.count(audioMasterAutomate), 0u);
+}
+
+TEST_F(DropTest, BeforeTheReleaseTheDragGoesOn) {
+    TKnob* k = place(knob(0, 25));
+    editor()->setDropTag(25);
+    report(k, 0.8f);
+    editor()->dropMod();
+    editor()->dropXYMod(3);
+    EXPECT_EQ(editor()->dropTag, 25);
+    EXPECT_FLOAT_EQ(value(25), 0.8f);
+    EXPECT_EQ(fx->getModDestination(0), 0);
+    editor()->releasedDropDial();
+    editor()->dropMod();
+    EXPECT_EQ(fx->getModDestination(0), fx->getDestinationForTag(25));
+}
+
+TEST_F(DropTest, AFullMatrixOnlyRestoresTheKnob) {
+    useSlots(NUM_MATRIX_SLOTS);
+    const float before = value(25);
+    drag(25, 0.9f);
+    editor()->dropMod();
+    EXPECT_FLOAT_EQ(value(25), before);
+    for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
+        EXPECT_EQ(fx->getModDestination(s), 40 + s);
+}
+
+TEST_F(DropTest, UndroppableKnobsAndUnknownTagsEndTheDragWithoutARoute) {
+    // Tag 7 is not droppable: the knob keeps its new value.
+    drag(7, 0.9f);
+    editor()->dropMod();
+    EXPECT_FLOAT_EQ(value(7), 0.9f);
+    EXPECT_EQ(editor()->dropTag, -1);
+    EXPECT_EQ(fx->getModDestination(0), 0);
+
+    // Tags outside the parameters count as not droppable.
+    for (int tag : {-5, 2048, EDITOR_ONLY_TAG, 1 << 30}) {
+        editor()->setDropTag(tag);
+        editor()->releasedDropDial();
+        editor()->dropMod();
+        EXPECT_EQ(editor()->dropTag, -1);
+        editor()->setDropTag(tag);
+        editor()->releasedDropDial();
+        editor()->dropXYMod(0);
+        EXPECT_EQ(editor()->dropTag, -1);
+    }
+    EXPECT_EQ(fx->getModDestination(0), 0);
+    EXPECT_EQ(fx->getModDestinationFromTag(290), 0);
+}
+
+TEST_F(DropTest, AKnobWithoutADestinationRoutesNothingAnywhere) {
+    ASSERT_EQ(fx->getDestinationForTag(3), -1);
+    drag(3, 1.0f);
+    fx->setParameter(3, 1.0f);
+    editor()->dropMod();
+    EXPECT_EQ(fx->getModDestination(0), 0);
+    drag(3, 1.0f);
+    editor()->dropXYMod(1);
+    EXPECT_EQ(fx->getModDestinationFromTag(291), 0);
+    EXPECT_EQ(editor()->dropTag, -1);
+}
+
+TEST_F(DropTest, DropOnAnXYDestinationRoutesThatAxisAtFullAmount) {
+    fx->setParameter(XY_MOD_AMOUNT_TAG[5], 0.3f);
+    const float before = value(26);
+    drag(26, 0.1f);
+    clearFlags();
+    editor()->dropXYMod(5);
+    EXPECT_FLOAT_EQ(value(26), before);
+    EXPECT_EQ(fx->getModDestinationFromTag(XY_MOD_DESTINATION_TAG[5]), fx->getDestinationForTag(26));
+    EXPECT_FLOAT_EQ(value(XY_MOD_AMOUNT_TAG[5]), 1.0f);
+    EXPECT_EQ(editor()->midPageDirty, 1);
+    for (int k = 0; k < 8; ++k) {
+        if (k != 5) EXPECT_EQ(fx->getModDestinationFromTag(XY_MOD_DESTINATION_TAG[size_t(k)]), 0) << k;
+    }
+
+    // Only eight destination menus exist.
+    drag(26, 0.2f);
+    editor()->dropXYMod(8);
+    editor()->dropXYMod(-1);
+    EXPECT_FLOAT_EQ(value(26), 0.2f);
+}
+
+} // namespace
