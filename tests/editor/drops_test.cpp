@@ -123,7 +123,8 @@ TEST_F(DropTest, DropOnAnXYDestinationRoutesThatAxisAtFullAmount) {
     EXPECT_FLOAT_EQ(value(XY_MOD_AMOUNT_TAG[5]), 1.0f);
     EXPECT_EQ(editor()->midPageDirty, 1);
     for (int k = 0; k < 8; ++k) {
-        if (k != 5) EXPECT_EQ(fx->getModDestinationFromTag(XY_MOD_DESTINATION_TAG[size_t(k)]), 0) << k;
+        if (k == 5) continue;
+        EXPECT_EQ(fx->getModDestinationFromTag(XY_MOD_DESTINATION_TAG[size_t(k)]), 0) << k;
     }
 
     // Only eight destination menus exist.
