@@ -46,6 +46,12 @@ class RoutedEditorTest : public EditorTest {
         }
     }
 
+    // The host releases the view: the editor closes and its frame goes with its views.
+    void hostClosesEditor() {
+        editor()->close();
+        unplaceAll();
+    }
+
     // Shows control in the frame and stores it in the editor's member.
     template <class T, class U> T* place(U*& member, T* control) {
         frame()->addView(control);
@@ -107,6 +113,27 @@ class RoutedEditorTest : public EditorTest {
         chooser.pickPath(path);
         const VSTGUI::CPoint p = centreOf(control);
         click(p.x, p.y);
+    }
+
+    // A shown menu in the texts that build it: "-" a separator, "-G" a disabled line, ">" a
+    // sub-menu entry (its own entries are in its CShownMenuEntry).
+    static std::vector<std::string> texts(const std::vector<VSTGUI::CShownMenuEntry>& entries) {
+        std::vector<std::string> out;
+        for (const auto& e : entries)
+            out.push_back(e.separator   ? "-"
+                          : e.isSubmenu ? ">" + e.title
+                                        : (e.enabled ? "" : "-G") + e.title);
+        return out;
+    }
+    std::vector<std::string> lastShown() const {
+        return chooser.shown().empty() ? std::vector<std::string>{} : texts(chooser.shown().back().entries);
+    }
+    // Every parameter value, to show that something changed nothing.
+    std::vector<float> allValues() {
+        std::vector<float> v(NUM_PARAMETERS);
+        for (int t = 0; t < NUM_PARAMETERS; ++t)
+            v[size_t(t)] = fx->getParameter(t);
+        return v;
     }
 
     float value(int tag) { return fx->getParameter(tag); }
