@@ -373,4 +373,16 @@ TEST_F(ContextMenuTest, TheEditorClosedWhileTheMenuIsUp) {
     EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
 }
 
+// A command's modal window outlives the editor: the entry still lands, nothing else is touched.
+TEST_F(ContextMenuTest, TheEditorClosedWhileACommandAsksForAValue) {
+    hostClosesEditor();
+    const int64_t live = CBaseObject::getLiveObjectCount();
+    openRouted();
+    ClosingDialogs dialogs([&] { hostClosesEditor(); }, "-6");
+    chooseOn(place(knob(0, 30)), {"Set to Value"});
+    EXPECT_NEAR(value(30), 0.68f, 1e-6);
+    EXPECT_FALSE(editor()->isOpen());
+    EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
+}
+
 } // namespace

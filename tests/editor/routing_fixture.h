@@ -13,6 +13,25 @@
 #include "gui/cbuttons.h"
 #include "gui/coptionmenu.h"
 
+// A user who types into the modal window while the host closes the editor behind it.
+class ClosingDialogs final : public appkit::DialogResponder {
+  public:
+    ClosingDialogs(std::function<void()> whileShown, std::string typed)
+        : whileShown(std::move(whileShown)), typed(std::move(typed)),
+          previous(appkit::setDialogResponder(this)) {}
+    ~ClosingDialogs() override { appkit::setDialogResponder(previous); }
+    appkit::DialogAnswer answer(appkit::Panel& panel) override {
+        if (whileShown) whileShown();
+        panel.entry.stringValue = typed;
+        return appkit::DialogAnswer::ok;
+    }
+
+  private:
+    std::function<void()> whileShown;
+    std::string typed;
+    appkit::DialogResponder* previous;
+};
+
 class RoutedEditorTest : public EditorTest {
   protected:
     void SetUp() override {

@@ -288,4 +288,13 @@ TEST_F(RoutingTest, KeyboardHookTakesTheArrowAndPageKeysOnlyWhileSwitchedOn) {
         EXPECT_EQ(key(virt), -1);
 }
 
+TEST_F(RoutingTest, TheEditorClosedWhileTheA4EntryIsUp) {
+    TTextButton* a4 = place(editor()->a4Button, textButton(0, "440hz"));
+    ClosingDialogs dialogs([&] { hostClosesEditor(); }, "415");
+    report(a4, 1.0f); // the button goes with the frame
+    EXPECT_EQ(loadIntFromPrefs("A4"), 415);
+    EXPECT_FLOAT_EQ(fx->a4Ratio, 415.0f / 440.0f);
+    EXPECT_FALSE(editor()->isOpen());
+}
+
 } // namespace
