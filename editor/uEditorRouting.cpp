@@ -95,6 +95,9 @@ int a4FromText(const char* text) {
 
 } // namespace
 
+// A control's report. The editor's own controls are recognised by identity, in this order, and the
+// first that matches ends the call; a button counts as pressed above one half. Every other control
+// is a parameter, except the editor-only tag.
 void uEditor::valueChanged(CControl* control) {
     if (!plugin || !frame || !control) return;
     const bool pressed = control->getValue() > 0.5f;
@@ -114,7 +117,7 @@ void uEditor::valueChanged(CControl* control) {
         return control == menus[0] || control == menus[1] || control == menus[2];
     };
 
-    // 1, 2: the preset menu, its sub-menus and the preset buttons.
+    // The preset menu, its sub-menus and the preset buttons.
     if (control == presetMenu) {
         presetMenuChosen(chosenText(control));
         return;
@@ -128,9 +131,9 @@ void uEditor::valueChanged(CControl* control) {
         if (pressed) changePresetDelta(control == prevPresetButton ? -1 : 1);
         return;
     }
-    // 3: the folder menu and its buttons.
+    // The folder menu and its buttons.
     if (control == folderMenu || control == prevFolderButton || control == nextFolderButton) return;
-    // 4: the controller-assignment menu.
+    // The controller-assignment menu.
     if (control == ecsMenu) {
         const std::string text = chosenText(control);
         if (text == "Load ECS")
@@ -141,12 +144,12 @@ void uEditor::valueChanged(CControl* control) {
             plugin->clearMidi();
         return;
     }
-    // 5: the help document.
+    // The help document.
     if (control == helpButton && pressed) {
         openHelp();
         return;
     }
-    // 6: back to the edited or the original program.
+    // Back to the edited or the original program.
     if ((control == goToEditedButton || control == goToOriginalButton) && pressed) {
         if (control == goToEditedButton)
             plugin->editProgram();
@@ -156,12 +159,12 @@ void uEditor::valueChanged(CControl* control) {
         if (frame) frame->invalid();
         return;
     }
-    // 7: the keyboard section's menus; the echo redraws the keyboard for 343.
+    // The keyboard section's menus; the echo redraws the keyboard for 343.
     if (control == pitchBendUpMenu || control == pitchBendDownMenu || control == keyboardOctaveMenu) {
         chooseEntry();
         return;
     }
-    // 8, 9, 10: vocoder mode, band variable, band count (which first resets the band table).
+    // Vocoder mode, band variable, band count (which first resets the band table).
     if (control == vocoderModeMenu) {
         chooseEntry();
         vocScreenDirty = 1;
@@ -179,7 +182,7 @@ void uEditor::valueChanged(CControl* control) {
         bandDisplayDirty = 1;
         return;
     }
-    // 11: the octave buttons step their tag by an octave.
+    // The octave buttons step their tag by an octave.
     for (int i = 0; i < static_cast<int>(OCTAVE_TAGS.size()); ++i) {
         const bool up = control == octaveUpButtons[i];
         if ((up || control == octaveDownButtons[i]) && pressed) {
@@ -190,33 +193,33 @@ void uEditor::valueChanged(CControl* control) {
             return;
         }
     }
-    // 12: the middle page buttons.
+    // The middle page buttons.
     for (int i = 0; i < 6; ++i)
         if (control == pageButtons[i] && pressed) {
             midPage = i;
             midPageDirty = 1;
             return;
         }
-    // 13: the XY record modes, written without telling the host.
+    // The XY record modes, written without telling the host.
     for (int i = 0; i < 3; ++i)
         if (control == xyRecordButtons[i] && pressed) {
             plugin->setParameter(XY_RECORD_MODE_TAG, XY_RECORD_MODE_VALUES[i]);
             midPageDirty = 1;
             return;
         }
-    // 14: the XY page's menus.
+    // The XY page's menus.
     if (control == xyPlayModeMenu || control == xyLoopMenu || control == xySyncMenu ||
         control == xySpaceQuantMenu || control == xyTimeQuantMenu || control == xyPointQuantMenu) {
         chooseEntry();
         midPageDirty = 1;
         return;
     }
-    // 15: the XY speed source menu, by the chosen name.
+    // The XY speed source menu, by the chosen name.
     if (isSourceMenu(xySpeedSourceMenu)) {
         chooseSource(288);
         return;
     }
-    // 16: the XY destination menus, main or sub-menu, by the chosen name.
+    // The XY destination menus, main or sub-menu, by the chosen name.
     for (int k = 0; k < 8; ++k) {
         bool mine = control == xyDestinationMenus[k];
         for (int g = 0; g < 9 && !mine; ++g)
@@ -229,14 +232,14 @@ void uEditor::valueChanged(CControl* control) {
         }
         return;
     }
-    // 17: the oscillator and follower pages' menus.
+    // The oscillator and follower pages' menus.
     if (control == playModeMenu || control == oscChordMenu || control == portamentoMenu ||
         control == followerSourceMenu) {
         chooseEntry();
         midPageDirty = 1;
         return;
     }
-    // 18: the LFO control source menus.
+    // The LFO control source menus.
     if (isSourceMenu(ampLfoSourceMenu)) {
         chooseSource(276);
         return;
@@ -245,12 +248,12 @@ void uEditor::valueChanged(CControl* control) {
         chooseSource(279);
         return;
     }
-    // 19: the vocoder screen's chord menus.
+    // The vocoder screen's chord menus.
     if (control == tunedNoiseChordMenu || control == tunedCombChordMenu) {
         chooseEntry();
         return;
     }
-    // 20: the logos.
+    // The logos.
     if (control == showManagerButton) return;
     if (control == showBackButton && pressed) {
         showBackControls();
@@ -260,7 +263,7 @@ void uEditor::valueChanged(CControl* control) {
         hideBackside();
         return;
     }
-    // 21: the settings side's switches.
+    // The settings side's switches.
     if (control == keyboardSwitch || control == midiPresetSwitch || control == midiBankSwitch ||
         control == captureSwitch) {
         const bool on = control->getValue() > 0.5f;
@@ -277,14 +280,14 @@ void uEditor::valueChanged(CControl* control) {
         }
         return;
     }
-    // 22: the screen size, applied at the next opening.
+    // The screen size, applied at the next opening.
     if (control == screenSizeMenu) {
         TFrameHold hold(*this); // the size change tells the user in a modal message
         setScreenSize(chosenIndex(control));
         if (hold.stillOpen()) showBackControls();
         return;
     }
-    // 23: the MIDI input channel.
+    // The MIDI input channel.
     if (control == midiChannelMenu) {
         const int index = chosenIndex(control);
         if (index < 0 || index >= static_cast<int>(MIDI_CHANNEL_STRING.size())) return;
@@ -294,7 +297,7 @@ void uEditor::valueChanged(CControl* control) {
         plugin->updateMidiChannel(true);
         return;
     }
-    // 24: the band bars' response time.
+    // The band bars' response time.
     if (control == barRespondMenu) {
         const int index = chosenIndex(control);
         if (index < 0 || index >= static_cast<int>(BAR_RESPOND_TIME_STRING.size())) return;
@@ -304,7 +307,7 @@ void uEditor::valueChanged(CControl* control) {
         plugin->updateBarRespond();
         return;
     }
-    // 25, 26, 27: tuning reset, the A4 frequency and the tuning file.
+    // Tuning reset, the A4 frequency and the tuning file.
     auto showTuningName = [&] {
         if (!tuningButton) return;
         char name[APlugin::TUNING_NAME_SIZE] = {};
@@ -340,7 +343,7 @@ void uEditor::valueChanged(CControl* control) {
         if (hold.stillOpen()) showTuningName();
         return;
     }
-    // 28: every other control is a parameter.
+    // Every other control is a parameter.
     if (tag == EDITOR_ONLY_TAG) return;
     plugin->setParameterAutomated(tag, control->getValue());
 }
