@@ -25,10 +25,11 @@ class ContextMenuTest : public RoutedEditorTest {
         dial = place(knob(0, KNOB_TAG));
         button = place(onOff(1, SWITCH_TAG));
     }
-    // Opens the menu on a control, answering with a pick queued before.
+    // Right-clicks a control in the frame, answering its menu with a pick queued before.
     void openOn(CControl* control) {
-        CPoint where(1, 1);
-        editor()->midiLearnMenu(control, where);
+        const CPoint p = centreOf(control);
+        press(p.x, p.y, kRButton);
+        if (frame()) release(p.x, p.y, kRButton);
     }
     void chooseOn(CControl* control, const std::vector<std::string>& path) {
         if (path.size() == 1)
@@ -81,9 +82,12 @@ TEST_F(ContextMenuTest, AModulatedKnobShowsItsBindingsRoutesAndCommands) {
     chooser.dismiss();
     CPoint where(1, 1);
     editor()->midiLearnMenu(dial, where);
+    EXPECT_EQ(where, CPoint(300, 200));
+    openOn(dial);
 
-    ASSERT_EQ(chooser.shown().size(), 1u);
-    const CShownMenu& shown = chooser.shown()[0];
+    ASSERT_EQ(chooser.shown().size(), 2u);
+    const CShownMenu& shown = chooser.shown()[1];
+    EXPECT_EQ(texts(shown.entries), texts(chooser.shown()[0].entries));
     std::vector<std::string> expected = {"-G" + nameOf(KNOB_TAG), "-G" + displayOf(KNOB_TAG), "-",
                                          "-GMidi CC :7", "-GMidi CC :74"};
     expected.insert(expected.end(), COMMANDS.begin(), COMMANDS.end());
@@ -120,8 +124,9 @@ TEST_F(ContextMenuTest, AModulatedKnobShowsItsBindingsRoutesAndCommands) {
     EXPECT_EQ(sub("Modulate by XY Y"), (std::vector<std::string>{"XY Y 1", "XY Y 2", "XY Y 3", "XY Y 4"}));
 
     // A pop-up of its own at the mouse: 16 by 16 around it, opening at its top edge.
-    EXPECT_EQ(where, CPoint(300, 200));
-    EXPECT_EQ(shown.where, CPoint(292, 192));
+    const CPoint centre = centreOf(dial);
+    EXPECT_EQ(chooser.shown()[0].where, CPoint(292, 192));
+    EXPECT_EQ(shown.where, CPoint(centre.x - 8, centre.y - 8));
     EXPECT_EQ(shown.style, 0x110);
     EXPECT_EQ(shown.tag, EDITOR_ONLY_TAG);
 }
@@ -144,8 +149,9 @@ TEST_F(ContextMenuTest, WithoutBindingsOrRoutesTheMenuIsShorter) {
 
 TEST_F(ContextMenuTest, OnlyParameterTagsOpenAMenu) {
     for (int tag : {0, 2048, EDITOR_ONLY_TAG, ECS_MENU_TAG, -1}) {
-        TKnob* k = place(knob(2, tag));
-        openOn(k);
+        CPoint where;
+        editor()->midiLearnMenu(place(knob(2, tag)), where);
+        openOn(place(onOff(3, tag)));
     }
     EXPECT_TRUE(chooser.shown().empty());
     CPoint where;

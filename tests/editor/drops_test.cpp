@@ -18,13 +18,18 @@ class DropTest : public RoutedEditorTest {
         for (int k = 0; k < 8; ++k)
             fx->setModDestinationByTag(XY_MOD_DESTINATION_TAG[size_t(k)], 0);
     }
-    // A knob of tag is pressed, dragged to value and released.
-    void drag(int tag, float to) {
+    // A knob of tag is pressed at a value, dragged up to another and released.
+    void drag(int tag, float to, float from = START) {
         TKnob* k = place(knob(0, tag));
-        editor()->setDropTag(tag);
-        report(k, to);
-        editor()->releasedDropDial();
+        fx->setParameter(tag, from);
+        k->setValue(from);
+        const CPoint p = centreOf(k);
+        press(p.x, p.y);
+        move(p.x, p.y - double(to - from) * 200.0);
+        release(p.x + 300, p.y - double(to - from) * 200.0);
+        ASSERT_NEAR(value(tag), to, 1e-4);
     }
+    static constexpr float START = 0.25f;
     void useSlots(int count) {
         for (int s = 0; s < count; ++s)
             fx->setModVariables(s, true, 0.2f, 3, 40 + s);
@@ -34,15 +39,13 @@ class DropTest : public RoutedEditorTest {
 TEST_F(DropTest, DropOnTheMatrixRestoresTheKnobAndFillsTheFirstFreeSlot) {
     useSlots(2);
     fx->setParameter(MOD_SOURCE_TAG[2], (7 + 0.1f) / MOD_SOURCE_SCALE);
-    const float before = value(25);
     drag(25, 0.9f);
-    ASSERT_FLOAT_EQ(value(25), 0.9f);
     clearFlags();
     host.calls.clear();
 
     editor()->dropMod();
 
-    EXPECT_FLOAT_EQ(value(25), before);
+    EXPECT_FLOAT_EQ(value(25), START);
     EXPECT_EQ(fx->getModDestination(2), fx->getDestinationForTag(25));
     EXPECT_FLOAT_EQ(value(MOD_AMOUNT_TAG[2]), 0.5f);
     EXPECT_FLOAT_EQ(value(MOD_BYPASS_TAG[2]), 0.0f);
@@ -55,24 +58,28 @@ TEST_F(DropTest, DropOnTheMatrixRestoresTheKnobAndFillsTheFirstFreeSlot) {
 
 TEST_F(DropTest, BeforeTheReleaseTheDragGoesOn) {
     TKnob* k = place(knob(0, 25));
-    editor()->setDropTag(25);
-    report(k, 0.8f);
+    fx->setParameter(25, START);
+    k->setValue(START);
+    const CPoint p = centreOf(k);
+    press(p.x, p.y);
+    move(p.x, p.y - 100);
     editor()->dropMod();
     editor()->dropXYMod(3);
     EXPECT_EQ(editor()->dropTag, 25);
-    EXPECT_FLOAT_EQ(value(25), 0.8f);
+    EXPECT_NEAR(value(25), START + 0.5f, 1e-4);
     EXPECT_EQ(fx->getModDestination(0), 0);
-    editor()->releasedDropDial();
+    EXPECT_EQ(fx->getModDestinationFromTag(293), 0);
+    release(p.x, p.y - 100);
     editor()->dropMod();
     EXPECT_EQ(fx->getModDestination(0), fx->getDestinationForTag(25));
+    EXPECT_FLOAT_EQ(value(25), START);
 }
 
 TEST_F(DropTest, AFullMatrixOnlyRestoresTheKnob) {
     useSlots(NUM_MATRIX_SLOTS);
-    const float before = value(25);
     drag(25, 0.9f);
     editor()->dropMod();
-    EXPECT_FLOAT_EQ(value(25), before);
+    EXPECT_FLOAT_EQ(value(25), START);
     for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
         EXPECT_EQ(fx->getModDestination(s), 40 + s);
 }
@@ -103,7 +110,6 @@ TEST_F(DropTest, UndroppableKnobsAndUnknownTagsEndTheDragWithoutARoute) {
 TEST_F(DropTest, AKnobWithoutADestinationRoutesNothingAnywhere) {
     ASSERT_EQ(fx->getDestinationForTag(3), -1);
     drag(3, 1.0f);
-    fx->setParameter(3, 1.0f);
     editor()->dropMod();
     EXPECT_EQ(fx->getModDestination(0), 0);
     drag(3, 1.0f);
@@ -114,11 +120,10 @@ TEST_F(DropTest, AKnobWithoutADestinationRoutesNothingAnywhere) {
 
 TEST_F(DropTest, DropOnAnXYDestinationRoutesThatAxisAtFullAmount) {
     fx->setParameter(XY_MOD_AMOUNT_TAG[5], 0.3f);
-    const float before = value(26);
-    drag(26, 0.1f);
+    drag(26, 0.7f);
     clearFlags();
     editor()->dropXYMod(5);
-    EXPECT_FLOAT_EQ(value(26), before);
+    EXPECT_FLOAT_EQ(value(26), START);
     EXPECT_EQ(fx->getModDestinationFromTag(XY_MOD_DESTINATION_TAG[5]), fx->getDestinationForTag(26));
     EXPECT_FLOAT_EQ(value(XY_MOD_AMOUNT_TAG[5]), 1.0f);
     EXPECT_EQ(editor()->midPageDirty, 1);
@@ -128,10 +133,10 @@ TEST_F(DropTest, DropOnAnXYDestinationRoutesThatAxisAtFullAmount) {
     }
 
     // Only eight destination menus exist.
-    drag(26, 0.2f);
+    drag(26, 0.6f);
     editor()->dropXYMod(8);
     editor()->dropXYMod(-1);
-    EXPECT_FLOAT_EQ(value(26), 0.2f);
+    EXPECT_NEAR(value(26), 0.6f, 1e-4);
 }
 
 } // namespace
