@@ -362,4 +362,23 @@ TEST_F(SectionMenuTest, TheEditorClosedWhileAMenuIsUp) {
     EXPECT_FALSE(editor()->isOpen());
 }
 
+TEST_F(SectionMenuTest, TheHotSpotsOpenTheOscillatorAndXYMenusAtTheClick) {
+    TMenuButton* osc =
+        place(editor()->oscMenuButton, new TMenuButton(slot(0), editor(), TMenuButton::kOscillatorMenu));
+    TMenuButton* xy = place(editor()->xyMenuButton, new TMenuButton(slot(1), editor(), TMenuButton::kXYMenu));
+    for (int tag : OSC_COMMANDS_TAGS)
+        fx->setParameter(tag, 0.77f);
+    chooser.pick("Reset");
+    CPoint p = centreOf(osc);
+    click(p.x, p.y);
+    EXPECT_EQ(lastShown(), OSC);
+    EXPECT_EQ(chooser.shown().back().where, CPoint(p.x - 8, p.y - 8));
+    EXPECT_FLOAT_EQ(value(OSC_COMMANDS_TAGS[0]), fx->defaultValues[OSC_COMMANDS_TAGS[0]]);
+
+    chooser.pick("Set Edit On");
+    p = centreOf(xy);
+    click(p.x, p.y);
+    EXPECT_FLOAT_EQ(value(287), 1.0f);
+}
+
 } // namespace
