@@ -336,28 +336,13 @@ TEST_F(ContextMenuTest, TheEditorClosedWhileTheMenuIsUp) {
     ClosingChooser closing;
     CPopupChooserScope scope(&closing);
 
-    // Closed: the frame releases its views, the pop-up among them.
+    // Closed: the frame lets go of its views, the pop-up among them.
     openRouted();
     closing.inner.pick("Set to Maximum");
     closing.whileShown = [&] { hostClosesEditor(); };
     openOn(place(knob(0, KNOB_TAG))); // the knob goes with the frame
     EXPECT_FLOAT_EQ(value(KNOB_TAG), 1.0f);
     EXPECT_FALSE(editor()->isOpen());
-    EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
-
-    // Closed by taking every view out without releasing it, as the editor's own close does.
-    openRouted();
-    closing.inner.pick("Set to Mid");
-    closing.whileShown = [&] {
-        while (frame()->getNbViews() > 0)
-            frame()->removeView(frame()->getView(frame()->getNbViews() - 1), false);
-        hostClosesEditor();
-    };
-    TKnob* kept = knob(0, KNOB_TAG);
-    place(kept);
-    openOn(kept);
-    EXPECT_FLOAT_EQ(value(KNOB_TAG), 0.5f);
-    kept->forget();
     EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
 
     // Closed and opened again while the menu is up: the new frame is left alone.

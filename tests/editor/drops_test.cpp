@@ -10,9 +10,6 @@ class DropTest : public RoutedEditorTest {
   protected:
     void SetUp() override {
         RoutedEditorTest::SetUp();
-        // As the opening sets it: every tag droppable but the band parameters 6 to 14.
-        for (int t = 0; t < NUM_PARAMETERS; ++t)
-            editor()->droppable[t] = t < 6 || t > 14;
         for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
             fx->setModVariables(s, false, 0.5f, 0, 0);
         for (int k = 0; k < 8; ++k)

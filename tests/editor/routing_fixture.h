@@ -1,6 +1,6 @@
 // The open editor with controls placed in its frame the way the factories place them: each stored
 // in its editor member, parameter controls entered in the registry, option menus with their
-// scale. Until the editor builds a frame of its own, the test gives it one.
+// scale.
 #pragma once
 
 #include <functional>
@@ -45,50 +45,46 @@ class RoutedEditorTest : public EditorTest {
 
     void openRouted() {
         ASSERT_TRUE(openEditor());
-        if (!frame()) {
-            ownFrame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 1132, 723), editor());
-            ownFrame->open(nullptr);
-            ownFrame->registerKeyboardHook(editor());
-            setEditorFrame(ownFrame);
-        }
+        ASSERT_NE(frame(), nullptr);
     }
-    // Takes the placed controls out again, and the frame the test gave the editor.
+    // Takes the controls placed without a member out again; the editor's close releases the others.
     void unplaceAll() {
-        for (auto& reset : resets)
-            reset();
-        resets.clear();
-        if (editor()) editor()->nControls = 0;
-        if (ownFrame) {
-            if (editor() && editor()->getFrame() == ownFrame) setEditorFrame(nullptr);
-            ownFrame->close();
-            ownFrame = nullptr;
+        for (VSTGUI::CView* v : loose) {
+            if (editor() && frame() && v->getParentView() == frame()) frame()->removeView(v, true);
+            v->forget();
         }
+        loose.clear();
     }
 
-    // The host releases the view: the editor closes and its frame goes with its views.
+    // The host releases the view. The editor's close takes every view out of the frame without
+    // releasing it and releases the ones it keeps in its members; the test releases its own.
     void hostClosesEditor() {
+        std::vector<VSTGUI::CView*> shown;
+        for (VSTGUI::CView* v : loose)
+            if (frame() && v->getParentView() == frame()) shown.push_back(v);
         editor()->close();
+        for (VSTGUI::CView* v : shown)
+            v->forget();
         unplaceAll();
     }
 
-    // Shows control in the frame and stores it in the editor's member.
+    // Shows control in the frame and stores it in the editor's member, which owns it from then on.
     template <class T, class U> T* place(U*& member, T* control) {
         frame()->addView(control);
         member = control;
-        resets.push_back([&member] { member = nullptr; });
         return control;
     }
     // Shows a control in the frame without an editor member (a parameter control).
     template <class T> T* place(T* control) {
         frame()->addView(control);
+        control->remember();
+        loose.push_back(control);
         return control;
     }
     // Enters a control in the registry, as the factories do.
     void registerControl(VSTGUI::CControl* control) {
-        uEditor* e = editor();
-        e->controls[e->nControls] = control;
-        e->isKnob[e->nControls] = dynamic_cast<TKnob*>(control) != nullptr;
-        e->nControls += 1;
+        editor()->addControl(control, dynamic_cast<TKnob*>(control) != nullptr,
+                             dynamic_cast<TOnOff*>(control) != nullptr);
     }
 
     static VSTGUI::CRect slot(int i) {
@@ -171,12 +167,5 @@ class RoutedEditorTest : public EditorTest {
         e->keyboardDirty = 0;
     }
 
-    VSTGUI::CFrame* ownFrame = nullptr;
-    std::vector<std::function<void()>> resets;
-
-  private:
-    struct FrameAccess : uEditor {
-        static void set(uEditor* e, VSTGUI::CFrame* f) { e->*(&FrameAccess::frame) = f; }
-    };
-    void setEditorFrame(VSTGUI::CFrame* f) { FrameAccess::set(editor(), f); }
+    std::vector<VSTGUI::CView*> loose; // placed without a member; the test holds a reference
 };

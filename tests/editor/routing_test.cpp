@@ -297,4 +297,194 @@ TEST_F(RoutingTest, TheEditorClosedWhileTheA4EntryIsUp) {
     EXPECT_FALSE(editor()->isOpen());
 }
 
+// An option menu sends its entry through its tag's scale; the host is told and the echo re-selects
+// the entry and marks the screens that show it.
+TEST_F(RoutingTest, OptionMenusSendTheirEntryAndMarkTheirScreens) {
+    uEditor* e = editor();
+    struct Row {
+        TOptionMenu* uEditor::*member;
+        int tag;
+        float scale;
+        int count;
+        int pick;
+        bool voc, mid, band, keyboard;
+    };
+    const Row rows[] = {
+        {&uEditor::pitchBendUpMenu, 340, 15.99f, 16, 3, 0, 0, 0, 0},
+        {&uEditor::pitchBendDownMenu, 341, 15.99f, 16, 15, 0, 0, 0, 0},
+        {&uEditor::keyboardOctaveMenu, 343, 8.99f, 9, 6, 0, 0, 0, 1},
+        {&uEditor::vocoderModeMenu, 259, 9.99f, 7, 3, 1, 1, 1, 0},
+        {&uEditor::bandVarMenu, 261, 3.99f, 4, 2, 1, 1, 1, 0},
+        {&uEditor::xyPlayModeMenu, 282, 3.0f, 4, 1, 0, 1, 0, 0},
+        {&uEditor::xyLoopMenu, 281, 2.0f, 3, 2, 0, 1, 0, 0},
+        {&uEditor::xySyncMenu, 283, 30.0f, 31, 30, 0, 1, 0, 0},
+        {&uEditor::xyTimeQuantMenu, 285, 30.0f, 31, 7, 0, 1, 0, 0},
+        {&uEditor::xyPointQuantMenu, 284, 6.0f, 7, 5, 0, 1, 0, 0},
+        {&uEditor::xySpaceQuantMenu, 286, 4.0f, 5, 4, 0, 1, 0, 0},
+        {&uEditor::playModeMenu, 270, 9.99f, 3, 2, 0, 1, 0, 0},
+        {&uEditor::portamentoMenu, 271, 5.99f, 5, 4, 0, 1, 0, 0},
+        {&uEditor::oscChordMenu, 272, 19.99f, 11, 10, 1, 1, 0, 0},
+        {&uEditor::followerSourceMenu, 309, 9.99f, 6, 5, 0, 1, 0, 0},
+        {&uEditor::tunedNoiseChordMenu, 272, 19.99f, 11, 4, 1, 1, 0, 0},
+        {&uEditor::tunedCombChordMenu, 272, 19.99f, 11, 1, 1, 1, 0, 0},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tag);
+        std::vector<std::string> entries;
+        for (int k = 0; k < row.count; ++k)
+            entries.push_back("Entry " + std::to_string(k));
+        TOptionMenu* m = place(e->*row.member, menu(i++, row.tag, row.scale, entries));
+        clearFlags();
+        host.calls.clear();
+        choose(m, entries[size_t(row.pick)]);
+        EXPECT_FLOAT_EQ(value(row.tag), std::min(1.0f, (float(row.pick) + 0.5f) / row.scale));
+        EXPECT_EQ(automated(row.tag), 1u);
+        EXPECT_EQ(m->getCurrentIndex(), row.pick);
+        EXPECT_EQ(e->vocScreenDirty, row.voc);
+        EXPECT_EQ(e->midPageDirty, row.mid);
+        EXPECT_EQ(e->bandDisplayDirty, row.band);
+        EXPECT_EQ(e->keyboardDirty, row.keyboard);
+    }
+}
+
+TEST_F(RoutingTest, AChosenBandCountFirstResetsTheBandTable) {
+    std::vector<std::string> counts;
+    for (int n : VOCODER_BANDS)
+        counts.push_back(std::to_string(n));
+    TOptionMenu* bands = place(editor()->bandCountMenu, menu(0, 260, 9.99f, counts));
+    for (int t = 350; t <= 477; ++t)
+        fx->setParameter(t, 0.123f);
+    host.calls.clear();
+    clearFlags();
+    choose(bands, "24");
+    for (int t = 350; t <= 477; ++t)
+        ASSERT_FLOAT_EQ(value(t), fx->defaultValues[t]) << t;
+    EXPECT_FLOAT_EQ(value(260), 5.5f / 9.99f);
+    EXPECT_EQ(fx->getNumberOfVocoderBands(), 24);
+    EXPECT_EQ(host.count(audioMasterAutomate), 1u); // the count only: the reset is no edit of the host's
+    EXPECT_EQ(editor()->bandDisplayDirty, 1);
+}
+
+// The source and XY destination menus keep their entries in sub-menus and send by the chosen name.
+TEST_F(RoutingTest, SourceAndDestinationMenusSendTheNameChosenInASubMenu) {
+    uEditor* e = editor();
+    auto sourceMenu = [&](TOptionMenu*(&members)[3], int i, int tag) {
+        TOptionMenu* main = place(members[0], menu(i, tag, 99.99f, {MOD_SOURCE_STRING[0]}));
+        std::vector<std::string> midi(MOD_SOURCE_STRING.begin() + 1, MOD_SOURCE_STRING.begin() + 32);
+        std::vector<std::string> mod(MOD_SOURCE_STRING.begin() + 32, MOD_SOURCE_STRING.end());
+        mod.push_back("Not a source");
+        members[1] = menu(i, tag, 99.99f, midi);
+        members[2] = menu(i, tag, 99.99f, mod);
+        main->addEntry(members[1], "MIDI Source");
+        main->addEntry(members[2], "Modulation Source");
+        e->menuMax[tag] = 99.99f;
+        e->menuCount[tag] = 52;
+        return main;
+    };
+    const std::pair<TOptionMenu*(*)[3], int> sources[] = {
+        {&e->xySpeedSourceMenu, 288}, {&e->ampLfoSourceMenu, 276}, {&e->pitchLfoSourceMenu, 279}};
+    int i = 0;
+    for (const auto& [members, tag] : sources) {
+        SCOPED_TRACE(tag);
+        TOptionMenu* main = sourceMenu(*members, i++, tag);
+        clearFlags();
+        choosePath(main, {"Modulation Source", MOD_SOURCE_STRING[40]});
+        EXPECT_FLOAT_EQ(value(tag), 40.5f / 99.99f);
+        EXPECT_EQ(fx->getModSourceFromTag(tag), 40);
+        EXPECT_EQ(e->midPageDirty, 1);
+        choosePath(main, {"MIDI Source", MOD_SOURCE_STRING[2]});
+        EXPECT_EQ(fx->getModSourceFromTag(tag), 2);
+        choose(main, MOD_SOURCE_STRING[0]);
+        EXPECT_EQ(fx->getModSourceFromTag(tag), 0);
+        host.calls.clear();
+        choosePath(main, {"Modulation Source", "Not a source"});
+        EXPECT_EQ(fx->getModSourceFromTag(tag), 0);
+        EXPECT_EQ(host.count(audioMasterAutomate), 0u);
+    }
+
+    // XY destination menu 6 (tag 296) with its nine destination groups.
+    TOptionMenu* main = place(e->xyDestinationMenus[6], menu(5, 296, 199.99f, {MOD_DESTINATION_STRING[0]}));
+    for (int g = 0; g < 9; ++g) {
+        std::vector<std::string> names(
+            MOD_DESTINATION_STRING.begin() + MOD_DESTINATION_SUBMENU_START[size_t(g)],
+            MOD_DESTINATION_STRING.begin() + MOD_DESTINATION_SUBMENU_START[size_t(g + 1)]);
+        e->xyDestinationSubMenus[g][6] = menu(5, 296, 199.99f, names);
+        main->addEntry(e->xyDestinationSubMenus[g][6], "Group " + std::to_string(g));
+    }
+    e->menuMax[296] = 199.99f;
+    e->menuCount[296] = 143;
+    clearFlags();
+    choosePath(main, {"Group 7", MOD_DESTINATION_STRING[100]});
+    EXPECT_EQ(fx->getModDestinationFromTag(296), 100);
+    EXPECT_FLOAT_EQ(value(296), 100.5f / 199.99f);
+    EXPECT_EQ(e->midPageDirty, 1);
+    choosePath(main, {"Group 0", MOD_DESTINATION_STRING[1]});
+    EXPECT_EQ(fx->getModDestinationFromTag(296), 1);
+    EXPECT_EQ(fx->getModDestinationFromTag(295), 0);
+}
+
+TEST_F(RoutingTest, SettingsSwitchesAreStoredAsYesOrNo) {
+    const std::pair<TOnOff * uEditor::*, const char*> switches[] = {
+        {&uEditor::keyboardSwitch, "Key"},
+        {&uEditor::midiPresetSwitch, "MidiPreset"},
+        {&uEditor::midiBankSwitch, "MidiBank"},
+        {&uEditor::captureSwitch, "Capture"}};
+    int i = 0;
+    for (const auto& [member, key] : switches) {
+        SCOPED_TRACE(key);
+        TOnOff* s = place(editor()->*member, onOff(i++, EDITOR_ONLY_TAG));
+        const CPoint p = centreOf(s);
+        s->setValue(1.0f);
+        click(p.x, p.y); // off
+        char text[16] = {};
+        loadStringFromPrefs(key, text, sizeof(text));
+        EXPECT_STREQ(text, "N");
+        click(p.x, p.y); // on
+        loadStringFromPrefs(key, text, sizeof(text));
+        EXPECT_STREQ(text, "Y");
+    }
+}
+
+// A knob dragged in the editor is heard in the output and seen by the host.
+TEST_F(RoutingTest, ADraggedKnobIsHeardAndSeenByTheHost) {
+    TKnob* dry = place(knob(0, 1));
+    registerControl(dry);
+    fx->setParameter(1, 0.0f); // dry volume off
+    fx->setParameter(2, 0.0f); // wet volume off
+    dry->setValue(0.0f);
+    const int n = 8192;
+    std::vector<float> in(n), outL(n), outR(n);
+    for (int i = 0; i < n; ++i)
+        in[size_t(i)] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * float(i) / 44100.0f);
+    auto level = [&] {
+        float* inputs[4] = {in.data(), in.data(), in.data(), in.data()};
+        float* outputs[2] = {outL.data(), outR.data()};
+        fx->processReplacing(inputs, outputs, n);
+        double e = 0.0;
+        for (int i = n / 2; i < n; ++i)
+            e += double(outL[size_t(i)]) * outL[size_t(i)];
+        return std::sqrt(e / (n / 2));
+    };
+    EXPECT_LT(level(), 1e-4);
+    host.calls.clear();
+
+    const CPoint p = centreOf(dry);
+    press(p.x, p.y);
+    move(p.x, p.y - 67);
+    move(p.x, p.y - 134); // 134 steps of 1/200: 0.67, about 0 dB
+    release(p.x, p.y - 134);
+
+    const std::vector<RecordingHost::Call> gesture = host.calls;
+    EXPECT_NEAR(value(1), 0.67f, 1e-4);
+    EXPECT_NEAR(level(), 0.5 / std::sqrt(2.0), 0.05);
+    ASSERT_GE(gesture.size(), 4u);
+    EXPECT_EQ(gesture.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(gesture.front().index, 1);
+    EXPECT_EQ(gesture.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ(gesture.back().index, 1);
+    EXPECT_EQ(automated(1), 2u);
+    EXPECT_FLOAT_EQ(host.callsOf(audioMasterAutomate).back().opt, value(1));
+}
+
 } // namespace
