@@ -1,5 +1,6 @@
 // Dragging a knob onto the modulation display or an XY destination menu: the knob gets its value
 // back and its parameter gets a route; before the release the drag goes on.
+#include "controls/uEditorBarDisplay.h"
 #include "routing_fixture.h"
 
 using namespace VSTGUI;
@@ -134,6 +135,55 @@ TEST_F(DropTest, DropOnAnXYDestinationRoutesThatAxisAtFullAmount) {
     editor()->dropXYMod(8);
     editor()->dropXYMod(-1);
     EXPECT_NEAR(value(26), 0.6f, 1e-4);
+}
+
+// Through the idle tick: the view under the mouse decides at the first tick after the release.
+TEST_F(DropTest, TheFirstTickAfterTheReleaseTakesTheDrop) {
+    TModDisplay* matrix =
+        place(editor()->modDisplay, new TModDisplay(CRect(400, 300, 600, 400), editor(), 0));
+    TOptionMenu* xyMenu = place(editor()->xyDestinationMenus[2], menu(30, 292, 199.99f, {"None"}));
+    const CPoint onMatrix = centreOf(matrix);
+    const CPoint onMenu = centreOf(xyMenu);
+    TKnob* k = place(knob(0, 25));
+    auto pressKnob = [&] {
+        fx->setParameter(25, START);
+        k->setValue(START);
+        const CPoint p = centreOf(k);
+        press(p.x, p.y);
+        move(p.x, p.y - 50);
+    };
+
+    // Held over the matrix for some ticks: nothing yet; released there: routed at the next tick.
+    pressKnob();
+    move(onMatrix.x, onMatrix.y);
+    tick();
+    tick();
+    EXPECT_EQ(fx->getModDestination(0), 0);
+    EXPECT_EQ(editor()->dropTag, 25);
+    release(onMatrix.x, onMatrix.y);
+    tick();
+    EXPECT_EQ(fx->getModDestination(0), fx->getDestinationForTag(25));
+    EXPECT_FLOAT_EQ(value(25), START);
+    EXPECT_EQ(editor()->dropTag, -1);
+
+    // Released over nothing that takes a drop: forgotten, the knob keeps its new value.
+    pressKnob();
+    release(700, 600);
+    tick();
+    EXPECT_EQ(editor()->dropTag, -1);
+    EXPECT_NEAR(value(25), START + 0.25f, 1e-4);
+    move(onMatrix.x, onMatrix.y, 0);
+    tick();
+    EXPECT_EQ(fx->getModDestination(1), 0);
+
+    // Released over XY destination menu 2.
+    pressKnob();
+    move(onMenu.x, onMenu.y);
+    release(onMenu.x, onMenu.y);
+    tick();
+    EXPECT_EQ(fx->getModDestinationFromTag(292), fx->getDestinationForTag(25));
+    EXPECT_FLOAT_EQ(value(99), 1.0f);
+    EXPECT_FLOAT_EQ(value(25), START);
 }
 
 } // namespace

@@ -115,4 +115,36 @@ TEST_F(EchoTest, AnEchoFromAnotherThreadSetsTheControlsWhileTheUserEdits) {
     EXPECT_FLOAT_EQ(userKnob->getValue(), value(26));
 }
 
+// The option menus the echo does not set by value: it re-selects their entry from the stored value.
+TEST_F(EchoTest, TheEchoReselectsTheOptionMenusOfItsTags) {
+    uEditor* e = editor();
+    struct Row {
+        TOptionMenu* uEditor::*member;
+        int tag;
+        float scale;
+        int count;
+    };
+    const Row rows[] = {
+        {&uEditor::vocoderModeMenu, 259, 9.99f, 7},     {&uEditor::bandCountMenu, 260, 9.99f, 8},
+        {&uEditor::bandVarMenu, 261, 3.99f, 4},         {&uEditor::pitchBendUpMenu, 340, 15.99f, 16},
+        {&uEditor::pitchBendDownMenu, 341, 15.99f, 16}, {&uEditor::keyboardOctaveMenu, 343, 8.99f, 9}};
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tag);
+        std::vector<std::string> entries(size_t(row.count), "entry");
+        TOptionMenu* m = place(
+            e->*row.member, new TOptionMenu(slot(i++), e, row.tag, nullptr, nullptr, 0x100, 0, true, false));
+        for (const std::string& entry : entries)
+            m->addEntry(entry);
+        e->menuMax[row.tag] = row.scale;
+        e->menuCount[row.tag] = row.count;
+        m->setDirty(false);
+        fx->setParameter(row.tag, (float(row.count - 2) + 0.1f) / row.scale);
+        EXPECT_EQ(m->getCurrentIndex(), row.count - 2);
+        EXPECT_TRUE(m->isDirty());
+        fx->setParameter(row.tag, 1.0f); // past the last entry: the last
+        EXPECT_EQ(m->getCurrentIndex(), row.count - 1);
+    }
+}
+
 } // namespace
