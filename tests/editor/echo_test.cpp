@@ -69,9 +69,12 @@ TEST_F(EchoTest, TagsOutsideTheParametersAndAClosedEditorChangeNothing) {
     TKnob* gain = place(knob(1, 25));
     registerControl(gain);
     gain->setValue(0.5f);
-    editor()->close();
+    gain->remember();
+    hostClosesEditor();
     editor()->setParameter(25, 0.9f);
+    fx->setParameter(25, 0.8f);
     EXPECT_FLOAT_EQ(gain->getValue(), 0.5f);
+    gain->forget();
 }
 
 // The engine asks for a keyboard redraw by setting tag 344; the echo answers it once.
