@@ -302,6 +302,7 @@ TEST_F(ContextMenuTest, SlotCommandsActOnTheRoutesThatReachTheParameter) {
 TEST_F(ContextMenuTest, ADismissedMenuChangesNothingAndNoKitObjectOutlivesAMenu) {
     route(2, 5, d);
     const int64_t live = CBaseObject::getLiveObjectCount();
+    const int32_t views = frame()->getNbViews();
     const std::vector<float> before = allValues();
     host.calls.clear();
     chooser.dismiss();
@@ -315,7 +316,7 @@ TEST_F(ContextMenuTest, ADismissedMenuChangesNothingAndNoKitObjectOutlivesAMenu)
     chooseOn(dial, {"Set Modulation Matrix To Mod Source", MOD_SOURCE_STRING[33]});
     chooseOn(dial, {"Set to Mid"});
     EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
-    EXPECT_EQ(frame()->getNbViews(), 2); // the two controls, no menu left in the frame
+    EXPECT_EQ(frame()->getNbViews(), views); // no menu left in the frame
 }
 
 // The host closes the editor while the menu is up: the choice still reaches the engine, nothing
@@ -348,18 +349,20 @@ TEST_F(ContextMenuTest, TheEditorClosedWhileTheMenuIsUp) {
     // Closed and opened again while the menu is up: the new frame is left alone.
     openRouted();
     TKnob* focus = nullptr;
+    int32_t views = 0;
     closing.inner.pick("Set to Minimum");
     closing.whileShown = [&] {
         hostClosesEditor();
         openRouted();
         focus = place(knob(1, 26));
         frame()->setFocusView(focus);
+        views = frame()->getNbViews();
     };
     openOn(place(knob(0, KNOB_TAG)));
     EXPECT_FLOAT_EQ(value(KNOB_TAG), 0.0f);
     ASSERT_NE(frame(), nullptr);
     EXPECT_EQ(frame()->getFocusView(), focus);
-    EXPECT_EQ(frame()->getNbViews(), 1);
+    EXPECT_EQ(frame()->getNbViews(), views);
     hostClosesEditor();
     EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
 }

@@ -139,11 +139,8 @@ TEST_F(DropTest, DropOnAnXYDestinationRoutesThatAxisAtFullAmount) {
 
 // Through the idle tick: the view under the mouse decides at the first tick after the release.
 TEST_F(DropTest, TheFirstTickAfterTheReleaseTakesTheDrop) {
-    TModDisplay* matrix =
-        place(editor()->modDisplay, new TModDisplay(CRect(400, 300, 600, 400), editor(), 0));
-    TOptionMenu* xyMenu = place(editor()->xyDestinationMenus[2], menu(30, 292, 199.99f, {"None"}));
-    const CPoint onMatrix = centreOf(matrix);
-    const CPoint onMenu = centreOf(xyMenu);
+    showPage(3);
+    const CPoint onMatrix = centreOf(editor()->modDisplay);
     TKnob* k = place(knob(0, 25));
     auto pressKnob = [&] {
         fx->setParameter(25, START);
@@ -177,6 +174,8 @@ TEST_F(DropTest, TheFirstTickAfterTheReleaseTakesTheDrop) {
     EXPECT_EQ(fx->getModDestination(1), 0);
 
     // Released over XY destination menu 2.
+    showPage(1);
+    const CPoint onMenu = centreOf(editor()->xyDestinationMenus[2]);
     pressKnob();
     move(onMenu.x, onMenu.y);
     release(onMenu.x, onMenu.y);

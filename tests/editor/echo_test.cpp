@@ -131,16 +131,12 @@ TEST_F(EchoTest, TheEchoReselectsTheOptionMenusOfItsTags) {
         {&uEditor::vocoderModeMenu, 259, 9.99f, 7},     {&uEditor::bandCountMenu, 260, 9.99f, 8},
         {&uEditor::bandVarMenu, 261, 3.99f, 4},         {&uEditor::pitchBendUpMenu, 340, 15.99f, 16},
         {&uEditor::pitchBendDownMenu, 341, 15.99f, 16}, {&uEditor::keyboardOctaveMenu, 343, 8.99f, 9}};
-    int i = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);
-        std::vector<std::string> entries(size_t(row.count), "entry");
-        TOptionMenu* m = place(
-            e->*row.member, new TOptionMenu(slot(i++), e, row.tag, nullptr, nullptr, 0x100, 0, true, false));
-        for (const std::string& entry : entries)
-            m->addEntry(entry);
-        e->menuMax[row.tag] = row.scale;
-        e->menuCount[row.tag] = row.count;
+        TOptionMenu* m = e->*row.member;
+        ASSERT_NE(m, nullptr);
+        EXPECT_FLOAT_EQ(e->menuMax[row.tag], row.scale);
+        EXPECT_EQ(e->menuCount[row.tag], row.count);
         m->setDirty(false);
         fx->setParameter(row.tag, (float(row.count - 2) + 0.1f) / row.scale);
         EXPECT_EQ(m->getCurrentIndex(), row.count - 2);

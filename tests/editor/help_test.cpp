@@ -36,7 +36,8 @@ class HelpTest : public RoutedEditorTest {
         RoutedEditorTest::SetUp();
         folder = fs::temp_directory_path() / ("merivox-help-" + std::to_string(::getpid()));
         fs::create_directories(folder);
-        button = place(editor()->helpButton, kick(0));
+        button = editor()->helpButton;
+        ASSERT_NE(button, nullptr);
     }
     void TearDown() override {
         std::error_code ignored;

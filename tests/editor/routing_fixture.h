@@ -43,9 +43,26 @@ class RoutedEditorTest : public EditorTest {
         EditorTest::TearDown();
     }
 
+    // Opens the editor and turns it to the front side.
     void openRouted() {
         ASSERT_TRUE(openEditor());
         ASSERT_NE(frame(), nullptr);
+        showFront();
+    }
+    void showFront() {
+        frame()->removeAll(false);
+        frame()->setBackground(editor()->getEditorBitmap(10000));
+        editor()->showFrontControls();
+        editor()->side = 0;
+    }
+    // Shows a middle page, or the vocoder screen of a mode, with their controls.
+    void showPage(int page) {
+        editor()->midPage = page;
+        editor()->showMidScreen();
+    }
+    void showMode(int mode) {
+        fx->setParameter(TAG_VOCODER_MODE, (float(mode) + 0.1f) / 9.99f);
+        editor()->showVocScreen();
     }
     // Takes the controls placed without a member out again; the editor's close releases the others.
     void unplaceAll() {
@@ -73,6 +90,11 @@ class RoutedEditorTest : public EditorTest {
         frame()->addView(control);
         member = control;
         return control;
+    }
+    // The editor's control in member, or, where the editor builds none, one made by make.
+    template <class T, class F> T* ensure(T*& member, F make) {
+        if (!member) place(member, make());
+        return member;
     }
     // Shows a control in the frame without an editor member (a parameter control).
     template <class T> T* place(T* control) {

@@ -198,7 +198,8 @@ TEST_F(SectionMenuTest, GroupModulationAndOscillatorCommandsGoToTheirSection) {
     }
 
     // "Enter Amount" on slot 4: the amount is typed in the engine's input box.
-    TModDisplay* display = place(editor()->modDisplay, new TModDisplay(slot(0), editor(), 0));
+    showPage(3);
+    TModDisplay* display = editor()->modDisplay;
     display->setDirty(false);
     frame()->setDirty(false);
     fx->setModVariables(4, false, 0.5f, 0, 0);
@@ -284,7 +285,7 @@ TEST_F(SectionMenuTest, XYLatchLinesNameTheHighestBoundController) {
 
 // The grouping lines change the editor's grouping and send nothing; the marked one is a no-op.
 TEST_F(SectionMenuTest, XYGroupingIsKeptByTheEditor) {
-    TXYDisplay* display = place(editor()->xyDisplay, new TXYDisplay(slot(0), editor(), 0));
+    TXYDisplay* display = editor()->xyDisplay;
     editor()->xyEditGrouping = 1;
     fx->setParameter(640, 0.3f); // a command would push this into the undo levels
     const float undoBefore = fx->xyUndo[0][640];
@@ -305,6 +306,7 @@ TEST_F(SectionMenuTest, XYGroupingIsKeptByTheEditor) {
 
 TEST_F(SectionMenuTest, ADismissedMenuSendsNothingAndNoKitObjectOutlivesAMenu) {
     const int64_t live = CBaseObject::getLiveObjectCount();
+    const int32_t views = frame()->getNbViews();
     const std::vector<float> values = allValues();
     const std::vector<float> bandUndo(fx->bandUndo, fx->bandUndo + NUM_PARAMETERS);
     const std::vector<float> groupUndo(fx->groupUndo, fx->groupUndo + NUM_PARAMETERS);
@@ -328,7 +330,7 @@ TEST_F(SectionMenuTest, ADismissedMenuSendsNothingAndNoKitObjectOutlivesAMenu) {
     choose(kMod, "Copy", 3);
     choose(kXY, "Copy");
     EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
-    EXPECT_EQ(frame()->getNbViews(), 0);
+    EXPECT_EQ(frame()->getNbViews(), views);
 }
 
 TEST_F(SectionMenuTest, TheEditorClosedWhileAMenuIsUp) {
@@ -343,14 +345,14 @@ TEST_F(SectionMenuTest, TheEditorClosedWhileAMenuIsUp) {
     CPopupChooserScope scope(&closing);
     closing.whileShown = [&] { hostClosesEditor(); };
 
-    place(editor()->modDisplay, new TModDisplay(slot(0), editor(), 0));
+    showPage(3);
     fx->setModVariables(2, true, 0.5f, 1, 1);
     closing.inner.pick("UnBypass All");
     open(kMod, 2);
     EXPECT_FLOAT_EQ(value(MOD_BYPASS_TAG[2]), 0.0f);
 
     openRouted();
-    place(editor()->xyDisplay, new TXYDisplay(slot(0), editor(), 0));
+    showPage(1);
     closing.inner.pick("Edit Grouping Wide");
     open(kXY);
     EXPECT_EQ(editor()->xyEditGrouping, 2);
@@ -363,9 +365,8 @@ TEST_F(SectionMenuTest, TheEditorClosedWhileAMenuIsUp) {
 }
 
 TEST_F(SectionMenuTest, TheHotSpotsOpenTheOscillatorAndXYMenusAtTheClick) {
-    TMenuButton* osc =
-        place(editor()->oscMenuButton, new TMenuButton(slot(0), editor(), TMenuButton::kOscillatorMenu));
-    TMenuButton* xy = place(editor()->xyMenuButton, new TMenuButton(slot(1), editor(), TMenuButton::kXYMenu));
+    showPage(2);
+    TMenuButton* osc = editor()->oscMenuButton;
     for (int tag : OSC_COMMANDS_TAGS)
         fx->setParameter(tag, 0.77f);
     chooser.pick("Reset");
@@ -375,8 +376,9 @@ TEST_F(SectionMenuTest, TheHotSpotsOpenTheOscillatorAndXYMenusAtTheClick) {
     EXPECT_EQ(chooser.shown().back().where, CPoint(p.x - 8, p.y - 8));
     EXPECT_FLOAT_EQ(value(OSC_COMMANDS_TAGS[0]), fx->defaultValues[OSC_COMMANDS_TAGS[0]]);
 
+    showPage(1);
     chooser.pick("Set Edit On");
-    p = centreOf(xy);
+    p = centreOf(editor()->xyMenuButton);
     click(p.x, p.y);
     EXPECT_FLOAT_EQ(value(287), 1.0f);
 }
