@@ -22,8 +22,11 @@ class ContextMenuTest : public RoutedEditorTest {
             fx->setModDestinationByTag(XY_MOD_DESTINATION_TAG[size_t(k)], 0);
         d = fx->getDestinationForTag(KNOB_TAG);
         ASSERT_GT(d, 0);
-        dial = place(knob(0, KNOB_TAG));
-        button = place(onOff(1, SWITCH_TAG));
+        // The front side's filter frequency knob and bypass switch.
+        dial = editor()->frontKnobs[2];
+        button = editor()->frontSwitches[2];
+        ASSERT_EQ(dial->getTag(), KNOB_TAG);
+        ASSERT_EQ(button->getTag(), SWITCH_TAG);
     }
     // Right-clicks a control in the frame, answering its menu with a pick queued before.
     void openOn(CControl* control) {
@@ -341,7 +344,7 @@ TEST_F(ContextMenuTest, TheEditorClosedWhileTheMenuIsUp) {
     openRouted();
     closing.inner.pick("Set to Maximum");
     closing.whileShown = [&] { hostClosesEditor(); };
-    openOn(place(knob(0, KNOB_TAG))); // the knob goes with the frame
+    openOn(editor()->frontKnobs[2]); // the knob goes with the editor
     EXPECT_FLOAT_EQ(value(KNOB_TAG), 1.0f);
     EXPECT_FALSE(editor()->isOpen());
     EXPECT_EQ(CBaseObject::getLiveObjectCount(), live);
@@ -358,7 +361,7 @@ TEST_F(ContextMenuTest, TheEditorClosedWhileTheMenuIsUp) {
         frame()->setFocusView(focus);
         views = frame()->getNbViews();
     };
-    openOn(place(knob(0, KNOB_TAG)));
+    openOn(editor()->frontKnobs[2]);
     EXPECT_FLOAT_EQ(value(KNOB_TAG), 0.0f);
     ASSERT_NE(frame(), nullptr);
     EXPECT_EQ(frame()->getFocusView(), focus);
