@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/uEditorBarDisplay.h"
 #include "routing_fixture.h"
 
 using namespace VSTGUI;
@@ -489,6 +490,36 @@ TEST_F(RoutingTest, KeyboardHookTakesTheArrowAndPageKeysOnlyWhileSwitchedOn) {
     editor()->computerKeyboardOn = 0;
     for (uint8_t virt : {kVKeyUp, kVKeyDown, kVKeyPageUp, kVKeyPageDown, kVKeyLeft})
         EXPECT_EQ(key(virt), -1);
+}
+
+// Over the band display the readouts show the band under the mouse in the row the display shows.
+TEST_F(RoutingTest, TheBandReadoutFollowsTheBandUnderTheMouse) {
+    uEditor* e = editor();
+    fx->setParameter(TAG_BAND_VAR, 1.1f / 3.99f); // pan
+    const CRect r = e->bandDisplay->getViewSize();
+    const double x = r.left + 2, y = (r.top + r.bottom) / 2; // the first band
+    const int tag = BAND_VAR_TAG[32 + 0];
+    fx->setParameter(tag, 0.2f);
+    char name[256] = {}, display[256] = {};
+    fx->getParameterName(tag, name);
+    fx->getParameterDisplay(tag, display);
+
+    move(x, y, 0);
+    tick();
+    EXPECT_EQ(e->nameReadout->getString(), name);
+    EXPECT_EQ(e->valueReadout->getString(), display);
+    EXPECT_EQ(e->lastHoverText, std::string(name) + display);
+
+    // The same band and value again: the readouts are not rewritten.
+    e->nameReadout->setString("unchanged");
+    tick();
+    EXPECT_EQ(e->nameReadout->getString(), "unchanged");
+    // A new value is.
+    fx->setParameter(tag, 0.9f);
+    fx->getParameterDisplay(tag, display);
+    tick();
+    EXPECT_EQ(e->nameReadout->getString(), name);
+    EXPECT_EQ(e->valueReadout->getString(), display);
 }
 
 } // namespace
