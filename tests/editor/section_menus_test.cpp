@@ -383,4 +383,46 @@ TEST_F(SectionMenuTest, TheHotSpotsOpenTheOscillatorAndXYMenusAtTheClick) {
     EXPECT_FLOAT_EQ(value(287), 1.0f);
 }
 
+// The displays open their section's menu on a right-click, for what they show.
+TEST_F(SectionMenuTest, TheDisplaysOpenTheirMenusOnARightClick) {
+    auto rightClick = [&](CView* view, double dy = 0) {
+        const CRect r = view->getViewSize();
+        CPoint p = centreOf(view);
+        if (dy < 0) p.y = p.y - r.getHeight() / 2 + 1;
+        press(p.x, p.y, kRButton);
+        release(p.x, p.y, kRButton);
+    };
+    // The band display showing pan: its menu clears pan.
+    setBandVar(1);
+    tick();
+    for (int b = 0; b < 32; ++b) {
+        fx->setParameter(bandTag(0, b), 0.9f);
+        fx->setParameter(bandTag(1, b), 0.9f);
+    }
+    chooser.pick("Clear Pan");
+    rightClick(editor()->bandDisplay);
+    EXPECT_EQ(lastShown(), BAND);
+    EXPECT_FLOAT_EQ(value(bandTag(1, 7)), fx->defaultValues[bandTag(1, 7)]);
+    EXPECT_FLOAT_EQ(value(bandTag(0, 7)), 0.9f);
+
+    // The third group display: its group.
+    showPage(4);
+    chooser.pick("Select All In Group");
+    rightClick(editor()->groupDisplays[2]);
+    EXPECT_EQ(lastShown(), GROUP);
+    EXPECT_FLOAT_EQ(value(GROUP_TAG_START[2] + 5), 1.0f);
+    EXPECT_FLOAT_EQ(value(GROUP_TAG_START[0] + 5), fx->defaultValues[GROUP_TAG_START[0] + 5]);
+
+    // The matrix, at its first slot.
+    showPage(3);
+    for (int s = 0; s < NUM_MATRIX_SLOTS; ++s)
+        fx->setParameter(MOD_BYPASS_TAG[size_t(s)], 0.0f);
+    chooser.pick("Bypass Slot");
+    rightClick(editor()->modDisplay, -1);
+    EXPECT_EQ(lastShown(), MOD);
+    EXPECT_FLOAT_EQ(value(MOD_BYPASS_TAG[0]), 1.0f);
+    for (int s = 1; s < NUM_MATRIX_SLOTS; ++s)
+        EXPECT_FLOAT_EQ(value(MOD_BYPASS_TAG[size_t(s)]), 0.0f) << s;
+}
+
 } // namespace
