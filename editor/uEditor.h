@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -103,6 +104,9 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     void displayBandReadout();
     // Opens the help document with the platform's document opener.
     void openHelp();
+    // The part of a drop the matrix and the XY destinations share: false while there is nothing to
+    // do; true once the dragged knob has its value back, with its destination (0 for none).
+    bool takeDrop(int& destination);
 
     // --- Stored sounds: preset and folder stepping -----------------------------------------------
     // Steps the current sound by delta within the current folder (wrapping).
@@ -133,6 +137,25 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     virtual void showModMenu(VSTGUI::CPoint& where, int slot);
     virtual void showOscMenu(VSTGUI::CPoint& where);
     virtual void showXYMenu(VSTGUI::CPoint& where);
+    // A menu of fixed entries whose chosen text goes to command; then resume and a full redraw, or
+    // (withResume false) the frame and the modulation display marked dirty.
+    void runCommandMenu(VSTGUI::CPoint& where, const char* const* entries, size_t count,
+                        const std::function<void(const std::string&)>& command, bool withResume);
+    // Holds the frame shown now across a pop-up or a modal window, in which the editor may close.
+    class TFrameHold {
+      public:
+        explicit TFrameHold(uEditor& editor);
+        ~TFrameHold();
+        TFrameHold(const TFrameHold&) = delete;
+        TFrameHold& operator=(const TFrameHold&) = delete;
+        // The held frame is still the editor's frame and still open.
+        bool stillOpen() const;
+        VSTGUI::CFrame* get() const { return held; }
+
+      private:
+        uEditor& editor;
+        VSTGUI::CFrame* held;
+    };
 
     // --- Control factory and registry ------------------------------------------------------------
     // Placement: v at 100 %, otherwise int(v × scale) + the correction of the current size.
