@@ -99,6 +99,8 @@ TEST_F(BackSideTest, ShowingDetachesTheFrontWithoutReleasingIt) {
     alone.showBackControls();
     EXPECT_FALSE(other->isAttached());
     EXPECT_EQ(alone.side, 0);
+    EXPECT_EQ(other->getNbReference(), 2);
+    other->forget();
     other->forget();
 }
 
