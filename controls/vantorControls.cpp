@@ -1,10 +1,53 @@
 #include "controls/vantorControls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controls/uGuiResources.h"
 #include "editor/uEditor.h"
 #include "engine/uPlugin.h"
+#include "gui/cbitmap.h"
+#include "gui/cdrawcontext.h"
 
 using namespace VSTGUI;
+
+namespace {
+
+constexpr uint8_t BYPASSED_ALPHA = 64;
+constexpr int32_t BUTTON_MODIFIERS = kShift | kApple | kAlt | kControl; // 0xF0
+constexpr int32_t PARAMETER_MENU_BUTTONS = kRButton | kControl;         // 0x88
+constexpr int32_t POPUP_BUTTONS = kLButton | kRButton | kControl;       // 0x8A
+constexpr int32_t LIT_METER_BITMAP = 10008;
+constexpr const char* FULL_CARRIER_MODE = "Vocoder Input Carrier";
+constexpr const char* SHORT_CARRIER_MODE = "VocoderInputCarrier";
+
+int32_t clampScale(int32_t scaleIndex) {
+    return std::clamp(scaleIndex, 0, NUM_SCALES - 1);
+}
+
+// Pixel offset of the frame a value v selects in a filmstrip of `frames` frames `frameSize` long:
+// the whole pixels of (frames - 1) × frameSize × v, rounded down to a whole frame; 0 below 0.
+int32_t filmstripOffset(float v, int32_t frames, int32_t frameSize) {
+    if (!(v >= 0.f) || frames <= 1 || frameSize <= 0) return 0;
+    const double p = std::floor(double(frames - 1) * frameSize * std::min(v, 1.f));
+    const int32_t whole = static_cast<int32_t>(p);
+    return whole - whole % frameSize;
+}
+
+float knobPosition(const CAnimKnob& knob) {
+    float v = knob.getValue();
+    if (v >= 0.f && knob.getInverseBitmap()) v = 1.f - v;
+    return v;
+}
+
+void drawBoldText(CDrawContext* context, const std::string& text, const CRect& rect, CFontRef font,
+                  const CColor& color, int32_t textAlign) {
+    context->setFont(font, 0, kBoldFace);
+    context->setFontColor(color);
+    context->drawString(text.c_str(), rect, textAlign == 1 ? kCenterText : kLeftText, true);
+}
+
+} // namespace
 
 uEditor* getUEditor(const CView* view) {
     return view ? dynamic_cast<uEditor*>(view->getEditor()) : nullptr;
@@ -25,28 +68,106 @@ bool isDefaultGesture(const CButtonState& buttons) {
 TKnob::TKnob(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* knob, CBitmap* ring,
              const CPoint& offset, int32_t frames, bool ringShown)
     : CAnimKnob(size, listener, tag, frames, size.getHeight(), knob, offset), ringShown(ringShown),
-      ringBitmap(ring), knobBitmap(knob) {}
+      ringBitmap(ring) {
+    if (ringBitmap) ringBitmap->remember();
+}
 
-TKnob::TKnob(const TKnob& other) = default;
-TKnob::~TKnob() = default;
+TKnob::TKnob(const TKnob& other)
+    : CAnimKnob(other), bypassed(other.bypassed), ringShown(other.ringShown), ringFrame(other.ringFrame),
+      startValue(other.startValue), dragZoom(other.dragZoom), firstPoint(other.firstPoint),
+      lastPoint(other.lastPoint), ringBitmap(other.ringBitmap), dragging(other.dragging) {
+    if (ringBitmap) ringBitmap->remember();
+}
+
+TKnob::~TKnob() {
+    if (ringBitmap) ringBitmap->forget();
+}
+
 void TKnob::draw(CDrawContext* context) {
-    CAnimKnob::draw(context);
+    const int32_t h = static_cast<int32_t>(getHeightOfOneImage());
+    if (!getUEditor(this) || !ringBitmap || !background || h <= 0) return;
+    const uint8_t alpha = bypassed ? BYPASSED_ALPHA : 255;
+    const int32_t y = filmstripOffset(knobPosition(*this), getNumSubPixmaps(), h);
+    background->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + y), alpha);
+    if (ringShown)
+        ringBitmap->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + ringFrame * h), alpha);
 }
+
+float TKnob::dragStep(float range, const CButtonState& buttons) {
+    return (buttons & kShift) ? range / 10000.f : range / 200.f;
+}
+
 CMouseEventResult TKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    return CAnimKnob::onMouseDown(where, buttons);
+    uEditor* editor = getUEditor(this);
+    if (!getMouseEnabled() || tag == EDITOR_ONLY_TAG || bypassed || !editor)
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    dragging = false;
+    beginEdit();
+    if (buttons & PARAMETER_MENU_BUTTONS) {
+        // A menu command may rebuild the screen this knob is on: hold it until the edit is closed.
+        remember();
+        editor->midiLearnMenu(this, where);
+        endEdit();
+        forget();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    editor->setDropTag(tag);
+    if (isDefaultGesture(buttons)) {
+        const float before = getValue();
+        setValue(getDefaultValue());
+        if (getValue() != before) valueChanged();
+        editor->releasedDropDial();
+        endEdit();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    firstPoint = where;
+    lastPoint = where;
+    startValue = getValue();
+    dragZoom = dragStep(getRange(), buttons);
+    dragging = true;
+    return kMouseEventHandled;
 }
-CMouseEventResult TKnob::onMouseUp(CPoint& where, const CButtonState& buttons) {
-    return CAnimKnob::onMouseUp(where, buttons);
-}
+
 CMouseEventResult TKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    return CAnimKnob::onMouseMoved(where, buttons);
+    if (!buttons.isLeftButton() || !dragging || !isEditing()) return kMouseEventNotHandled;
+    if (where == lastPoint) return kMouseEventHandled;
+    lastPoint = where;
+    const float d = static_cast<float>(firstPoint.y - where.y);
+    const float step = dragStep(getRange(), buttons);
+    // Re-anchor so that a change of Shift changes the speed from here on without a jump.
+    startValue += (dragZoom - step) * d;
+    dragZoom = step;
+    setValue(startValue + step * d);
+    valueChanged();
+    return kMouseEventHandled;
 }
+
+CMouseEventResult TKnob::onMouseUp(CPoint&, const CButtonState&) {
+    dragging = false;
+    if (isEditing()) endEdit();
+    setDirty();
+    if (uEditor* editor = getUEditor(this)) editor->releasedDropDial();
+    return kMouseEventHandled;
+}
+
 bool TKnob::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
+    if (bypassed) return false;
     return CAnimKnob::onWheel(where, distance, buttons);
 }
-void TKnob::setOuterValue(float) {}
+
+void TKnob::setOuterValue(float v) {
+    const int32_t last = std::max(getNumSubPixmaps() - 1, 0);
+    const float k = std::isnan(v) ? 0.f : float(last) * v + 0.1f;
+    const int32_t frame = k <= 0.f ? 0 : k >= float(last) ? last : static_cast<int32_t>(k);
+    if (frame == ringFrame) return;
+    ringFrame = frame;
+    setDirty();
+}
+
 void TKnob::setBypassed(bool state) {
+    if (state == bypassed) return;
     bypassed = state;
+    setDirty();
 }
 
 // --- TOptionMenu ---------------------------------------------------------------------------------
@@ -54,32 +175,114 @@ void TKnob::setBypassed(bool state) {
 TOptionMenu::TOptionMenu(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
                          CBitmap* backgroundWhenClicked, int32_t style, int32_t scaleIndex, bool centred,
                          bool stepZones)
-    : COptionMenu(size, listener, tag, background, backgroundWhenClicked, style), isScaled(scaleIndex != 0),
-      stepZones(stepZones), stepZoneWidth(MENU_DELTA_BUTTON_WIDTH[scaleIndex & 3]),
-      font(SMALL_MERIVOX_FONT_SIZE[scaleIndex & 3]), textAlign(centred ? 1 : 0), scaleIndex(scaleIndex) {}
+    : COptionMenu(size, listener, tag, background, backgroundWhenClicked, style),
+      isScaled(clampScale(scaleIndex) != 0), stepZones(stepZones),
+      stepZoneWidth(MENU_DELTA_BUTTON_WIDTH[clampScale(scaleIndex)]),
+      font(SMALL_MERIVOX_FONT_SIZE[clampScale(scaleIndex)]), textAlign(centred ? 1 : 0),
+      scaleIndex(clampScale(scaleIndex)) {}
+
 TOptionMenu::~TOptionMenu() = default;
+
 void TOptionMenu::draw(CDrawContext* context) {
-    COptionMenu::draw(context);
+    APlugin* plugin = getUPlugin(this);
+    if (tag == ECS_MENU_TAG || !plugin) return;
+
+    std::string text = displayText;
+    if (text.empty() && getNbEntries() > 0 && getCurrent()) {
+        char current[256];
+        if (getCurrent(current)) text = current;
+    }
+    if (!isScaled && text == FULL_CARRIER_MODE) text = SHORT_CARRIER_MODE;
+
+    if (tag == TAG_PORTAMENTO_MODE) {
+        text = SHORT_PORTAMENTO_MODE_STRING[std::clamp(plugin->getPortamentoMode(), 0,
+                                                       int(SHORT_PORTAMENTO_MODE_STRING.size()) - 1)];
+    } else if (tag == 276 || tag == 279 || tag == 288) {
+        text = SHORT_MOD_SOURCE_STRING[std::clamp(plugin->getModSourceFromTag(tag), 0, NUM_MOD_SOURCES - 1)];
+    } else if (tag >= XY_MOD_DESTINATION_TAG.front() && tag <= XY_MOD_DESTINATION_TAG.back()) {
+        text = SHORT_MOD_DESTINATION_STRING[std::clamp(plugin->getModDestinationFromTag(tag), 0,
+                                                       NUM_MOD_DESTINATIONS - 1)];
+    }
+
+    CColor color = READOUT_TEXT_COLOR;
+    if (bypassed) {
+        if (tag == TAG_BAND_VAR)
+            text = "Note Played";
+        else if (tag == TAG_VOCODER_BANDS)
+            text = "---";
+        else
+            color = READOUT_TEXT_TRANS_COLOR;
+    }
+    if (text.size() > 255) text.resize(255);
+    drawBoldText(context, text, size, font, color, textAlign);
 }
+
 CMouseEventResult TOptionMenu::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    return COptionMenu::onMouseDown(where, buttons);
+    APlugin* plugin = getUPlugin(this);
+    if (!getMouseEnabled() || !plugin || bypassed) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+
+    if (stepZones) {
+        const double x = where.x - size.left;
+        int direction = x > getWidth() - stepZoneWidth ? 1 : x < stepZoneWidth ? -1 : 0;
+        if (tag == 284) direction = -direction;
+        if (direction != 0) {
+            plugin->changeDelta(tag, direction, (buttons & kShift) != 0);
+            return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+        }
+    }
+
+    const CButtonState state = buttons;
+    if ((state & BUTTON_MODIFIERS) && listener && listener->controlModifierClicked(this, state) != 0)
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+
+    if (!(state & POPUP_BUTTONS)) return kMouseEventNotHandled;
+    // A choice may take the menu out of its frame (the kit then ends the edit) or drop the last
+    // other reference to it: hold it until the edit is closed.
+    remember();
+    beginEdit();
+    doPopup();
+    endEdit();
+    forget();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
-bool TOptionMenu::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
-    return COptionMenu::onWheel(where, distance, buttons);
+
+bool TOptionMenu::onWheel(const CPoint&, const float& distance, const CButtonState&) {
+    uEditor* editor = getUEditor(this);
+    APlugin* plugin = editor ? editor->getPlugin() : nullptr;
+    if (!plugin || bypassed) return false;
+    const int sign = distance > 0.f ? 1 : distance < 0.f ? -1 : 0;
+    if (folderMenu)
+        editor->changeFolderDelta(-sign);
+    else if (presetMenu)
+        editor->changePresetDelta(-sign);
+    else
+        plugin->changeDelta(tag, -sign, false);
+    return true;
 }
+
 void TOptionMenu::setString(const char* text) {
     displayText = text ? text : " ";
     setDirty();
 }
-void TOptionMenu::setPresetMenu(int32_t) {
+
+void TOptionMenu::setPresetMenu(int32_t scale) {
     presetMenu = true;
+    font = MERIVOX_FONT_SIZE[clampScale(scale)];
 }
-void TOptionMenu::setFolderMenu(int32_t) {
+
+void TOptionMenu::setFolderMenu(int32_t scale) {
     folderMenu = true;
+    font = MERIVOX_FONT_SIZE[clampScale(scale)];
 }
-void TOptionMenu::setBackMenu(int32_t) {}
+
+void TOptionMenu::setBackMenu(int32_t scale) {
+    font = MERIVOX_FONT_SIZE[clampScale(scale)];
+}
+
 void TOptionMenu::setBypassed(bool state) {
+    if (state == bypassed) return;
     bypassed = state;
+    setDirty();
 }
 
 // --- TVerticalSlider -----------------------------------------------------------------------------
@@ -88,77 +291,206 @@ TVerticalSlider::TVerticalSlider(const CRect& size, IControlListener* listener, 
                                  CBitmap* filmstrip, const CPoint& offset, int32_t frames)
     : CAnimKnob(size, listener, tag, frames, size.getHeight(), filmstrip, offset), frames(frames),
       height(static_cast<float>(size.getHeight())) {}
+
 void TVerticalSlider::draw(CDrawContext* context) {
-    CAnimKnob::draw(context);
+    const int32_t w = static_cast<int32_t>(getWidth());
+    if (!background || w <= 0) return;
+    const int32_t x = filmstripOffset(knobPosition(*this), frames, w);
+    const CPoint source(offset.x + x, offset.y);
+    if (getTransparency())
+        background->drawTransparent(context, size, source);
+    else
+        background->draw(context, size, source);
 }
+
 CMouseEventResult TVerticalSlider::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    return CAnimKnob::onMouseDown(where, buttons);
+    if (!getMouseEnabled() || tag == EDITOR_ONLY_TAG || !(height > 0.f))
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    dragging = false;
+    beginEdit();
+    const float before = getValue();
+    if (isDefaultGesture(buttons)) {
+        setValue(getDefaultValue());
+        if (getValue() != before) valueChanged();
+        endEdit();
+        setDirty();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    lastY = static_cast<int32_t>(where.y - size.top);
+    position = std::clamp(float(lastY) / height, 0.f, 1.f);
+    setValue(1.f - position);
+    // The jump is a change of its own: the move below starts from the new value.
+    if (getValue() != before) valueChanged();
+    dragging = true;
+    dragTo(where, buttons);
+    return kMouseEventHandled;
 }
-CMouseEventResult TVerticalSlider::onMouseUp(CPoint& where, const CButtonState& buttons) {
-    return CAnimKnob::onMouseUp(where, buttons);
+
+void TVerticalSlider::dragTo(const CPoint& where, const CButtonState& buttons) {
+    const double y = where.y - size.top;
+    float delta = static_cast<float>(y - lastY) / height;
+    if (buttons & kShift) delta /= 20.f;
+    position = std::clamp(position + delta, 0.f, 1.f);
+    lastY = static_cast<int32_t>(y);
+    const float before = getValue();
+    setValue(1.f - position);
+    if (getValue() != before) valueChanged();
+    setDirty();
 }
+
 CMouseEventResult TVerticalSlider::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    return CAnimKnob::onMouseMoved(where, buttons);
+    if (!buttons.isLeftButton() || !dragging || !isEditing()) return kMouseEventNotHandled;
+    dragTo(where, buttons);
+    return kMouseEventHandled;
 }
-bool TVerticalSlider::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
-    return CAnimKnob::onWheel(where, distance, buttons);
+
+CMouseEventResult TVerticalSlider::onMouseUp(CPoint&, const CButtonState&) {
+    dragging = false;
+    endEdit();
+    if (tag == TAG_KEYBOARD_PITCH_BEND)
+        if (APlugin* plugin = getUPlugin(this)) plugin->pitchBendSpringBack = 1;
+    return kMouseEventHandled;
+}
+
+bool TVerticalSlider::onWheel(const CPoint&, const float& distance, const CButtonState&) {
+    if (!getMouseEnabled()) return false;
+    const float before = getValue();
+    setValue(before + distance * 0.1f * getWheelInc());
+    if (getValue() != before) {
+        beginEdit();
+        valueChanged();
+        endEdit();
+    }
+    return true;
 }
 
 // --- TOnOff --------------------------------------------------------------------------------------
 
 TOnOff::TOnOff(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* bitmap, bool learnAllowed,
                int32_t style)
-    : COnOffButton(size, listener, tag, bitmap, style), learnAllowed(learnAllowed), bitmap(bitmap) {}
+    : COnOffButton(size, listener, tag, bitmap, style), learnAllowed(learnAllowed) {}
+
 void TOnOff::draw(CDrawContext* context) {
-    COnOffButton::draw(context);
+    if (!background) return;
+    const double y = static_cast<int32_t>(getValue()) * background->getHeight() * 0.5;
+    background->drawAlphaBlend(context, size, CPoint(0, y), bypassed ? BYPASSED_ALPHA : 255);
 }
+
 CMouseEventResult TOnOff::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    return COnOffButton::onMouseDown(where, buttons);
+    uEditor* editor = getUEditor(this);
+    if (!getMouseEnabled() || bypassed || !editor) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    if (buttons.isRightButton() && tag <= ECS_MENU_TAG) {
+        // No edit is open here, so none is ended: the host sees no gesture.
+        if (learnAllowed) editor->midiLearnMenu(this, where);
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    if ((buttons & BUTTON_MODIFIERS) && listener && listener->controlModifierClicked(this, buttons) != 0)
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    setValue(static_cast<int32_t>(getValue()) != 0 ? 0.f : 1.f);
+    beginEdit();
+    valueChanged();
+    endEdit();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
+
 void TOnOff::setBypassed(bool state) {
+    if (state == bypassed) return;
     bypassed = state;
+    setDirty();
 }
 
 // --- TRadioButton, TMenuButton -------------------------------------------------------------------
 
 TRadioButton::TRadioButton(const CRect& size, IControlListener* listener, CBitmap* bitmap)
-    : CControl(size, listener, 9999, nullptr), bitmap(bitmap) {}
-void TRadioButton::draw(CDrawContext*) {}
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr), bitmap(bitmap) {
+    if (bitmap) bitmap->remember();
+}
+
+TRadioButton::TRadioButton(const TRadioButton& other) : CControl(other), bitmap(other.bitmap) {
+    if (bitmap) bitmap->remember();
+}
+
+TRadioButton::~TRadioButton() {
+    if (bitmap) bitmap->forget();
+}
+
+void TRadioButton::draw(CDrawContext* context) {
+    if (!bitmap) return;
+    bitmap->draw(context, size, CPoint(0, static_cast<int32_t>(getValue()) * getHeight()));
+}
+
 CMouseEventResult TRadioButton::onMouseDown(CPoint&, const CButtonState&) {
+    if (!getMouseEnabled()) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    if (getValue() == 1.f) return kMouseEventHandled;
+    setValue(1.f - getValue());
+    setDirty();
+    valueChanged();
     return kMouseEventHandled;
 }
+
 CMouseEventResult TRadioButton::onMouseUp(CPoint&, const CButtonState&) {
     return kMouseEventHandled;
 }
 
 TMenuButton::TMenuButton(const CRect& size, IControlListener* listener, int32_t kind)
-    : CControl(size, listener, 9999, nullptr), kind(kind) {}
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr), kind(kind) {}
+
 void TMenuButton::draw(CDrawContext*) {}
-CMouseEventResult TMenuButton::onMouseDown(CPoint&, const CButtonState&) {
+
+CMouseEventResult TMenuButton::onMouseDown(CPoint& where, const CButtonState&) {
+    uEditor* editor = getUEditor(this);
+    if (!getMouseEnabled() || !editor || bypassed) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    CPoint at = where;
+    switch (kind) {
+    case kOscillatorMenu:
+        editor->showOscMenu(at);
+        break;
+    case kXYMenu:
+        editor->showXYMenu(at);
+        break;
+    case kControlMenu:
+        editor->showControlMenu(at);
+        break;
+    default:
+        break;
+    }
+    setDirty();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
+
 void TMenuButton::setBypassed(bool state) {
+    if (state == bypassed) return;
     bypassed = state;
+    setDirty();
 }
 
 // --- Readouts and text button --------------------------------------------------------------------
 
 TReadout::TReadout(const CRect& size, IControlListener* listener, int32_t tag, const char* text,
                    int32_t scaleIndex, bool centred)
-    : CControl(size, listener, tag, nullptr), text(text ? text : ""), font(MERIVOX_FONT_SIZE[scaleIndex & 3]),
-      textAlign(centred ? 1 : 0) {}
-void TReadout::draw(CDrawContext*) {}
+    : CControl(size, listener, tag, nullptr), text(text ? text : ""),
+      font(MERIVOX_FONT_SIZE[clampScale(scaleIndex)]), textAlign(centred ? 1 : 0) {}
+
+void TReadout::draw(CDrawContext* context) {
+    drawBoldText(context, text, size, font, READOUT_TEXT_COLOR, textAlign);
+}
+
 void TReadout::setString(const char* t) {
-    std::string next = t ? t : "";
-    if (next != text) {
-        text = next;
-        setDirty();
-    }
+    const char* next = t ? t : "";
+    if (text == next) return;
+    text = next;
+    setDirty();
 }
 
 TReadoutString::TReadoutString(const CRect& size, const char* text)
     : CParamDisplay(size, nullptr, 0), text(text ? text : "") {}
-void TReadoutString::draw(CDrawContext*) {}
+
+void TReadoutString::draw(CDrawContext* context) {
+    context->setFont(kNormalFontVeryBig, 0, kBoldFace);
+    context->setFontColor(kWhiteCColor);
+    context->drawString(text.c_str(), size, getHoriAlign(), true);
+}
+
 void TReadoutString::setString(const char* t) {
     text = t && *t ? t : " ";
     setDirty();
@@ -167,21 +499,52 @@ void TReadoutString::setString(const char* t) {
 TTextButton::TTextButton(const CRect& size, IControlListener* listener, int32_t tag, const char* text,
                          int32_t scaleIndex, bool centred)
     : CControl(size, listener, tag, nullptr), text(text ? text : ""), textAlign(centred ? 1 : 0),
-      font(MERIVOX_FONT_SIZE[scaleIndex & 3]) {}
-void TTextButton::draw(CDrawContext*) {}
-CMouseEventResult TTextButton::onMouseDown(CPoint&, const CButtonState&) {
+      font(MERIVOX_FONT_SIZE[clampScale(scaleIndex)]) {}
+
+void TTextButton::draw(CDrawContext* context) {
+    drawBoldText(context, text, size, font, READOUT_TEXT_COLOR, textAlign);
+}
+
+CMouseEventResult TTextButton::onMouseDown(CPoint&, const CButtonState& buttons) {
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
+    if (!getMouseEnabled() || !getUPlugin(this)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    setValue(1.f);
+    setDirty();
+    valueChanged();
     return kMouseEventHandled;
 }
+
 CMouseEventResult TTextButton::onMouseUp(CPoint&, const CButtonState&) {
+    setValue(0.f);
+    setDirty();
+    valueChanged();
     return kMouseEventHandled;
 }
+
 void TTextButton::setString(const char* t) {
     text = t ? t : "";
 }
 
 // --- TVu -----------------------------------------------------------------------------------------
 
-TVu::TVu(const CRect& size, IControlListener* listener) : CControl(size, listener, 9999, nullptr) {}
-TVu::TVu(const TVu& other) : CControl(other), covered(other.covered.load()) {}
-void TVu::draw(CDrawContext*) {}
-void TVu::setVuValue(float) {}
+TVu::TVu(const CRect& size, IControlListener* listener)
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr) {}
+
+TVu::TVu(const TVu& other) : CControl(other), covered(other.covered.load(std::memory_order_relaxed)) {}
+
+void TVu::draw(CDrawContext* context) {
+    uEditor* editor = getUEditor(this);
+    CBitmap* lit = editor ? editor->getEditorBitmap(LIT_METER_BITMAP) : nullptr;
+    if (!lit) return;
+    const int32_t hidden = covered.load(std::memory_order_relaxed);
+    CRect shown = size;
+    shown.top += hidden;
+    if (shown.getHeight() <= 0) return;
+    lit->draw(context, shown, CPoint(0, hidden));
+}
+
+void TVu::setVuValue(float v) {
+    const float level = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+    const int32_t hidden = static_cast<int32_t>((1.f - level) * static_cast<float>(getHeight()));
+    if (covered.exchange(hidden, std::memory_order_relaxed) != hidden) setDirty();
+}

@@ -50,6 +50,9 @@ class TKnob : public VSTGUI::CAnimKnob {
     int32_t getRingFrame() const { return ringFrame; }
 
   protected:
+    // Value change per pixel of the current drag.
+    static float dragStep(float range, const VSTGUI::CButtonState& buttons);
+
     bool bypassed = false;
     bool ringShown;
     int32_t ringFrame = 0;
@@ -57,8 +60,8 @@ class TKnob : public VSTGUI::CAnimKnob {
     float dragZoom = 0.f;
     VSTGUI::CPoint firstPoint{-1, -1};
     VSTGUI::CPoint lastPoint{-1, -1};
+    // The ring filmstrip, held for the knob's life; the knob filmstrip is the view's background.
     VSTGUI::CBitmap* ringBitmap;
-    VSTGUI::CBitmap* knobBitmap;
     bool dragging = false;
 };
 
@@ -118,13 +121,17 @@ class TVerticalSlider : public VSTGUI::CAnimKnob {
     VSTGUI::CView* newCopy() const override { return new TVerticalSlider(*this); }
 
   protected:
+    // Moves the position by the mouse's distance from the last point; reports a changed value.
+    void dragTo(const VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons);
+
     int32_t lastY = 0;
     int32_t frames;
     float height;
     float position = 0.f;
+    bool dragging = false;
 };
 
-// A two-state switch (off in the upper half of its bitmap, on in the lower half).
+// A two-state switch: its background bitmap holds off in the upper half, on in the lower half.
 class TOnOff : public VSTGUI::COnOffButton {
   public:
     TOnOff(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
@@ -141,13 +148,14 @@ class TOnOff : public VSTGUI::COnOffButton {
   protected:
     bool learnAllowed;
     bool bypassed = false;
-    VSTGUI::CBitmap* bitmap;
 };
 
 // A radio button of a group the editor keeps: a press turns it on, never off.
 class TRadioButton : public VSTGUI::CControl {
   public:
     TRadioButton(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, VSTGUI::CBitmap* bitmap);
+    TRadioButton(const TRadioButton& other);
+    ~TRadioButton() override;
 
     VSTGUI::CView* newCopy() const override { return new TRadioButton(*this); }
     void draw(VSTGUI::CDrawContext* context) override;
@@ -156,6 +164,7 @@ class TRadioButton : public VSTGUI::CControl {
     VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
 
   protected:
+    // Held for the button's life.
     VSTGUI::CBitmap* bitmap;
 };
 
