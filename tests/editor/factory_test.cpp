@@ -134,6 +134,7 @@ TEST_F(FactoryTest, BitmapSizedControlsTakeOneStateOfTheirBitmap) {
 
 TEST_F(FactoryTest, RegistrationRecordsTheKindAndLoadsTheEnginesValues) {
     uEditor* e = open(0);
+    const int base = e->nControls; // what the sides registered at open
     fx->setParameter(1, 0.3f);
     e->createKnob(e->frontKnobs[0], 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
     e->createOnOff(e->frontSwitches[0], 4, 495, 8, e->getEditorBitmap(10012), 0, 0, 0, 0, 0, 0);
@@ -143,14 +144,14 @@ TEST_F(FactoryTest, RegistrationRecordsTheKindAndLoadsTheEnginesValues) {
     // Built but not registered: readouts, radio buttons, hot spots, text buttons.
     e->createReadout(e->nameReadout, 1, 656, 27, 184, 15, "", true, 0, 0, 0, 0, 0, 0);
     e->createMenuButton(e->controlMenuButton, 1096, 6, 40, 40, 2, 0, 0, 0, 0, 0, 0);
-    ASSERT_EQ(e->nControls, 4);
+    ASSERT_EQ(e->nControls, base + 4);
     const CControl* expected[4] = {e->frontKnobs[0], e->frontSwitches[0], e->helpButton, e->playModeMenu};
     const int kinds[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}}; // knob, on/off, skipResync
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(e->controls[i], expected[i]);
-        EXPECT_EQ(e->isKnob[i], kinds[i][0]) << i;
-        EXPECT_EQ(e->isOnOff[i], kinds[i][1]) << i;
-        EXPECT_EQ(e->skipResync[i], kinds[i][2]) << i;
+        EXPECT_EQ(e->controls[base + i], expected[i]);
+        EXPECT_EQ(e->isKnob[base + i], kinds[i][0]) << i;
+        EXPECT_EQ(e->isOnOff[base + i], kinds[i][1]) << i;
+        EXPECT_EQ(e->skipResync[base + i], kinds[i][2]) << i;
     }
     EXPECT_FLOAT_EQ(e->frontKnobs[0]->getValue(), 0.3f);
     EXPECT_EQ(e->frontKnobs[0]->getDefaultValue(), fx->defaultValues[1]);
@@ -190,6 +191,7 @@ TEST_F(FactoryTest, WithoutAFrameControlsAreBuiltButNotRegisteredAndMenusStillSe
 
 TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
     uEditor* e = open(0);
+    const int base = e->nControls;
     replaceBitmap(10024, new CBitmap(0, 0)); // a ring with no pixels is not loaded
     e->createKnob(e->frontKnobs[1], 26, 962, 404, 10024, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(e->frontKnobs[1], nullptr);
@@ -202,7 +204,7 @@ TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
     e->createKnob(e->frontKnobs[3], 28, 1029, 428, 10025, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(e->frontKnobs[2], nullptr);
     EXPECT_EQ(e->frontKnobs[3], nullptr);
-    EXPECT_EQ(e->nControls, 1);
+    EXPECT_EQ(e->nControls, base + 1);
     replaceBitmap(10113, nullptr);
     e->createVerticalSlider(e->modWheelSlider, 126, 38, 648, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(e->modWheelSlider, nullptr);
@@ -210,6 +212,7 @@ TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
 
 TEST_F(FactoryTest, SourceAndDestinationMenusHoldTheirEntriesInSubMenus) {
     uEditor* e = open(0);
+    const int base = e->nControls;
     e->createSourceMenu(e->xySpeedSourceMenu[0], e->xySpeedSourceMenu[1], e->xySpeedSourceMenu[2], 288, 357,
                         222, 109, 0, 0, 0, 0, 0, 0);
     TOptionMenu* main = e->xySpeedSourceMenu[0];
@@ -248,7 +251,7 @@ TEST_F(FactoryTest, SourceAndDestinationMenusHoldTheirEntriesInSubMenus) {
         EXPECT_EQ(e->menuCount[290 + i], 143);
     }
     e->createXYDestinationMenu(8, 372, 45, 110, 0, 0, 0, 0, 0, 0); // no ninth menu
-    EXPECT_EQ(e->nControls, 9);
+    EXPECT_EQ(e->nControls, base + 9);
 }
 
 TEST_F(FactoryTest, MenuIndicesAndValuesConvertByTheMenusScale) {
