@@ -96,11 +96,13 @@ TEST_F(FactoryTest, KnobsAndMenusLandWhereTheLayoutSaysAtEverySize) {
                             154, 92, 0, 0, 0, 0, 0, 0);
         expectBox(e->ampLfoSourceMenu[0], source[s], "source menu " + at);
         // Text buttons take no corrections: each of the four numbers is scaled.
-        e->createTextButton(e->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
+        TTextButton* button = nullptr; // the back side's own "A4" button stays as it is
+        e->createTextButton(button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
         const float k = SCALE_BIG[s];
-        expectBox(e->a4Button,
+        expectBox(button,
                   {double(int(754 * k)), double(int(532 * k)), double(int(190 * k)), double(int(21 * k))},
                   "text button " + at);
+        button->forget();
         editor()->close();
     }
 }

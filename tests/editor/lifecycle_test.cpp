@@ -236,7 +236,7 @@ TEST_F(EditorTest, ResumeSelectsMenuEntriesAndShowsTheA4Preference) {
                                              "Tuned Noise", "Tuned Comb", "Vocoder Input Carrier"};
     editor()->createMenu(editor()->vocoderModeMenu, 259, 143, 104, 110, 9.99f, 7, MODES, true, 0, 0, 0, 0, 0,
                          0);
-    editor()->createTextButton(editor()->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
+    ASSERT_NE(editor()->a4Button, nullptr) << "built by the back side";
     fx->setParameter(259, option(5, 9.99f));
     editor()->vocoderModeMenu->setValue(0.f);
     for (const auto& [stored, shown] :
