@@ -271,3 +271,26 @@ TEST_F(ControlMenuTest, NothingWithoutAFrame) {
     EXPECT_TRUE(chooser.shown().empty());
     EXPECT_EQ(where, CPoint(1, 2));
 }
+
+// The real editor, opened at 125 %, with its settings read at construction.
+class OpenControlMenuTest : public EditorTest {};
+
+TEST_F(OpenControlMenuTest, ShowsTheOpenSizeAndTheFlagsReadAtConstruction) {
+    saveStringToPrefs("Key", "N");
+    saveStringToPrefs("DialAnimation", "N");
+    buildAtScale(1);
+    ASSERT_TRUE(openEditor());
+    frame()->setCurrentMouseLocation(CPoint(700, 400));
+    chooser.pick("Computer Keyboard: Off");
+    CPoint where;
+    editor()->showControlMenu(where);
+    ASSERT_EQ(chooser.shown().size(), 1u);
+    const auto shown = shownTitles(chooser.shown()[0]);
+    EXPECT_EQ(shown[2], "Screen Size: 125% (off)");
+    EXPECT_EQ(shown[14], "Dial Animation: Off");
+    EXPECT_EQ(shown[20], "Computer Keyboard: Off");
+    EXPECT_EQ(chooser.shown()[0].where, CPoint(692, 392));
+    EXPECT_EQ(editor()->computerKeyboardOn, 1);
+    EXPECT_EQ(TempPrefs::userText("Key"), std::optional<std::string>("Y"));
+    EXPECT_EQ(frame()->getNbViews(), 12) << "the menu is gone; the back side stays";
+}
