@@ -35,7 +35,7 @@ class FactoryTest : public EditorTest {
   protected:
     uEditor* open(int scaleIndex) {
         buildAtScale(scaleIndex);
-        EXPECT_TRUE(openEditor());
+        EXPECT_TRUE(openBare());
         return editor();
     }
     int bitmapIndex(int base) const {
@@ -96,13 +96,11 @@ TEST_F(FactoryTest, KnobsAndMenusLandWhereTheLayoutSaysAtEverySize) {
                             154, 92, 0, 0, 0, 0, 0, 0);
         expectBox(e->ampLfoSourceMenu[0], source[s], "source menu " + at);
         // Text buttons take no corrections: each of the four numbers is scaled.
-        TTextButton* button = nullptr; // the back side's own "A4" button stays as it is
-        e->createTextButton(button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
+        e->createTextButton(e->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
         const float k = SCALE_BIG[s];
-        expectBox(button,
+        expectBox(e->a4Button,
                   {double(int(754 * k)), double(int(532 * k)), double(int(190 * k)), double(int(21 * k))},
                   "text button " + at);
-        button->forget();
         editor()->close();
     }
 }
@@ -136,7 +134,6 @@ TEST_F(FactoryTest, BitmapSizedControlsTakeOneStateOfTheirBitmap) {
 
 TEST_F(FactoryTest, RegistrationRecordsTheKindAndLoadsTheEnginesValues) {
     uEditor* e = open(0);
-    const int base = e->nControls; // what the sides registered at open
     fx->setParameter(1, 0.3f);
     e->createKnob(e->frontKnobs[0], 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
     e->createOnOff(e->frontSwitches[0], 4, 495, 8, e->getEditorBitmap(10012), 0, 0, 0, 0, 0, 0);
@@ -146,14 +143,14 @@ TEST_F(FactoryTest, RegistrationRecordsTheKindAndLoadsTheEnginesValues) {
     // Built but not registered: readouts, radio buttons, hot spots, text buttons.
     e->createReadout(e->nameReadout, 1, 656, 27, 184, 15, "", true, 0, 0, 0, 0, 0, 0);
     e->createMenuButton(e->controlMenuButton, 1096, 6, 40, 40, 2, 0, 0, 0, 0, 0, 0);
-    ASSERT_EQ(e->nControls, base + 4);
+    ASSERT_EQ(e->nControls, 4);
     const CControl* expected[4] = {e->frontKnobs[0], e->frontSwitches[0], e->helpButton, e->playModeMenu};
     const int kinds[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}}; // knob, on/off, skipResync
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(e->controls[base + i], expected[i]);
-        EXPECT_EQ(e->isKnob[base + i], kinds[i][0]) << i;
-        EXPECT_EQ(e->isOnOff[base + i], kinds[i][1]) << i;
-        EXPECT_EQ(e->skipResync[base + i], kinds[i][2]) << i;
+        EXPECT_EQ(e->controls[i], expected[i]);
+        EXPECT_EQ(e->isKnob[i], kinds[i][0]) << i;
+        EXPECT_EQ(e->isOnOff[i], kinds[i][1]) << i;
+        EXPECT_EQ(e->skipResync[i], kinds[i][2]) << i;
     }
     EXPECT_FLOAT_EQ(e->frontKnobs[0]->getValue(), 0.3f);
     EXPECT_EQ(e->frontKnobs[0]->getDefaultValue(), fx->defaultValues[1]);
@@ -193,7 +190,6 @@ TEST_F(FactoryTest, WithoutAFrameControlsAreBuiltButNotRegisteredAndMenusStillSe
 
 TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
     uEditor* e = open(0);
-    const int base = e->nControls;
     replaceBitmap(10024, new CBitmap(0, 0)); // a ring with no pixels is not loaded
     e->createKnob(e->frontKnobs[1], 26, 962, 404, 10024, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(e->frontKnobs[1], nullptr);
@@ -206,7 +202,7 @@ TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
     e->createKnob(e->frontKnobs[3], 28, 1029, 428, 10025, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(e->frontKnobs[2], nullptr);
     EXPECT_EQ(e->frontKnobs[3], nullptr);
-    EXPECT_EQ(e->nControls, base + 1);
+    EXPECT_EQ(e->nControls, 1);
     replaceBitmap(10113, nullptr);
     e->createVerticalSlider(e->modWheelSlider, 126, 38, 648, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(e->modWheelSlider, nullptr);
@@ -214,7 +210,6 @@ TEST_F(FactoryTest, AKnobNeedsBothItsFilmstripAndItsRing) {
 
 TEST_F(FactoryTest, SourceAndDestinationMenusHoldTheirEntriesInSubMenus) {
     uEditor* e = open(0);
-    const int base = e->nControls;
     e->createSourceMenu(e->xySpeedSourceMenu[0], e->xySpeedSourceMenu[1], e->xySpeedSourceMenu[2], 288, 357,
                         222, 109, 0, 0, 0, 0, 0, 0);
     TOptionMenu* main = e->xySpeedSourceMenu[0];
@@ -253,7 +248,7 @@ TEST_F(FactoryTest, SourceAndDestinationMenusHoldTheirEntriesInSubMenus) {
         EXPECT_EQ(e->menuCount[290 + i], 143);
     }
     e->createXYDestinationMenu(8, 372, 45, 110, 0, 0, 0, 0, 0, 0); // no ninth menu
-    EXPECT_EQ(e->nControls, base + 9);
+    EXPECT_EQ(e->nControls, 9);
 }
 
 TEST_F(FactoryTest, MenuIndicesAndValuesConvertByTheMenusScale) {

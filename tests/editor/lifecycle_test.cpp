@@ -63,16 +63,12 @@ TEST_F(EditorTest, TheSizeComesFromTheSizeSwitchesAndTheLastOneOnWins) {
         ASSERT_TRUE(editor()->getRect(&r));
         EXPECT_EQ(r->right - r->left, c.width);
         EXPECT_EQ(r->bottom - r->top, c.height);
-        // The frame takes the size of the front background drawn for that size; it opens on the
-        // back side, over the back background of that size.
+        // The frame takes the size of the front background drawn for that size.
         ASSERT_TRUE(openEditor());
         EXPECT_EQ(frame()->getWidth(), c.width);
         EXPECT_EQ(frame()->getHeight(), c.height);
-        ASSERT_NE(editor()->getEditorBitmap(10000), nullptr);
-        EXPECT_EQ(editor()->getEditorBitmap(10000)->getResourceId(), 10000 + 1000 * c.scaleIndex);
-        EXPECT_EQ(editor()->getEditorBitmap(10000)->getWidth(), c.width);
         ASSERT_NE(frame()->getBackground(), nullptr);
-        EXPECT_EQ(frame()->getBackground()->getResourceId(), 10001 + 1000 * c.scaleIndex);
+        EXPECT_EQ(frame()->getBackground()->getResourceId(), 10000 + 1000 * c.scaleIndex);
         editor()->close();
     }
 }
@@ -199,9 +195,7 @@ TEST_F(EditorTest, AProgramChangeWhileClosedIsTakenByTheFirstWorkingTick) {
 }
 
 TEST_F(EditorTest, AResumeFromAnotherThreadRunsAtTheNextTick) {
-    ASSERT_TRUE(openEditor());
-    editor()->hideBackside(); // the screens are rebuilt by the front side's tick
-    tick(50);
+    ASSERT_TRUE(openBare());
     TKnob*& knob = editor()->frontKnobs[0];
     editor()->createKnob(knob, 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
     ASSERT_NE(knob, nullptr);
@@ -231,12 +225,12 @@ TEST_F(EditorTest, AResumeFromAnotherThreadRunsAtTheNextTick) {
 }
 
 TEST_F(EditorTest, ResumeSelectsMenuEntriesAndShowsTheA4Preference) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     static constexpr const char* MODES[7] = {"Vocoder",     "Additive",   "Vocoder+Additive",     "Noise",
                                              "Tuned Noise", "Tuned Comb", "Vocoder Input Carrier"};
     editor()->createMenu(editor()->vocoderModeMenu, 259, 143, 104, 110, 9.99f, 7, MODES, true, 0, 0, 0, 0, 0,
                          0);
-    ASSERT_NE(editor()->a4Button, nullptr) << "built by the back side";
+    editor()->createTextButton(editor()->a4Button, EDITOR_ONLY_TAG, 754, 532, 190, 21, "A4");
     fx->setParameter(259, option(5, 9.99f));
     editor()->vocoderModeMenu->setValue(0.f);
     for (const auto& [stored, shown] :
@@ -249,7 +243,7 @@ TEST_F(EditorTest, ResumeSelectsMenuEntriesAndShowsTheA4Preference) {
 }
 
 TEST_F(EditorTest, TheEditedControlIsTheFirstRegisteredOneOfItsTag) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     TKnob*& first = editor()->vocKnobs[0];
     TKnob*& other = editor()->vocKnobs[1];
     editor()->createKnob(first, 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);
@@ -276,7 +270,7 @@ class HoverTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        ASSERT_TRUE(openEditor());
+        ASSERT_TRUE(openBare());
         uEditor* e = editor();
         e->createReadout(e->nameReadout, EDITOR_ONLY_TAG, 656, 27, 184, 15, "Veltrum", true, 0, 1, 0, 2, 0,
                          2);
@@ -371,7 +365,7 @@ TEST_F(HoverTest, TheHoveredKnobsTooltipFollowsItsValue) {
 }
 
 TEST_F(EditorTest, TunedModesBypassTheBandCountAndBandVariableMenus) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     static constexpr const char* ENTRIES[8] = {"4", "8", "12", "16", "20", "24", "28", "32"};
     editor()->createMenu(editor()->bandCountMenu, 260, 143, 127, 110, 9.99f, 8, ENTRIES, true, 0, 0, 0, 0, 0,
                          0);
@@ -386,7 +380,7 @@ TEST_F(EditorTest, TunedModesBypassTheBandCountAndBandVariableMenus) {
 }
 
 TEST_F(EditorTest, TheGoToEditedButtonShowsTheEditStateFromTheFirstTick) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     editor()->createKickButton(editor()->goToEditedButton, 271, 27, editor()->getEditorBitmap(10012), 0, 0, 0,
                                0, 0, 0);
     tick(50);
@@ -398,7 +392,7 @@ TEST_F(EditorTest, TheGoToEditedButtonShowsTheEditStateFromTheFirstTick) {
 }
 
 TEST_F(EditorTest, TheXYRefreshMarksThePadOnlyOnItsPagesOfTheFront) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     editor()->xyDisplay = new TXYDisplay(CRect(0, 0, 200, 200), editor(), 0);
     for (const auto& [side, page, dirty] :
          {std::tuple{0, 1, true}, {0, 0, true}, {0, 2, false}, {2, 1, false}}) {
@@ -414,7 +408,7 @@ TEST_F(EditorTest, TheXYRefreshMarksThePadOnlyOnItsPagesOfTheFront) {
 }
 
 TEST_F(EditorTest, MetersTakeTheSixLevelsInOrder) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     for (int i = 0; i < 6; ++i)
         editor()->vuMeters[i] = new TVu(CRect(7 * i, 0, 7 * i + 7, 54), editor());
     editor()->setVU(0.25f, 0.5f, 0.75f, 1.0f, 0.0f, 0.5f);
@@ -426,7 +420,7 @@ TEST_F(EditorTest, MetersTakeTheSixLevelsInOrder) {
 }
 
 TEST_F(EditorTest, ModulationRingsFollowTheModeTheLockAndThePage) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     uEditor* e = editor();
     e->createKnob(e->frontKnobs[0], 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
     e->createKnob(e->vocKnobs[0], 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);
