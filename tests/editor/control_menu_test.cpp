@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/vantorControls.h"
 #include "editor_fixture.h"
 #include "framed_editor.h"
 
@@ -293,4 +294,17 @@ TEST_F(OpenControlMenuTest, ShowsTheOpenSizeAndTheFlagsReadAtConstruction) {
     EXPECT_EQ(editor()->computerKeyboardOn, 1);
     EXPECT_EQ(TempPrefs::userText("Key"), std::optional<std::string>("Y"));
     EXPECT_EQ(frame()->getNbViews(), 12) << "the menu is gone; the back side stays";
+}
+
+TEST_F(OpenControlMenuTest, OpensFromItsHotSpotOnTheFront) {
+    ASSERT_TRUE(openEditor());
+    editor()->hideBackside();
+    ASSERT_NE(editor()->controlMenuButton, nullptr);
+    const CPoint c = centreOf(editor()->controlMenuButton);
+    chooser.pick("Set to Slow Bar Response Time");
+    click(c.x, c.y);
+    ASSERT_EQ(chooser.shown().size(), 1u);
+    EXPECT_EQ(chooser.shown()[0].where, CPoint(c.x - 8, c.y - 8));
+    EXPECT_EQ(loadIntFromPrefs("Bar Respond"), 2);
+    EXPECT_EQ(fx->barRespond.load(), 2);
 }

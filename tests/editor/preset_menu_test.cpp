@@ -165,3 +165,37 @@ TEST_F(PresetMenuTest, ScreenCommandsStoreTheNextSize) {
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(TempPrefs::userText("Big150"), std::optional<std::string>("Y"));
 }
+
+// --- Through the real editor ---------------------------------------------------------------------
+
+class OpenPresetMenuTest : public EditorTest {};
+
+TEST_F(OpenPresetMenuTest, BuiltAtOpenInItsPlaceAndShownWithTheFront) {
+    const std::array<CRect, 4> expected = {CRect(76, 27, 219, 42), CRect(95, 34, 273, 52),
+                                           CRect(114, 42, 328, 64), CRect(152, 56, 438, 86)};
+    for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        buildAtScale(s);
+        std::snprintf(fx->getProgramRecord().name, sizeof(ProgramRecord::name), "%s", "Glass Choir");
+        ASSERT_TRUE(openEditor());
+        TOptionMenu* menu = editor()->presetMenu;
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getViewSize(), expected[size_t(s)]);
+        EXPECT_EQ(menu->getNbEntries(), 18);
+        EXPECT_EQ(menu->getString(), "Glass Choir") << "the refresh at open shows the program's name";
+        EXPECT_FALSE(menu->isAttached()) << "the editor opens on the back side";
+        editor()->hideBackside();
+        EXPECT_EQ(menu->getParentView(), frame());
+        editor()->close();
+    }
+}
+
+TEST_F(OpenPresetMenuTest, AProgramChangeShowsTheNewNameAtTheNextTick) {
+    ASSERT_TRUE(openEditor());
+    editor()->hideBackside();
+    tick(50);
+    std::snprintf(fx->getProgramRecord().name, sizeof(ProgramRecord::name), "%s", "Steel Voices");
+    editor()->programChanged = 1;
+    tick(50);
+    EXPECT_EQ(editor()->presetMenu->getString(), "Steel Voices");
+}

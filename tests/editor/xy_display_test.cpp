@@ -581,3 +581,74 @@ TEST_F(XYPadTest, WritesPictures) {
         }
     }
 }
+
+// --- Through the real editor ---------------------------------------------------------------------
+
+class OpenXYPadTest : public EditorTest {
+  protected:
+    TXYDisplay* showXYPage() {
+        EXPECT_TRUE(openEditor());
+        editor()->hideBackside();
+        editor()->midPage = 1;
+        editor()->showMidScreen();
+        tick(50);
+        return editor()->xyDisplay;
+    }
+    // Gestures the host saw for a tag: +1 for each begin, -1 for each end.
+    int openGestures(int tag) const {
+        int n = 0;
+        for (const auto& c : host.calls) {
+            if (c.index != tag) continue;
+            if (c.opcode == audioMasterBeginEdit) ++n;
+            if (c.opcode == audioMasterEndEdit) --n;
+        }
+        return n;
+    }
+    size_t gestures(VstInt32 opcode, int tag) const {
+        size_t n = 0;
+        for (const auto& c : host.calls)
+            n += c.opcode == opcode && c.index == tag;
+        return n;
+    }
+};
+
+TEST_F(OpenXYPadTest, TheHostSeesOneGesturePerDragInModeOff) {
+    TXYDisplay* pad = showXYPage();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(pad->isAttached());
+    fx->setParameter(TAG_RECORD_MODE, 0.0f);
+    host.calls.clear();
+    const CPoint c = centreOf(pad);
+    press(c.x, c.y);
+    EXPECT_EQ(gestures(audioMasterBeginEdit, TAG_LAST_X), 1u);
+    EXPECT_EQ(gestures(audioMasterBeginEdit, TAG_LAST_Y), 1u);
+    move(c.x + 20, c.y - 20);
+    // The mode changes during the drag (automation) and the pad redraws before the release.
+    fx->setParameter(TAG_RECORD_MODE, 0.5f);
+    tick(50);
+    release(c.x + 20, c.y - 20);
+    EXPECT_EQ(gestures(audioMasterEndEdit, TAG_LAST_X), 1u);
+    EXPECT_EQ(gestures(audioMasterEndEdit, TAG_LAST_Y), 1u);
+    EXPECT_EQ(openGestures(TAG_LAST_X), 0);
+    EXPECT_EQ(openGestures(TAG_LAST_Y), 0);
+    EXPECT_GT(fx->getParameter(TAG_LAST_X), 0.5f);
+    EXPECT_GT(fx->getParameter(TAG_LAST_Y), 0.5f);
+}
+
+TEST_F(OpenXYPadTest, PicturesOfTheXYPage) {
+    TXYDisplay* pad = showXYPage();
+    ASSERT_NE(pad, nullptr);
+    for (int i = 0; i < 128; ++i) {
+        const double a = 2 * std::numbers::pi * i / 128;
+        fx->setParameter(TAG_PATH_X + i, float(0.5 + 0.35 * std::sin(a)));
+        fx->setParameter(TAG_PATH_Y + i, float(0.5 + 0.35 * std::sin(3 * a)));
+    }
+    fx->setParameter(TAG_LEN_SEC, 0.004f);
+    fx->setParameter(TAG_RECORD_MODE, 1.0f);
+    fx->setParameter(TAG_EDIT, 1.0f);
+    fx->setParameter(TAG_SPACE_QUANT, 3.1f / 4.0f);
+    fx->setParameter(TAG_POINT_QUANT, 2.1f / 6.0f);
+    pad->invalid();
+    tick(50);
+    EXPECT_TRUE(frame()->writePNG(std::string(EDITOR_TEST_OUTPUT) + "/xy_page_scale0.png"));
+}
