@@ -54,6 +54,20 @@ constexpr std::array<int32_t, 47> EDITOR_BITMAP_BASES = {
 constexpr std::array<const char*, 8> PRESET_SUB_HEADER_STRING = {
     "Preset 1-32",    "Preset 33-64",   "Preset 65-96",   "Preset 97-128",
     "Preset 129-160", "Preset 161-192", "Preset 193-224", "Preset 225-256"};
+// The presets each preset sub-menu stands for: PRESET_START[i] .. PRESET_END[i] - 1, 32 per sub-menu.
+constexpr int32_t PRESETS_PER_SUB_MENU = 32;
+constexpr std::array<int32_t, 8> PRESET_START = [] {
+    std::array<int32_t, 8> start{};
+    for (int32_t i = 0; i < 8; ++i)
+        start[size_t(i)] = i * PRESETS_PER_SUB_MENU;
+    return start;
+}();
+constexpr std::array<int32_t, 8> PRESET_END = [] {
+    std::array<int32_t, 8> end{};
+    for (int32_t i = 0; i < 8; ++i)
+        end[size_t(i)] = (i + 1) * PRESETS_PER_SUB_MENU;
+    return end;
+}();
 constexpr std::array<const char*, 4> XY_X_STRING = {"XY X 1", "XY X 2", "XY X 3", "XY X 4"};
 constexpr std::array<const char*, 4> XY_Y_STRING = {"XY Y 1", "XY Y 2", "XY Y 3", "XY Y 4"};
 // First destination of each of the nine destination groups, then the end.
@@ -89,7 +103,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // The engine reports the control being edited (beginEdit/endEdit); below 0 or 9999 clears it.
     void setEditTag(int tag);
     int getEditTag() const { return editTag; }
-    int getPresetsInColumns() const { return 32; }
+    int getPresetsInColumns() const { return PRESETS_PER_SUB_MENU; }
     bool isOpened() const { return opened != 0; }
 
     // --- Routing (controls to engine and back) ---------------------------------------------------
@@ -119,7 +133,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // --- Preset menu and Control menu ------------------------------------------------------------
     void createPresetMenu();
     void updatePresetMenu();
-    // The preset menu's choice, by the chosen entry's text.
+    // The preset menu's choice, by the chosen entry's text; then the full refresh (resume).
     void presetMenuChosen(const std::string& text);
     virtual void showControlMenu(VSTGUI::CPoint& where);
 

@@ -13,8 +13,8 @@
 #include "gui/cbaseobject.h"
 #include "gui/cclock.h"
 #include "gui/cframe.h"
-#include "gui/cviewcontainer.h"
 #include "gui/cpopupchooser.h"
+#include "gui/cviewcontainer.h"
 #include "platform/uPrefs.h"
 #include "recording_host.h"
 #include "scripted_dialogs.h"
@@ -91,7 +91,7 @@ class EditorTest : public ::testing::Test {
         startFromNothing();
         return true;
     }
-    // Detaches and releases the views of both sides and empties the registry.
+    // Detaches and releases the views of both sides and empties the registry; the front counts as shown.
     void startFromNothing() {
         uEditor* e = editor();
         frame()->removeAll(false);
@@ -101,6 +101,7 @@ class EditorTest : public ::testing::Test {
         e->zeroBackside();
         e->nControls = 0;
         e->editControl = nullptr;
+        e->side = 0; // the test's own views stand for the front side
     }
     // Kit objects (views, bitmaps, menu items, fonts) alive in the process.
     static int64_t liveKitObjects() { return VSTGUI::CBaseObject::getLiveObjectCount(); }

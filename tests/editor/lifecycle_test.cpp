@@ -64,12 +64,16 @@ TEST_F(EditorTest, TheSizeComesFromTheSizeSwitchesAndTheLastOneOnWins) {
         ASSERT_TRUE(editor()->getRect(&r));
         EXPECT_EQ(r->right - r->left, c.width);
         EXPECT_EQ(r->bottom - r->top, c.height);
-        // The frame takes the size of the front background drawn for that size.
+        // The frame takes the size of the front background drawn for that size; it opens on the
+        // back side, over the back background of that size.
         ASSERT_TRUE(openEditor());
         EXPECT_EQ(frame()->getWidth(), c.width);
         EXPECT_EQ(frame()->getHeight(), c.height);
+        ASSERT_NE(editor()->getEditorBitmap(10000), nullptr);
+        EXPECT_EQ(editor()->getEditorBitmap(10000)->getResourceId(), 10000 + 1000 * c.scaleIndex);
+        EXPECT_EQ(editor()->getEditorBitmap(10000)->getWidth(), c.width);
         ASSERT_NE(frame()->getBackground(), nullptr);
-        EXPECT_EQ(frame()->getBackground()->getResourceId(), 10000 + 1000 * c.scaleIndex);
+        EXPECT_EQ(frame()->getBackground()->getResourceId(), 10001 + 1000 * c.scaleIndex);
         editor()->close();
     }
 }
