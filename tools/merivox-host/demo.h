@@ -17,5 +17,8 @@ TAudioBuffer makeVowelSequence(double sampleRate);
 // Chords (four notes each, two seconds a chord) covering `seconds`.
 std::vector<TTimedMidi> makeDemoChords(double seconds);
 
+// The factory sound the demo plays.
+extern const char* const DEMO_PRESET;
+
 // The spoken text of the demo.
 extern const char* const DEMO_PHRASE;

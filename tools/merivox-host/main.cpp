@@ -13,6 +13,7 @@
 #include "audio_file.h"
 #include "demo.h"
 #include "midi_events.h"
+#include "presets.h"
 #include "unit.h"
 
 namespace {
@@ -39,17 +40,23 @@ on the built-in synthesizer.
       --block FRAMES      host slice size, 1..8192 (default 512)
       --load-state FILE   restore the unit's state before rendering
       --save-state FILE   save the unit's state after rendering
+      --preset NAME|PATH  play a stored sound: a factory or user preset by name (a unique
+                          beginning is enough) or a sound file by its path (.mvp); applied after
+                          --load-state and before --set. The demo plays "%DEMO%" unless told
+      --list-presets      list the preset folders and their sounds, then stop
+      --save-preset FILE  write the sound (after --load-state, --preset and --set) as a sound
+                          file that --preset and the editor's preset lists can load
       --plugin FILE       the plug-in's shared object (default: the one built with this host)
   -q, --quiet             no progress or summary
   -h, --help              this text
 )";
 
 struct TOptions {
-    std::string input, sidechain, output, midiFile, loadState, saveState, plugin;
+    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, preset, savePreset;
     std::vector<std::string> notes, sets;
     double tempo = 120, rate = 44100, length = -1;
     int block = 512;
-    bool play = false, quiet = false, help = false;
+    bool play = false, quiet = false, help = false, listPresets = false;
 };
 
 int failWith(const std::string& message) {
@@ -70,7 +77,8 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
         {"-i", &o.input},        {"--input", &o.input},          {"-s", &o.sidechain},
         {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
         {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
-        {"--save-state", &o.saveState}, {"--plugin", &o.plugin}};
+        {"--save-state", &o.saveState}, {"--plugin", &o.plugin}, {"--preset", &o.preset},
+        {"--save-preset", &o.savePreset}};
     const std::map<std::string, std::vector<std::string>*> lists = {
         {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
     const std::map<std::string, double*> numbers = {
@@ -101,6 +109,8 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
             o.quiet = true;
         } else if (arg == "--play") {
             o.play = true;
+        } else if (arg == "--list-presets") {
+            o.listPresets = true;
         } else if (auto t = texts.find(arg); t != texts.end()) {
             if (!next(*t->second)) return false;
         } else if (auto l = lists.find(arg); l != lists.end()) {
@@ -192,7 +202,13 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return failWith(error);
     if (o.help) {
-        std::fputs(USAGE, stdout);
+        std::string usage = USAGE;
+        usage.replace(usage.find("%DEMO%"), 6, DEMO_PRESET);
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    }
+    if (o.listPresets) {
+        printSoundFolders(hostSoundFolders(), stdout);
         return 0;
     }
     const bool demo = o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
@@ -221,6 +237,18 @@ int main(int argc, char** argv) {
         mainInput = makeDemoModulator(rate, modulatorSource);
         midi = makeDemoChords(double(mainInput.frames()) / rate + 1.0);
     }
+    TSound preset;
+    const bool demoPreset = demo && o.preset.empty() && o.loadState.empty();
+    if (demoPreset) {
+        if (!findPresetSound(DEMO_PRESET, preset, error)) {
+            std::fprintf(stderr, "merivox-host: the demo plays the default sound (%s)\n", error.c_str());
+            o.preset.clear();
+        } else {
+            o.preset = DEMO_PRESET;
+        }
+    } else if (!o.preset.empty() && !findPresetSound(o.preset, preset, error)) {
+        return failWith(error);
+    }
     sortMidi(midi);
     keepTwoChannels(mainInput);
     keepTwoChannels(sideInput);
@@ -244,6 +272,7 @@ int main(int argc, char** argv) {
     unit.setInput(1, sideInput.channels.empty() ? nullptr : &sideInput.channels);
     if (!unit.initialize()) return failWith(unit.error());
     if (!o.loadState.empty() && !unit.restoreState(o.loadState)) return failWith(unit.error());
+    if (!o.preset.empty() && !loadPresetIntoUnit(unit, preset, error)) return failWith(error);
 
     if (!o.sets.empty()) {
         const std::vector<std::string> names = unit.parameterNames();
@@ -257,6 +286,8 @@ int main(int argc, char** argv) {
         for (const auto& [tag, value] : settings)
             if (!unit.setParameter(tag, value)) return failWith(unit.error());
     }
+
+    if (!o.savePreset.empty() && !savePresetFromUnit(unit, o.savePreset, error)) return failWith(error);
 
     TAudioBuffer output;
     output.sampleRate = rate;
@@ -288,6 +319,7 @@ int main(int argc, char** argv) {
         std::printf("merivox-host: wrote %s (%.1f s, %.0f Hz, peak %.1f dBFS)%s%s\n", o.output.c_str(), seconds,
                     rate, peak > 0 ? 20.0 * std::log10(peak) : -120.0, demo ? ", demo modulator: " : "",
                     demo ? modulatorSource.c_str() : "");
+        if (!o.preset.empty()) std::printf("merivox-host: sound \"%s\"\n", preset.name.c_str());
     }
     return 0;
 }

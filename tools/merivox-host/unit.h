@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "au/AUTypes.h"
+#include "cf/cfbase.h"
 
 class THostUnit {
   public:
@@ -40,6 +41,9 @@ class THostUnit {
 
     bool saveState(const std::string& path);
     bool restoreState(const std::string& path);
+    // The unit's class-info state (released by the caller; null on failure), and setting one.
+    CFPropertyListRef copyState();
+    bool setState(CFPropertyListRef state);
 
   private:
     struct TInput {
