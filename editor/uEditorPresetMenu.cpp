@@ -6,8 +6,3 @@ void uEditor::createPresetMenu() {}
 void uEditor::updatePresetMenu() {}
 void uEditor::presetMenuChosen(const std::string&) {}
 void uEditor::showControlMenu(CPoint&) {}
-
-// Stored sounds.
-void uEditor::changePresetDelta(int) {}
-void uEditor::changeFolderDelta(int) {}
-void uEditor::selectPreset(int, int) {}

@@ -148,7 +148,8 @@ std::string formatSound(const TSound& sound) {
     return text;
 }
 
-bool parseSound(std::string_view text, TSound& out, std::string& error) {
+bool parseSound(std::string_view text, TSound& result, std::string& error) {
+    TSound out;
     TLineReader lines(text);
     std::string_view line;
     if (!lines.next(line) || line != SOUND_FILE_VERSION) {
@@ -164,6 +165,11 @@ bool parseSound(std::string_view text, TSound& out, std::string& error) {
         if (!lines.next(line) || (lines.atEnd() && trimBlanks(line).empty())) {
             error = "the file ends after " + std::to_string(tag) + " of " + std::to_string(NUM_PARAMETERS) +
                     " values";
+            return false;
+        }
+        if (lines.atEnd()) {
+            // Every value line ends with a line end: without it the file may be cut inside a number.
+            error = "the file ends inside the value of tag " + std::to_string(tag);
             return false;
         }
         const std::string_view number = trimBlanks(line);
@@ -182,6 +188,7 @@ bool parseSound(std::string_view text, TSound& out, std::string& error) {
             error = "line " + std::to_string(lines.lineNumber()) + ": text after the last value";
             return false;
         }
+    result = out;
     return true;
 }
 
@@ -189,13 +196,11 @@ bool readSoundFile(const std::string& path, TSound& out, std::string& error) {
     std::string text;
     std::size_t size = 0;
     if (!readFile(path, SOUND_FILE_MAX_BYTES, true, text, size, error)) return false;
-    TSound parsed;
     std::string reason;
-    if (!parseSound(text, parsed, reason)) {
+    if (!parseSound(text, out, reason)) {
         error = "'" + path + "' is damaged: " + reason;
         return false;
     }
-    out = parsed;
     return true;
 }
 

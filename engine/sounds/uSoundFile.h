@@ -6,9 +6,10 @@
 //   ...
 //
 // Values are written in the shortest decimal form that reads back as the same float, with '.' as
-// the decimal point whatever the locale, so a saved sound loads bit for bit. A file is read whole
-// and refused whole: a missing or foreign version line, a value that is not a number from 0 to 1,
-// too few values or anything after the last one, and nothing of it is used.
+// the decimal point whatever the locale, so a saved sound loads bit for bit. Every value line ends
+// with a line end ('\r' before it is allowed). A file is read whole and refused whole: a missing or
+// foreign version line, a value that is not a number from 0 to 1, too few values, a last value
+// without its line end or anything after the last one, and nothing of it is used.
 #pragma once
 
 #include <cstddef>
@@ -39,10 +40,10 @@ std::string soundFileNameFor(std::string_view name);
 
 // The text of a sound file.
 std::string formatSound(const TSound& sound);
-// Parses a whole sound file; false with the reason (nothing in `out` is to be used then).
+// Parses a whole sound file; false with the reason, and `out` as it was.
 bool parseSound(std::string_view text, TSound& out, std::string& error);
 
-// Reads and parses a sound file; false with a message naming the file.
+// Reads and parses a sound file; false with a message naming the file, and `out` as it was.
 bool readSoundFile(const std::string& path, TSound& out, std::string& error);
 // Reads only the version and name lines (what a list needs); false for a file that is plainly not
 // a sound file or too short to hold one.
