@@ -149,7 +149,7 @@ class TBankMaker {
             fs::create_directories(dir, ec);
             for (size_t i = 0; i < folder.sounds.size(); ++i) {
                 const TSoundSpec& spec = folder.sounds[i];
-                char number[8];
+                char number[24];
                 std::snprintf(number, sizeof number, "%02zu ", i + 1);
                 const std::string file = (dir / (number + soundFileNameFor(spec.name))).string();
                 std::string error;
