@@ -220,14 +220,11 @@ class TBankMaker {
             return false;
         }
         double value = 0;
-        if (parseNumber(text, value)) {
-            if (value < 0 || value > 1) {
-                error = "a value from 0 to 1, not " + text;
-                return false;
-            }
+        if (parseNumber(text, value) && value >= 0 && value <= 1) {
             set(spec, tag, float(value));
             return true;
         }
+        // Anything else is a text the parameter shows (such as the chord mode "+7").
         float shownValue = 0;
         if (!valueShowing(tag, text, shownValue, error)) return false;
         set(spec, tag, shownValue);
@@ -287,7 +284,7 @@ class TBankMaker {
         return true;
     }
 
-    // The 128-point path: a shape around the centre, or a polyline through given points.
+    // The 128-point path: a shape around the centre, points held in turn, or a closed polyline.
     bool xyPath(TSoundSpec& spec, const std::string& text, std::string& error) {
         std::istringstream in(text);
         std::string shape;
@@ -316,16 +313,17 @@ class TBankMaker {
                 const double phase = t * n - std::floor(t * n);
                 x[i] = 0.05 + 0.9 * t;
                 y[i] = 0.05 + 0.9 * (phase < 0.5 ? 2 * phase : 2 - 2 * phase);
-            } else if (shape == "steps") {
-                // n held positions, spread over the pad by a fixed pseudo-random walk.
-                const int n = int(arg(0, 8));
-                const int k = int(t * n);
-                x[i] = 0.1 + 0.8 * std::fmod(0.618034 * (k + 1) + 0.13, 1.0);
-                y[i] = 0.1 + 0.8 * std::fmod(0.754878 * (k + 1) + 0.41, 1.0);
-            } else if (shape == "points") {
+            } else if (shape == "steps" || shape == "points") {
                 if (p.size() < 4 || p.size() % 2 != 0) {
-                    error = "XY Path = points x1,y1 x2,y2 ... (two or more points)";
+                    error = "XY Path = " + shape + " x1,y1 x2,y2 ... (two or more points)";
                     return false;
+                }
+                if (shape == "steps") {
+                    // Each point held for an equal share of the path.
+                    const size_t k = size_t(t * double(p.size() / 2));
+                    x[i] = p[2 * k];
+                    y[i] = p[2 * k + 1];
+                    continue;
                 }
                 const int n = int(p.size() / 2);
                 const double pos = t * n; // the polyline closes back to its first point
@@ -335,7 +333,7 @@ class TBankMaker {
                 x[i] = p[2 * size_t(k)] + (p[2 * size_t(j)] - p[2 * size_t(k)]) * f;
                 y[i] = p[2 * size_t(k) + 1] + (p[2 * size_t(j) + 1] - p[2 * size_t(k) + 1]) * f;
             } else {
-                error = "XY Path is circle [r], eight [r], zigzag [n], steps [n] or points x,y ...";
+                error = "XY Path is circle [r], eight [r], zigzag [n], steps x,y ... or points x,y ...";
                 return false;
             }
         }
