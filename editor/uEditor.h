@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "engine/sounds/uSoundBank.h"
 #include "engine/uRelaxed.h"
@@ -59,6 +60,10 @@ constexpr std::array<const char*, 4> XY_Y_STRING = {"XY Y 1", "XY Y 2", "XY Y 3"
 constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
 
 constexpr int32_t EDITOR_REGISTRY_SIZE = 10000;
+// The idle tick works at most this often, whatever the host's timer does.
+constexpr uint32_t EDITOR_IDLE_INTERVAL_MS = 50;
+// How long the mouse rests on a control before its tooltip shows.
+constexpr uint32_t EDITOR_TOOLTIP_DELAY_MS = 200;
 constexpr int32_t EDITOR_ONLY_TAG = 9999;
 constexpr int32_t ECS_MENU_TAG = 9998;
 
@@ -242,11 +247,11 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TOptionMenu* xyDestinationSubMenus[9][8] = {};
 
     int32_t scaleIndex = 0;
-    int32_t side = 0;
-    int32_t midPage = 0;
+    TRelaxed<int32_t> side{0};    // read by updateXYDisplay on the render thread
+    TRelaxed<int32_t> midPage{0}; // likewise
     int32_t lastVocoderMode = -1;
     int32_t xyEditGrouping = 0;
-    uint32_t lastIdleTicks = 0;
+    TRelaxed<uint32_t> lastIdleTicks{0};
     float scale = 1.0f;
     std::string lastHoverText;
     VSTGUI::CBitmap* bitmaps[47] = {};
@@ -362,7 +367,15 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     void leaveFromOtherThread();
     // The resume work itself (main thread).
     void doResume();
+    // Takes the window down; the engine's flags only while the engine is alive.
+    void closeWindow(bool engineAlive);
+    // The view the readouts and tooltips follow: the edited control, else the one under the mouse.
+    VSTGUI::CView* hoveredView() const;
+    void updateRings();
+    void updateReadouts(VSTGUI::CView* hovered);
+    bool onMainThread() const { return std::this_thread::get_id() == mainThread.load(); }
 
     APlugin* plugin;
     std::atomic<int32_t> callsInside{0};
+    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };

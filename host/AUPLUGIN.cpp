@@ -1,9 +1,12 @@
 // Construction, initialisation, formats, parameters and properties of the Audio Unit.
 #include "host/AUPLUGIN.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "cf/cfbundle.h"
 #include "engine/uPlugin.h"
@@ -32,9 +35,28 @@ void copyUtf8Prefix(CFStringRef string, char* field, size_t size) {
     std::memcpy(field, utf8, n);
 }
 
+// The units alive in this plug-in, so that a view can tell whether its unit is still there.
+std::mutex gUnitsMutex;
+std::vector<AUPLUGIN*>& liveUnits() {
+    static auto* units = new std::vector<AUPLUGIN*>;
+    return *units;
+}
+
 } // namespace
 
+AUPLUGIN* AUPLUGIN::liveUnit(AudioComponentInstance instance) {
+    if (instance == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(gUnitsMutex);
+    for (AUPLUGIN* unit : liveUnits())
+        if (unit->GetComponentInstance() == instance) return unit;
+    return nullptr;
+}
+
 AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AUMIDIBase(this) {
+    {
+        std::lock_guard<std::mutex> lock(gUnitsMutex);
+        liveUnits().push_back(this);
+    }
     CreateElements();
 
     engine = static_cast<APlugin*>(createEffectInstance(AUPLUGINAudioMasterCallback));
@@ -71,6 +93,11 @@ AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AU
 }
 
 AUPLUGIN::~AUPLUGIN() {
+    {
+        std::lock_guard<std::mutex> lock(gUnitsMutex);
+        auto& units = liveUnits();
+        units.erase(std::remove(units.begin(), units.end(), this), units.end());
+    }
     for (CFStringRef name : paramNames)
         CFRelease(name);
     for (AUPreset& p : factoryPresets)
@@ -373,10 +400,12 @@ OSStatus AUPLUGIN::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
     }
     case kAUPLUGINProperty_OpenEditor:
         if (aeffect == nullptr || aeffect->dispatcher == nullptr) return noErr;
-        if (inData != nullptr) {
+        if (inData != nullptr && inDataSize != 0) {
             editorView = const_cast<void*>(inData);
             aeffect->dispatcher(aeffect, effEditOpen, 0, 0, editorView, 0.0f);
-        } else {
+        } else if (inData == nullptr || inData == editorView) {
+            // A close request: without a view, or from the view the editor is open in. A closing
+            // view that a newer one has replaced leaves the newer editor alone.
             aeffect->dispatcher(aeffect, effEditClose, 0, 0, nullptr, 0.0f);
             editorView = nullptr;
         }

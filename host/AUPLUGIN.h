@@ -36,6 +36,9 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     explicit AUPLUGIN(AudioComponentInstance instance);
     ~AUPLUGIN() override;
 
+    // The live unit opened with this component instance, or null once it is gone (main thread).
+    static AUPLUGIN* liveUnit(AudioComponentInstance instance);
+
     OSStatus Version() override { return 0x10000; }
     OSStatus Initialize() override;
     void Cleanup() override {}

@@ -7,6 +7,7 @@
 #include "au/AUPlugInDispatch.h"
 #include "cf/cfbundle.h"
 #include "host/AUPLUGIN.h"
+#include "host/AUPLUGINCocoaView.h"
 
 #define AUPLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -29,6 +30,14 @@ void registerOwnBundle() {
                                                               : path.substr(0, slash);
         cf::registerBundle("com.KVLD.Merivox.component", folder.c_str());
     });
+}
+
+// The view factory is there for hosts by name from the moment the plug-in is loaded.
+__attribute__((constructor)) void registerClassesOnLoad() {
+    registerCocoaViewClasses();
+}
+__attribute__((destructor)) void unregisterClassesOnUnload() {
+    unregisterCocoaViewClasses();
 }
 
 } // namespace

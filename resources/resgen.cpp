@@ -13,6 +13,7 @@
 
 #include "artwork.h"
 #include "palette.h"
+#include "standins.h"
 
 using namespace artwork;
 
@@ -26,8 +27,10 @@ int writeAll(const std::string& folder) {
         return 1;
     }
     int written = 0;
+    std::vector<ImageSpec> all = widgetImages();
+    all.insert(all.end(), standInImages().begin(), standInImages().end());
     for (int si = 0; si < kScaleCount; ++si)
-        for (const ImageSpec& spec : widgetImages()) {
+        for (const ImageSpec& spec : all) {
             int id = spec.base + kScaleIdStep * si;
             cairo_surface_t* s = renderImage(spec, si);
             int w, h;

@@ -48,6 +48,7 @@ enum : OSStatus {
     paramErr = -50,
     fnfErr = -43,
     memFullErr = -108,
+    badComponentInstance = OSStatus(0x80008001),
     badComponentSelector = OSStatus(0x80008002),
     kAudioUnitErr_InvalidProperty = -10879,
     kAudioUnitErr_InvalidParameter = -10878,

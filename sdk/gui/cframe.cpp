@@ -5,6 +5,7 @@
 
 #include "gui/cbitmap.h"
 #include "gui/cclock.h"
+#include "gui/cframeplatformview.h"
 
 namespace VSTGUI {
 
@@ -21,20 +22,41 @@ CFrame::CFrame(const CRect& size, VSTGUIEditorInterface* editor)
 }
 
 CFrame::~CFrame() {
+    detachPlatformView();
     removeAll(true);
     delete backBuffer;
 }
 
 bool CFrame::open(void* parent, PlatformType) {
+    detachPlatformView();
     platformParent = parent;
     if (!backBuffer)
         backBuffer = new COffscreenContext(static_cast<int32_t>(size.getWidth()), static_cast<int32_t>(size.getHeight()));
+    if (appkit::View* host = appkit::View::fromHandle(parent)) {
+        platformView = new CFramePlatformView(this, appkit::makeRect(0, 0, size.getWidth(), size.getHeight()));
+        host->addSubview(platformView);
+        platformView->release(); // the host view holds it
+    }
     opened = true;
     setDirty(true);
     return true;
 }
 
+void CFrame::detachPlatformView() {
+    if (CFramePlatformView* view = platformView) {
+        platformView = nullptr;
+        view->detachFrame();
+        view->removeFromSuperview();
+    }
+}
+
+void CFrame::platformViewGone(CFramePlatformView* view) {
+    if (platformView == view)
+        platformView = nullptr;
+}
+
 void CFrame::close() {
+    detachPlatformView();
     opened = false;
     platformParent = nullptr;
     keyboardHooks.clear();

@@ -9,7 +9,9 @@
 // go to the view under the mouse. Keys go to the keyboard hooks first, then to the focus view.
 //
 // While open the frame owns an image of its size; idle() redraws the dirty views into it in
-// z-order, each clipped to its own rectangle, and clears their flags.
+// z-order, each clipped to its own rectangle, and clears their flags. Opened in a live view of the
+// platform (appkit::View), it adds a child view of its size there that shows this image and passes
+// the platform's events to the frame; closing takes that child out again.
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 namespace VSTGUI {
 
 class CFrame;
+class CFramePlatformView;
 
 // The editor side of a frame: knob mode and the begin and end of an edit gesture.
 class VSTGUIEditorInterface {
@@ -62,6 +65,10 @@ public:
     void close();
     bool isOpen() const { return opened; }
     void* getPlatformParent() const { return platformParent; }
+    // The child view in the platform parent, while there is one.
+    CFramePlatformView* getPlatformView() const { return platformView; }
+    // The platform view tells the frame it is being destroyed.
+    void platformViewGone(CFramePlatformView* view);
 
     VSTGUIEditorInterface* getEditor() const { return editor; }
     void setEditor(VSTGUIEditorInterface* e) { editor = e; }
@@ -122,9 +129,11 @@ private:
     void updateTooltip();
     void hideTooltip();
     void noteMouse(const CPoint& where, bool moved);
+    void detachPlatformView();
 
     VSTGUIEditorInterface* editor;
     void* platformParent = nullptr;
+    CFramePlatformView* platformView = nullptr;
     bool opened = false;
     COffscreenContext* backBuffer = nullptr;
     std::vector<CRect> pendingRects;

@@ -1,6 +1,8 @@
 // Base of a plug-in's editor as the host sees it.
 #pragma once
 
+#include <atomic>
+
 #include "vst2/aeffectx.h"
 
 class AudioEffect;
@@ -26,5 +28,6 @@ class AEffEditor {
 
   protected:
     AudioEffect* effect;
-    void* systemWindow = nullptr;
+    // Read by isOpen on any thread (the render thread asks whether the editor is open).
+    std::atomic<void*> systemWindow{nullptr};
 };

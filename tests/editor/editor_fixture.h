@@ -83,6 +83,11 @@ class EditorTest : public ::testing::Test {
         frame()->setCurrentMouseLocation(p);
         return frame()->onWheel(p, distance, VSTGUI::CButtonState(buttons));
     }
+    // Kit objects (views, bitmaps, menu items, fonts) alive in the process.
+    static int64_t liveKitObjects() { return VSTGUI::CBaseObject::getLiveObjectCount(); }
+    // Shows a view the editor built in the frame, as a side shows its views: the frame borrows the
+    // editor's reference while it shows it.
+    void show(VSTGUI::CView* view) { frame()->addView(view); }
     // Centre of a view in frame coordinates.
     static VSTGUI::CPoint centreOf(const VSTGUI::CView* view) {
         VSTGUI::CRect r = view->getViewSize();

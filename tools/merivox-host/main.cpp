@@ -14,6 +14,7 @@
 #include "demo.h"
 #include "midi_events.h"
 #include "presets.h"
+#include "snapshot.h"
 #include "unit.h"
 
 namespace {
@@ -47,15 +48,21 @@ on the built-in synthesizer.
       --save-preset FILE  write the sound (after --load-state, --preset and --set) as a sound
                           file that --preset and the editor's preset lists can load
       --plugin FILE       the plug-in's shared object (default: the one built with this host)
+      --snapshot FILE     open the editor as a host shows it, render, and write the whole editor
+                          as a PNG (the audio is written only when --output is given)
+      --scale PERCENT     the snapshot's screen size: 100, 125, 150 or 200 (default 100); the
+                          size stored in your preferences is left as it is
+      --side SIDE         the side of the editor in the snapshot: front (default) or back
   -q, --quiet             no progress or summary
   -h, --help              this text
 )";
 
 struct TOptions {
-    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, preset, savePreset;
+    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, snapshot, side, preset, savePreset;
     std::vector<std::string> notes, sets;
     double tempo = 120, rate = 44100, length = -1;
     int block = 512;
+    int scale = -1;  // snapshot scale index, -1 when not given
     bool play = false, quiet = false, help = false, listPresets = false;
 };
 
@@ -77,8 +84,8 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
         {"-i", &o.input},        {"--input", &o.input},          {"-s", &o.sidechain},
         {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
         {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
-        {"--save-state", &o.saveState}, {"--plugin", &o.plugin}, {"--preset", &o.preset},
-        {"--save-preset", &o.savePreset}};
+        {"--save-state", &o.saveState}, {"--plugin", &o.plugin},  {"--snapshot", &o.snapshot},
+        {"--side", &o.side},           {"--preset", &o.preset},  {"--save-preset", &o.savePreset}};
     const std::map<std::string, std::vector<std::string>*> lists = {
         {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
     const std::map<std::string, double*> numbers = {
@@ -124,6 +131,16 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
                 error = "option " + arg + " needs a number, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--scale") {
+            std::string v;
+            double percent = 0;
+            if (!next(v)) return false;
+            if (!parseDouble(v, percent) || percent != std::floor(percent) ||
+                snapshotScaleIndex(int(percent)) < 0) {
+                error = "--scale needs 100, 125, 150 or 200, not '" + v + "'";
+                return false;
+            }
+            o.scale = snapshotScaleIndex(int(percent));
         } else if (arg == "--block") {
             std::string v;
             double b = 0;
@@ -141,6 +158,9 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
     if (o.tempo <= 0) error = "--tempo must be above 0";
     if (o.rate < 1000 || o.rate > 192000) error = "--rate must be from 1000 to 192000";
     if (o.length == 0 || o.length > 3600) error = "--length must be above 0 and at most 3600 seconds";
+    if (!o.side.empty() && o.side != "front" && o.side != "back")
+        error = "--side needs front or back, not '" + o.side + "'";
+    if (o.snapshot.empty() && (o.scale >= 0 || !o.side.empty())) error = "--scale and --side go with --snapshot";
     return error.empty();
 }
 
@@ -212,7 +232,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool demo = o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
+    const bool snapshot = !o.snapshot.empty();
+    const bool writeAudio = !snapshot || !o.output.empty();
     if (o.output.empty()) o.output = demo ? "merivox-demo.wav" : "merivox-out.wav";
+    const int scaleIndex = o.scale < 0 ? 0 : o.scale;
     if (o.plugin.empty()) o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
 
     // Everything is read and checked before the unit is touched.
@@ -262,8 +285,13 @@ int main(int argc, char** argv) {
     }
     const size_t total = size_t(seconds * rate);
 
+    // The snapshot's preferences are in place before the plug-in is loaded; they outlive the unit.
+    TPrivatePreferences privatePreferences;
+    if (snapshot && !privatePreferences.create(scaleIndex, error)) return failWith(error);
+
     THostUnit unit(o.plugin);
     if (!unit.ok()) return failWith(unit.error());
+    TEditorSnapshot editor;
     if (!unit.configure(rate, int(mainInput.channels.size()), int(sideInput.channels.size()), o.block))
         return failWith(unit.error());
     unit.setTempo(o.tempo);
@@ -288,6 +316,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.savePreset.empty() && !savePresetFromUnit(unit, o.savePreset, error)) return failWith(error);
+    if (snapshot && !editor.open(unit, error)) return failWith(error);
 
     TAudioBuffer output;
     output.sampleRate = rate;
@@ -303,6 +332,7 @@ int main(int argc, char** argv) {
         }
         if (!unit.render(frames, output.channels[0].data() + pos, output.channels[1].data() + pos))
             return failWith(unit.error());
+        if (snapshot) editor.pump();
         if (showProgress && (pos / size_t(o.block)) % 64 == 0) drawProgress(double(pos), double(total));
     }
     if (showProgress) {
@@ -310,9 +340,14 @@ int main(int argc, char** argv) {
         std::fputc('\n', stderr);
     }
 
-    if (!writeAudioFile(o.output, output, error)) return failWith(error);
+    if (snapshot) {
+        if (!editor.write(o.snapshot, scaleIndex, o.side != "back", error)) return failWith(error);
+        editor.release();
+    }
+    if (writeAudio && !writeAudioFile(o.output, output, error)) return failWith(error);
     if (!o.saveState.empty() && !unit.saveState(o.saveState)) return failWith(unit.error());
-    if (!o.quiet) {
+    if (!o.quiet && snapshot) std::printf("merivox-host: wrote %s\n", o.snapshot.c_str());
+    if (!o.quiet && writeAudio) {
         float peak = 0;
         for (const auto& c : output.channels)
             for (float x : c) peak = std::max(peak, std::fabs(x));

@@ -43,6 +43,11 @@ OSStatus THostUnit::setProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
     return method<AudioUnitSetPropertyProc>(kAudioUnitSetPropertySelect)(iface, id, scope, element, data, size);
 }
 
+OSStatus THostUnit::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data,
+                                UInt32& size) {
+    return method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(iface, id, scope, element, data, &size);
+}
+
 bool THostUnit::configure(double rate, int mainChannels, int sideChannels, int block) {
     sampleRate = rate;
     const AudioStreamBasicDescription mainFormat = auCanonicalFormat(rate, UInt32(mainChannels));

@@ -45,6 +45,11 @@ class THostUnit {
     CFPropertyListRef copyState();
     bool setState(CFPropertyListRef state);
 
+    // The host's handle of the unit (its interface record), as views and property calls take it.
+    AudioUnit handle() const { return reinterpret_cast<AudioUnit>(iface); }
+    OSStatus getProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data,
+                         UInt32& size);
+
   private:
     struct TInput {
         const std::vector<std::vector<float>>* channels = nullptr;
