@@ -112,7 +112,7 @@ TEST_F(HostPresets, ASavedPresetPlaysBackBitForBit) {
     TSound sound;
     std::string error;
     ASSERT_TRUE(readSoundFile(saved, sound, error)) << error;
-    EXPECT_EQ(sound.name, "Robot Voice");
+    EXPECT_EQ(sound.name, "mine") << "a saved sound is called after its file";
     EXPECT_EQ(sound.values[2], 0.55f) << "the --set value is in the saved sound";
 
     const TRun second = run(render + "--preset '" + saved + "' -o '" + dir + "/b.wav'");

@@ -46,7 +46,8 @@ on the built-in synthesizer.
                           --load-state and before --set. The demo plays "%DEMO%" unless told
       --list-presets      list the preset folders and their sounds, then stop
       --save-preset FILE  write the sound (after --load-state, --preset and --set) as a sound
-                          file that --preset and the editor's preset lists can load
+                          file named after FILE, which --preset and the editor's preset lists
+                          can load
       --plugin FILE       the plug-in's shared object (default: the one built with this host)
       --snapshot FILE     open the editor as a host shows it, render, and write the whole editor
                           as a PNG (the audio is written only when --output is given)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "cf/cfdata.h"
 #include "cf/cfdictionary.h"
@@ -121,9 +122,9 @@ bool savePresetFromUnit(THostUnit& unit, const std::string& path, std::string& e
         return false;
     }
     const UInt8* p = CFDataGetBytePtr(data);
+    // The sound is called after its file, so a sound of one's own lists under its own name.
     TSound sound;
-    sound.name.assign(reinterpret_cast<const char*>(p),
-                      strnlen(reinterpret_cast<const char*>(p), STATE_NAME_BYTES));
+    sound.name = soundDisplayName(std::filesystem::path(path).stem().string());
     for (int i = 0; i < NUM_PARAMETERS; ++i) {
         const UInt8* b = p + STATE_NAME_BYTES + 4 * size_t(i);
         const UInt32 u = (UInt32(b[0]) << 24) | (UInt32(b[1]) << 16) | (UInt32(b[2]) << 8) | UInt32(b[3]);

@@ -23,5 +23,5 @@ bool findPresetSound(const std::string& which, TSound& sound, std::string& error
 
 // Makes `sound` the unit's program, as a host restores a program (the unit applies it whole).
 bool loadPresetIntoUnit(THostUnit& unit, const TSound& sound, std::string& error);
-// Writes the unit's current program as a sound file.
+// Writes the unit's current program as a sound file, named after the file (without its extension).
 bool savePresetFromUnit(THostUnit& unit, const std::string& path, std::string& error);
