@@ -34,12 +34,15 @@ class StoredSoundsTest : public EditorTest {
         goToFolder("Three");
     }
     void TearDown() override {
+        releaseSubMenus();
+        EditorTest::TearDown();
+    }
+    void releaseSubMenus() {
         for (TOptionMenu*& m : editor()->presetSubMenus)
             if (m) {
                 m->forget();
                 m = nullptr;
             }
-        EditorTest::TearDown();
     }
 
     // The engine's defaults with a few values changed.
@@ -171,6 +174,7 @@ TEST_F(StoredSoundsTest, ADamagedSoundIsRefusedWithAMessageAndChangesNothing) {
 
 TEST_F(StoredSoundsTest, TheFolderAndSoundAreRememberedForTheNextSession) {
     editor()->selectPreset(0, 1);
+    releaseSubMenus();
     build(); // a new engine and editor, as in the next session
     makeSubMenus();
     editor()->refreshSoundBank();

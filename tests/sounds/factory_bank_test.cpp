@@ -24,7 +24,7 @@
 namespace {
 
 constexpr double RATE = 44100.0;
-constexpr double RENDER_SECONDS = 2.5; // the first vowel and the first chord
+constexpr double RENDER_SECONDS = 1.0; // the first vowel on the first chord
 constexpr int BLOCK = 512;
 constexpr float CLIP = 0.999f;
 
