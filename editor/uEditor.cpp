@@ -131,11 +131,8 @@ bool uEditor::open(void* parent) {
     const int vx = getScaled(285), vy = getScaled(90);
     vocScreenContainer = new CViewContainer(CRect(vx, vy, vx + getScaled(838), vy + getScaled(87)));
     vocScreenContainer->useOffscreen(false);
-    CBitmap* midBackground = getEditorBitmap(10052);
-    const int mx = getScaled(98), my = getScaled(378);
-    const CCoord mw = midBackground ? midBackground->getWidth() : 0;
-    const CCoord mh = midBackground ? midBackground->getHeight() : 0;
-    midPageContainer = new CViewContainer(CRect(mx, my, mx + mw, my + mh));
+    // Sized by the FX page's background; without that image, by the layout.
+    midPageContainer = new CViewContainer(getMidPageAreaSize());
     midPageContainer->useOffscreen(false);
 
     nControls = 0;

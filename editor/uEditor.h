@@ -197,6 +197,11 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // The loaded bitmap of a base id (null when not loaded or not one of the editor's).
     VSTGUI::CBitmap* getEditorBitmap(int base) const;
     void createBitmaps();
+    // The frame's size: that of the front background, or the editor's rectangle when it is missing.
+    VSTGUI::CRect getFrontFrameSize() const;
+    // The middle-page area: at its place, sized by the FX page background, or by the layout when
+    // that image is missing.
+    VSTGUI::CRect getMidPageAreaSize() const;
     void createFrontControls();
     void showFrontControls();
     void showVocScreen();

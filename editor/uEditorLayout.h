@@ -36,6 +36,32 @@ struct TMenuPlace {
     int32_t tag, x, y, w;
 };
 
+// --- Placement -----------------------------------------------------------------------------------
+// The screen sizes 100, 125, 150 and 200 %, by scale index.
+constexpr float SCALES[4] = {1.0f, 1.25f, 1.5f, 2.0f};
+
+// int(v × scale) with the product as a 32-bit float, truncated toward zero.
+constexpr int32_t scaled(int32_t v, int32_t scaleIndex) {
+    return static_cast<int32_t>(static_cast<float>(v) * SCALES[scaleIndex & 3]);
+}
+// The correction of a size for x or y.
+constexpr int32_t correctionX(const TCorrections& c, int32_t scaleIndex) {
+    const int32_t x[4] = {0, c.x125, c.x150, c.x200};
+    return x[scaleIndex & 3];
+}
+constexpr int32_t correctionY(const TCorrections& c, int32_t scaleIndex) {
+    const int32_t y[4] = {0, c.y125, c.y150, c.y200};
+    return y[scaleIndex & 3];
+}
+// A position at a screen size: v itself at 100 %, otherwise int(v × scale) plus the correction.
+constexpr int32_t place(int32_t v, int32_t scaleIndex, int32_t correction = 0) {
+    return scaleIndex == 0 ? v : scaled(v, scaleIndex) + correction;
+}
+// Pixels the factories add to a top edge beyond the placement rule, by scale index.
+constexpr std::array<int32_t, 4> KNOB_TOP_EXTRA = {0, 1, 0, 0};
+constexpr std::array<int32_t, 4> MENU_TOP_EXTRA = {0, 2, 1, 0};
+constexpr std::array<int32_t, 4> SOURCE_MENU_TOP_EXTRA = {0, 1, 1, 0};
+
 constexpr int32_t MENU_HEIGHT = 13;
 constexpr int32_t KNOB_FRAMES = 149;
 constexpr int32_t SLIDER_FRAMES = 55;

@@ -480,6 +480,9 @@ class APlugin : public AudioEffectX {
     // Note entries (render thread for MIDI and replay, main thread for the on-screen keyboard).
     void noteDown(int note, int velocity);
     void noteReleased(int note);
+    // A note-off that also acts while the keyboard is latched (a second click on a latched key).
+    void releaseLatchedNote(int note);
+    void releaseNote(int note);
     void setNotePressed(int slot, int note, int velocity, bool retrigger);
     void setVoiceOff(int slot, bool quick);
     void setVoiceOn(int slot);

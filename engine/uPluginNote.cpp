@@ -173,8 +173,18 @@ void APlugin::noteDown(int note, int velocity) {
 }
 
 // Note-off: releases the note's voices, or returns Mono and Legato to the newest still-held note.
+// Ignored while the keyboard is latched.
 void APlugin::noteReleased(int note) {
     if (getOnOff(TAG_KEYBOARD_LATCH)) return;
+    releaseNote(note);
+}
+
+// The on-screen keyboard lets one latched note go; the latch and the other held notes stay.
+void APlugin::releaseLatchedNote(int note) {
+    releaseNote(note);
+}
+
+void APlugin::releaseNote(int note) {
     const int n = clampNote(note);
     setOff(TAG_STORED_NOTE + n);
     updateKeyboard();

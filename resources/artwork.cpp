@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backgrounds.h"
 #include "keyboard.h"
 #include "palette.h"
 
@@ -502,6 +503,9 @@ const std::vector<ImageSpec>& widgetImages() { return kImages; }
 
 const ImageSpec* findImage(int base) {
     for (const auto& spec : kImages)
+        if (spec.base == base)
+            return &spec;
+    for (const auto& spec : backgroundImages())
         if (spec.base == base)
             return &spec;
     return nullptr;

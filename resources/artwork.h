@@ -36,8 +36,9 @@ struct ImageSpec {
     DrawFrame draw;
 };
 
-// Every widget image, by id.
+// Every widget image, by id (the backgrounds are in backgrounds.h).
 const std::vector<ImageSpec>& widgetImages();
+// A widget image or a background by id.
 const ImageSpec* findImage(int base);
 
 // The whole image's pixel size, and the size of one frame or state, at a scale index.

@@ -5,24 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/uEditorKeyRegion.h"
 #include "palette.h"
 
 namespace artwork {
 
 namespace {
-// One octave of key rectangles at 100 %: x, y, width, height, note (0..11). White keys are an upper
-// and a lower part around their black neighbours; each octave repeats 168 pixels further right.
-struct KeyPart {
-    int x, y, w, h, note;
-};
-constexpr KeyPart kOctave[19] = {
-    {1, 0, 14, 60, 0},    {15, 41, 9, 19, 0},  {15, 0, 15, 40, 1},   {24, 41, 24, 19, 2},  {31, 0, 10, 41, 2},
-    {41, 0, 15, 41, 3},   {48, 41, 24, 19, 4}, {57, 0, 15, 41, 4},   {73, 0, 14, 60, 5},   {87, 41, 9, 19, 5},
-    {87, 0, 15, 40, 6},   {96, 41, 24, 19, 7}, {103, 0, 10, 41, 7},  {113, 0, 15, 40, 8},  {121, 41, 24, 19, 9},
-    {128, 0, 10, 41, 9},  {137, 0, 15, 40, 10}, {144, 41, 24, 19, 11}, {153, 0, 15, 41, 11},
-};
-constexpr int kOctaveWidth = 168;
-constexpr int kOctaves = 5;
+constexpr int kKeys = KEY_OCTAVES * 12;
 
 bool isBlack(int note) { return note == 1 || note == 3 || note == 6 || note == 8 || note == 10; }
 
@@ -74,20 +63,19 @@ void paintKeyboard(cairo_surface_t* target, int x0, int y0, float scale, bool pr
     int h = static_cast<int>(kKeyboardHeight * scale);
     // Which key every pixel belongs to (-1: none), by the same truncation the keyboard's hit test uses.
     std::vector<int> owner(static_cast<size_t>(w * h), -1);
-    std::vector<int> top(kOctaves * 12, 1 << 30), bottom(kOctaves * 12, 0);
-    for (int k = 0; k < kOctaves; ++k)
-        for (const KeyPart& p : kOctave) {
-            int key = k * 12 + p.note;
-            int xa = static_cast<int>((p.x + k * kOctaveWidth) * scale);
-            int xb = static_cast<int>((p.x + k * kOctaveWidth + p.w) * scale);
-            int ya = static_cast<int>(p.y * scale);
-            int yb = static_cast<int>((p.y + p.h) * scale);
-            top[key] = std::min(top[key], ya);
-            bottom[key] = std::max(bottom[key], yb);
-            for (int y = std::max(0, ya); y < std::min(h, yb); ++y)
-                for (int x = std::max(0, xa); x < std::min(w, xb); ++x)
-                    owner[static_cast<size_t>(y * w + x)] = key;
-        }
+    std::vector<int> top(kKeys, 1 << 30), bottom(kKeys, 0);
+    for (const TKeyRegion& p : KEY_REGION) {
+        int key = p.note;
+        int xa = keyEdge(p.x, scale);
+        int xb = keyEdge(p.x + p.width, scale);
+        int ya = keyEdge(p.y, scale);
+        int yb = keyEdge(p.y + p.height, scale);
+        top[key] = std::min(top[key], ya);
+        bottom[key] = std::max(bottom[key], yb);
+        for (int y = std::max(0, ya); y < std::min(h, yb); ++y)
+            for (int x = std::max(0, xa); x < std::min(w, xb); ++x)
+                owner[static_cast<size_t>(y * w + x)] = key;
+    }
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
     int stride = cairo_image_surface_get_stride(target);

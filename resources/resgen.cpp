@@ -12,8 +12,8 @@
 #include <string>
 
 #include "artwork.h"
+#include "backgrounds.h"
 #include "palette.h"
-#include "standins.h"
 
 using namespace artwork;
 
@@ -27,10 +27,9 @@ int writeAll(const std::string& folder) {
         return 1;
     }
     int written = 0;
-    std::vector<ImageSpec> all = widgetImages();
-    all.insert(all.end(), standInImages().begin(), standInImages().end());
     for (int si = 0; si < kScaleCount; ++si)
-        for (const ImageSpec& spec : all) {
+        for (const auto* list : {&widgetImages(), &backgroundImages()})
+        for (const ImageSpec& spec : *list) {
             int id = spec.base + kScaleIdStep * si;
             cairo_surface_t* s = renderImage(spec, si);
             int w, h;

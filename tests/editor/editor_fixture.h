@@ -13,6 +13,7 @@
 #include "gui/cbaseobject.h"
 #include "gui/cclock.h"
 #include "gui/cframe.h"
+#include "gui/cviewcontainer.h"
 #include "gui/cpopupchooser.h"
 #include "platform/uPrefs.h"
 #include "recording_host.h"
@@ -82,6 +83,24 @@ class EditorTest : public ::testing::Test {
         VSTGUI::CPoint p(x, y);
         frame()->setCurrentMouseLocation(p);
         return frame()->onWheel(p, distance, VSTGUI::CButtonState(buttons));
+    }
+    // Opens the editor and sets aside every view open built (the registry starts empty), for tests
+    // that build and show views of their own.
+    bool openBare() {
+        if (!openEditor()) return false;
+        startFromNothing();
+        return true;
+    }
+    // Detaches and releases the views of both sides and empties the registry.
+    void startFromNothing() {
+        uEditor* e = editor();
+        frame()->removeAll(false);
+        for (VSTGUI::CViewContainer* area : {e->vocScreenContainer, e->midPageContainer})
+            if (area) area->removeAll(false);
+        e->zeroFront();
+        e->zeroBackside();
+        e->nControls = 0;
+        e->editControl = nullptr;
     }
     // Kit objects (views, bitmaps, menu items, fonts) alive in the process.
     static int64_t liveKitObjects() { return VSTGUI::CBaseObject::getLiveObjectCount(); }

@@ -35,7 +35,7 @@ class FactoryTest : public EditorTest {
   protected:
     uEditor* open(int scaleIndex) {
         buildAtScale(scaleIndex);
-        EXPECT_TRUE(openEditor());
+        EXPECT_TRUE(openBare());
         return editor();
     }
     int bitmapIndex(int base) const {

@@ -195,7 +195,7 @@ TEST_F(EditorTest, AProgramChangeWhileClosedIsTakenByTheFirstWorkingTick) {
 }
 
 TEST_F(EditorTest, AResumeFromAnotherThreadRunsAtTheNextTick) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     TKnob*& knob = editor()->frontKnobs[0];
     editor()->createKnob(knob, 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
     ASSERT_NE(knob, nullptr);
@@ -225,7 +225,7 @@ TEST_F(EditorTest, AResumeFromAnotherThreadRunsAtTheNextTick) {
 }
 
 TEST_F(EditorTest, ResumeSelectsMenuEntriesAndShowsTheA4Preference) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     static constexpr const char* MODES[7] = {"Vocoder",     "Additive",   "Vocoder+Additive",     "Noise",
                                              "Tuned Noise", "Tuned Comb", "Vocoder Input Carrier"};
     editor()->createMenu(editor()->vocoderModeMenu, 259, 143, 104, 110, 9.99f, 7, MODES, true, 0, 0, 0, 0, 0,
@@ -243,7 +243,7 @@ TEST_F(EditorTest, ResumeSelectsMenuEntriesAndShowsTheA4Preference) {
 }
 
 TEST_F(EditorTest, TheEditedControlIsTheFirstRegisteredOneOfItsTag) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     TKnob*& first = editor()->vocKnobs[0];
     TKnob*& other = editor()->vocKnobs[1];
     editor()->createKnob(first, 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);
@@ -270,7 +270,7 @@ class HoverTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        ASSERT_TRUE(openEditor());
+        ASSERT_TRUE(openBare());
         uEditor* e = editor();
         e->createReadout(e->nameReadout, EDITOR_ONLY_TAG, 656, 27, 184, 15, "Veltrum", true, 0, 1, 0, 2, 0,
                          2);
@@ -365,7 +365,7 @@ TEST_F(HoverTest, TheHoveredKnobsTooltipFollowsItsValue) {
 }
 
 TEST_F(EditorTest, TunedModesBypassTheBandCountAndBandVariableMenus) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     static constexpr const char* ENTRIES[8] = {"4", "8", "12", "16", "20", "24", "28", "32"};
     editor()->createMenu(editor()->bandCountMenu, 260, 143, 127, 110, 9.99f, 8, ENTRIES, true, 0, 0, 0, 0, 0,
                          0);
@@ -380,7 +380,7 @@ TEST_F(EditorTest, TunedModesBypassTheBandCountAndBandVariableMenus) {
 }
 
 TEST_F(EditorTest, TheGoToEditedButtonShowsTheEditStateFromTheFirstTick) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     editor()->createKickButton(editor()->goToEditedButton, 271, 27, editor()->getEditorBitmap(10012), 0, 0, 0,
                                0, 0, 0);
     tick(50);
@@ -392,7 +392,7 @@ TEST_F(EditorTest, TheGoToEditedButtonShowsTheEditStateFromTheFirstTick) {
 }
 
 TEST_F(EditorTest, TheXYRefreshMarksThePadOnlyOnItsPagesOfTheFront) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     editor()->xyDisplay = new TXYDisplay(CRect(0, 0, 200, 200), editor(), 0);
     for (const auto& [side, page, dirty] :
          {std::tuple{0, 1, true}, {0, 0, true}, {0, 2, false}, {2, 1, false}}) {
@@ -408,7 +408,7 @@ TEST_F(EditorTest, TheXYRefreshMarksThePadOnlyOnItsPagesOfTheFront) {
 }
 
 TEST_F(EditorTest, MetersTakeTheSixLevelsInOrder) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     for (int i = 0; i < 6; ++i)
         editor()->vuMeters[i] = new TVu(CRect(7 * i, 0, 7 * i + 7, 54), editor());
     editor()->setVU(0.25f, 0.5f, 0.75f, 1.0f, 0.0f, 0.5f);
@@ -420,7 +420,7 @@ TEST_F(EditorTest, MetersTakeTheSixLevelsInOrder) {
 }
 
 TEST_F(EditorTest, ModulationRingsFollowTheModeTheLockAndThePage) {
-    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openBare());
     uEditor* e = editor();
     e->createKnob(e->frontKnobs[0], 1, 433, 25, 10021, 0, 0, 0, 0, 0, 0);
     e->createKnob(e->vocKnobs[0], 9, 13, 31, 10021, 0, 0, 0, 0, 0, 0);

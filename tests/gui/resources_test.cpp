@@ -259,3 +259,153 @@ TEST_F(ResourceImages, WidgetsRenderedThroughTheKitShowTheirImages) {
         b->forget();
     frame->close();
 }
+
+// --- Backgrounds --------------------------------------------------------------------------------
+
+#include "backgrounds.h"
+#include "keyboard.h"
+
+namespace {
+struct Background {
+    int base, width, height; // at 100 %
+};
+const Background kBackgrounds[] = {
+    {10000, 1132, 723}, {10001, 1132, 723}, {10050, 784, 264}, {10051, 784, 264}, {10052, 784, 264},
+    {10053, 784, 264},  {10054, 784, 264},  {10055, 784, 264}, {10056, 784, 264}, {10058, 784, 264},
+    {10060, 838, 87},   {10061, 838, 87},   {10062, 838, 87},  {10063, 838, 87},  {10064, 838, 87},
+    {10065, 838, 87},   {10066, 838, 87},
+};
+const int kUnused[] = {10100, 10101, 10202, 10203, 10204, 10205};
+
+CColor boxColour() {
+    return CColor(static_cast<uint8_t>(artwork::kBoxFill.r * 255 + 0.5), static_cast<uint8_t>(artwork::kBoxFill.g * 255 + 0.5),
+                  static_cast<uint8_t>(artwork::kBoxFill.b * 255 + 0.5), 255);
+}
+
+// Pixels that differ between two images inside a rectangle.
+int differing(CBitmap* a, CBitmap* b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            CColor p, q;
+            a->getPixel(x, y, p);
+            b->getPixel(x, y, q);
+            n += p != q;
+        }
+    return n;
+}
+} // namespace
+
+TEST_F(ResourceImages, BackgroundsAreOpaqueAtTheirScaledSizes) {
+    for (int s = 0; s < 4; ++s) {
+        for (const Background& bg : kBackgrounds) {
+            Loaded img(bg.base + 1000 * s);
+            ASSERT_TRUE(img.b->isLoaded()) << bg.base + 1000 * s;
+            EXPECT_EQ(img.b->getWidth(), scaled(bg.width, s)) << bg.base + 1000 * s;
+            EXPECT_EQ(img.b->getHeight(), scaled(bg.height, s)) << bg.base + 1000 * s;
+            for (int y : {0, scaled(bg.height, s) / 2, scaled(bg.height, s) - 1})
+                for (int x : {0, scaled(bg.width, s) / 3, scaled(bg.width, s) - 1}) {
+                    CColor p;
+                    img.b->getPixel(x, y, p);
+                    EXPECT_EQ(p.alpha, 255) << bg.base + 1000 * s << " at " << x << "," << y;
+                }
+        }
+        // The logo: two states of 176 x 40, the pressed one different.
+        Loaded logo(10002 + 1000 * s);
+        EXPECT_EQ(logo.b->getWidth(), scaled(176, s));
+        EXPECT_EQ(logo.b->getHeight(), scaled(80, s));
+        const int h = scaled(80, s) / 2;
+        EXPECT_FALSE(sameFrame(logo.b, 0, 0, 0, h, scaled(176, s), h));
+        // The images no view draws: small and fully transparent.
+        for (int base : kUnused) {
+            Loaded img(base + 1000 * s);
+            ASSERT_TRUE(img.b->isLoaded()) << base + 1000 * s;
+            EXPECT_EQ(img.b->getWidth(), scaled(8, s));
+            EXPECT_EQ(img.b->getHeight(), scaled(8, s));
+            for (int y = 0; y < scaled(8, s); ++y)
+                for (int x = 0; x < scaled(8, s); ++x) {
+                    CColor p;
+                    img.b->getPixel(x, y, p);
+                    EXPECT_EQ(p.alpha, 0);
+                }
+        }
+    }
+}
+
+TEST_F(ResourceImages, BoxesAreFlatAndLabelsKeepClearOfEveryControl) {
+    const CColor fill = boxColour();
+    for (int s = 0; s < 4; ++s)
+        for (const Background& bg : kBackgrounds) {
+            const int id = bg.base + 1000 * s;
+            const artwork::BackgroundLayout layout = artwork::backgroundLayout(bg.base, s);
+            Loaded img(id);
+            const int w = static_cast<int>(img.b->getWidth()), h = static_cast<int>(img.b->getHeight());
+            for (const artwork::PixelRect& box : layout.boxes) {
+                ASSERT_TRUE(box.inside(w, h)) << id;
+                int off = 0;
+                for (int y = box.y; y < box.y + box.h; ++y)
+                    for (int x = box.x; x < box.x + box.w; ++x) {
+                        CColor p;
+                        img.b->getPixel(x, y, p);
+                        off += p != fill;
+                    }
+                EXPECT_EQ(off, 0) << id << ": box at " << box.x << "," << box.y;
+            }
+            ASSERT_EQ(layout.labels.size(), layout.labelTexts.size());
+            for (size_t i = 0; i < layout.labels.size(); ++i) {
+                const artwork::PixelRect& a = layout.labels[i];
+                const std::string& text = layout.labelTexts[i];
+                EXPECT_TRUE(a.inside(w, h)) << id << ": \"" << text << "\" is clipped";
+                for (size_t j = i + 1; j < layout.labels.size(); ++j)
+                    EXPECT_FALSE(a.intersects(layout.labels[j]))
+                        << id << ": \"" << text << "\" overlaps \"" << layout.labelTexts[j] << "\"";
+                for (const artwork::PixelRect& c : layout.controls)
+                    EXPECT_FALSE(a.intersects(c)) << id << ": \"" << text << "\" lies under a control at " << c.x
+                                                  << "," << c.y;
+            }
+        }
+}
+
+TEST_F(ResourceImages, TheFrontShowsTheUnpressedKeyboardWhereTheKeyboardLies) {
+    for (int s = 0; s < 4; ++s) {
+        const int w = scaled(840, s), h = scaled(61, s);
+        cairo_surface_t* keys = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        artwork::paintKeyboard(keys, 0, 0, kScale[s], false);
+        cairo_surface_flush(keys);
+        const unsigned char* data = cairo_image_surface_get_data(keys);
+        const int stride = cairo_image_surface_get_stride(keys);
+        Loaded front(10000 + 1000 * s);
+        const int x0 = scaled(282, s), y0 = scaled(648, s);
+        int keyPixels = 0, wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                if ((px >> 24) == 0) continue; // between keys
+                ++keyPixels;
+                CColor got;
+                front.b->getPixel(x0 + x, y0 + y, got);
+                wrong += got != CColor((px >> 16) & 255, (px >> 8) & 255, px & 255, 255);
+            }
+        cairo_surface_destroy(keys);
+        EXPECT_GT(keyPixels, w * h * 9 / 10) << s;
+        EXPECT_EQ(wrong, 0) << s;
+    }
+}
+
+TEST_F(ResourceImages, VariantsDifferWhereTheirControlsAreBypassed) {
+    for (int s = 0; s < 4; ++s) {
+        // Additive with and without keyboard tracking: the same follower and modulator, another carrier.
+        Loaded fixed(10061 + 1000 * s), tracked(10066 + 1000 * s);
+        EXPECT_EQ(differing(fixed.b, tracked.b, 0, 0, scaled(590, s), scaled(87, s)), 0);
+        EXPECT_GT(differing(fixed.b, tracked.b, scaled(590, s), 0, scaled(248, s), scaled(87, s)), 0);
+        // The oscillator page: all active, all bypassed, the oscillator's own parts bypassed.
+        Loaded active(10051 + 1000 * s), bypassed(10055 + 1000 * s), tuned(10056 + 1000 * s);
+        const int w = scaled(784, s), top = scaled(100, s), h = scaled(264, s);
+        EXPECT_EQ(differing(active.b, tuned.b, 0, 0, w, top), 0) << "envelopes stay active";
+        EXPECT_EQ(differing(active.b, tuned.b, scaled(438, s), top, w - scaled(438, s), h - top), 0)
+            << "the LFOs stay active";
+        EXPECT_GT(differing(active.b, tuned.b, 0, top, scaled(430, s), h - top), 0);
+        EXPECT_GT(differing(active.b, bypassed.b, 0, 0, w, top), 0);
+        EXPECT_GT(differing(active.b, bypassed.b, scaled(438, s), top, w - scaled(438, s), h - top), 0);
+    }
+}
