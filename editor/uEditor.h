@@ -112,8 +112,10 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     virtual void changeFolderDelta(int delta);
     // Loads the sound chosen in preset sub-menu `subMenu` at entry `index`.
     virtual void selectPreset(int subMenu, int index);
-    // Lists the preset folders again (at every opening, before the preset and folder menus are
-    // filled); the first listing returns to the folder and sound remembered from the last session.
+    // Lists the preset folders again; the first listing returns to the folder and sound remembered
+    // from the last session.
+    void listSoundBank();
+    // Lists them and fills the preset sub-menus and the folder menu (at every opening).
     void refreshSoundBank();
     // The current preset folder's name: the folder menu's single entry.
     std::string getPresetFolderName();

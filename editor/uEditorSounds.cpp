@@ -25,7 +25,7 @@ constexpr char NO_FOLDER_TEXT[] = "No Preset Folder";
 
 } // namespace
 
-void uEditor::refreshSoundBank() {
+void uEditor::listSoundBank() {
     if (!plugin) return;
     soundBank.scan(factoryBankFolder(), userBankFolder(plugin->bankFolder));
     if (!soundBankListed) {
@@ -35,12 +35,16 @@ void uEditor::refreshSoundBank() {
         loadStringFromPrefs(PRESET_FILE_PREF, file, PREF_TEXT_SIZE);
         if (!folder.empty()) soundBank.selectByPath(folder, file);
     }
+}
+
+void uEditor::refreshSoundBank() {
+    listSoundBank();
     fillPresetSubMenus();
     updateFolderMenu();
 }
 
 std::string uEditor::getPresetFolderName() {
-    if (!soundBankListed) refreshSoundBank();
+    if (!soundBankListed) listSoundBank();
     const TSoundFolder* folder = soundBank.getFolder();
     return folder ? folder->name : NO_FOLDER_TEXT;
 }
