@@ -106,7 +106,7 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         const float v = defaultValues[tag];
         currentValues[tag] = v;
-        programRecord.values[tag] = v;
+        storeRecordValue(programRecord, tag, v);
         bankRecord.values[tag] = v;
         tempProgramRecord.values[tag] = v;
         singleBankRecord.values[tag] = v;
@@ -315,7 +315,16 @@ void APlugin::controlBlockA() {
     followModesAndBandTable();
     followModeFlags();
     followGroups();
+    followVoiceModes();
+    followOscillatorAndLfoSwitches();
+    followOutputFilterSwitches();
+    routeModSlots();
+    followFollowerAndFxSwitches();
+}
 
+// Every 128 samples: a change of play, portamento or chord mode stops every voice (not during a replay of
+// stored notes); then the modes and the chord's voice layout are cached.
+void APlugin::followVoiceModes() {
     const int play = getPlayMode();
     const int portamento = getPortamentoMode();
     const int chord = getChordMode();
@@ -330,11 +339,6 @@ void APlugin::controlBlockA() {
     chordMode = chord;
     subVoicesPerNote = UNISON_VOICES[chord];
     usableVoices = NUMBER_OF_UNISON_VOICES[chord];
-
-    followOscillatorAndLfoSwitches();
-    followOutputFilterSwitches();
-    routeModSlots();
-    followFollowerAndFxSwitches();
 }
 
 // Every 16 samples: host follow-up, level laws, global LFO and envelope set-up, XY.

@@ -231,6 +231,8 @@ class APlugin : public AudioEffectX {
     void controlBlockD();
     void controlBlockE();
     void followModesAndBandTable();
+    void followModeChangeBeforeNote();
+    void followVoiceModes();
     void followGroups();
     void followOscillatorAndLfoSwitches();
     void routeModSlots();
@@ -473,7 +475,7 @@ class APlugin : public AudioEffectX {
 
     // Caches refreshed by control block A.
     bool bypassOn = false, muteDryOn = false, muteWetOn = false;
-    int appliedVocoderMode = 0;
+    TRelaxed<int> appliedVocoderMode{0};  // also read by the editor (getAdditiveTracked)
     int cachedPlayMode = 0, cachedPortamentoMode = 0, cachedChordMode = 0;
 
     // ===== Voices ======================================================================================
@@ -664,7 +666,7 @@ class APlugin : public AudioEffectX {
     uint8_t groupMembership[NUM_BAND_GROUPS][NUM_BANDS_MAX] = {};
 
     // Caches refreshed every 128 samples (the band count also by setProgram).
-    int vocoderBandCount = 16;
+    TRelaxed<int> vocoderBandCount{16};  // also read by the band display (getVocoderVol)
     int bandRows = 4;  // n / 4
     float inverseBandSpan = 1.0f / 15.0f;  // 1 / (n - 1)
     float bandLevel = 0.5f;                // 1 / sqrt(n / 4)
@@ -803,13 +805,15 @@ class APlugin : public AudioEffectX {
     void setupFollower();
     void initializeFx();
     void clearFxPhases();
+    // Silences one stage of the effects chain (FX_CHORUS .. FX_REVERB).
+    void resetFxStage(int fx);
     float getTempoSyncedSpeed(float value);
 
     // Output stage: level laws (every 16 samples) and gains (every 4), left and right.
     float dryGain = 0.0f, wetGain = 0.0f, boostGain = 0.0f;
     float mainGainL = 1.0f, mainGainR = 1.0f;
     float dryGainL = 0.0f, dryGainR = 0.0f;
-    float wetGainL = 0.0f, wetGainR = 0.0f;
+    TRelaxed<float> wetGainL{0.0f}, wetGainR{0.0f};  // also read by the band display (getBandVol)
 
     // Output high-pass and low-pass: switches, coefficient and damping, state per channel.
     struct TSvfState {
@@ -855,17 +859,22 @@ class APlugin : public AudioEffectX {
     uint32_t flangerPhase = 0, flangerIncrement = 0;
     float flangerLength = 44.0f, flangerWidth = 0.0f, flangerFeedback = 0.0f, flangerPan = 0.0f;
 
-    // Phaser: three all-pass stages per channel with shared coefficients (b0 = a2, b1 = a1, b2 = 1).
+    // Phaser: three second-order all-pass stages per channel with shared coefficients, each stage a
+    // normalised lattice of two rotations (reflection coefficients k1, k2 and their complements
+    // c = sqrt(1 - k^2)), so coefficients may move at any speed without the stages gaining energy.
     static constexpr int PHASER_RING_SIZE = 16384;
     static constexpr int PHASER_RING_DELAY = 65;
     uint32_t phaserPhase = 0, phaserIncrement = 0;
     float phaserPitch = 0.0f, phaserFeedback = 0.0f, phaserWidth = 0.0f, phaserPan = 0.0f;
-    float phaserA1 = 0.0f, phaserA2 = 0.0f;
+    struct TAllpassLattice {
+        float k1 = 0.0f, c1 = 1.0f, k2 = 0.0f, c2 = 1.0f;
+    };
+    TAllpassLattice phaserLattice;
     float phaserDelayRing[PHASER_RING_SIZE] = {};
 
     // Per-sample filter states of the chain, cleared together.
     struct TAllpassStage {
-        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        float inner = 0.0f, outer = 0.0f;  // delayed outputs of the inner and outer rotation
     };
     struct TFxState {
         float chorusLowpass[2] = {}, chorusHighpass[2] = {};

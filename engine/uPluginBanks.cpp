@@ -175,6 +175,7 @@ void APlugin::dispatchMidi(const VstMidiEvent& event) {
     switch (status) {
     case 0x90:
         if (value > 0) {
+            followModeChangeBeforeNote();
             noteDown(key, value);
             break;
         }

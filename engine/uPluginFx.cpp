@@ -44,13 +44,31 @@ float limiterGain(float& envelope, float left, float right) {
     return envelope > 0.9f ? 0.9f / envelope : 1.0f;
 }
 
-// One all-pass stage with b0 = a2, b1 = a1, b2 = 1.
-float allpass(APlugin::TAllpassStage& s, float x, float a1, float a2) {
-    const float y = a2 * x + a1 * s.x1 + s.x2 - a1 * s.y1 - a2 * s.y2 + 1e-15f;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
+// Far above any signal the chain carries; holds a stage whatever its input does.
+constexpr float PHASER_STATE_LIMIT = 1000.0f;
+
+// Limits to -PHASER_STATE_LIMIT..PHASER_STATE_LIMIT; NaN gives 0.
+float limitState(float x) {
+    if (std::isnan(x)) return 0.0f;
+    return x > PHASER_STATE_LIMIT ? PHASER_STATE_LIMIT : (x < -PHASER_STATE_LIMIT ? -PHASER_STATE_LIMIT : x);
+}
+
+// The lattice of the all-pass (a2 + a1 z^-1 + z^-2) / (1 + a1 z^-1 + a2 z^-2): k2 = a2, k1 = a1 / (1 + a2).
+APlugin::TAllpassLattice allpassLattice(float a1, float a2) {
+    APlugin::TAllpassLattice k;
+    k.k2 = a2;
+    k.k1 = a1 / (1.0f + a2);
+    k.c2 = std::sqrt(std::fmax(0.0f, 1.0f - k.k2 * k.k2));
+    k.c1 = std::sqrt(std::fmax(0.0f, 1.0f - k.k1 * k.k1));
+    return k;
+}
+
+// One second-order all-pass stage: an outer and an inner rotation around two delayed states.
+float allpass(APlugin::TAllpassStage& s, float x, const APlugin::TAllpassLattice& k) {
+    const float f = k.c2 * x - k.k2 * s.outer;
+    const float y = k.k2 * x + k.c2 * s.outer + 1e-15f;
+    s.outer = limitState(k.k1 * f + k.c1 * s.inner + 1e-15f);
+    s.inner = limitState(k.c1 * f - k.k1 * s.inner + 1e-15f);
     return y;
 }
 
@@ -79,6 +97,37 @@ void APlugin::initializeFx() {
     flangerDelay.init(sampleRate);
     delayLine.init(sampleRate);
     reverb.mute();
+}
+
+// Silences one stage of the chain: its filter states, rings and delay or reverb lines; settings stay.
+void APlugin::resetFxStage(int fx) {
+    switch (fx) {
+    case FX_CHORUS:
+        for (int c = 0; c < 2; ++c) fxState.chorusLowpass[c] = fxState.chorusHighpass[c] = 0.0f;
+        chorusDelay.silence();
+        break;
+    case FX_FLANGER:
+        for (float& h : fxState.flangerHighpass) h = 0.0f;
+        fxState.flangerEnvelope = 0.0f;
+        flangerDelay.silence();
+        break;
+    case FX_PHASER:
+        for (auto& channel : fxState.phaserStage)
+            for (auto& stage : channel) stage = TAllpassStage{};
+        for (int c = 0; c < 2; ++c) fxState.phaserLastOut[c] = fxState.phaserHighpass[c] = 0.0f;
+        fxState.phaserEnvelope = 0.0f;
+        std::memset(phaserDelayRing, 0, sizeof(phaserDelayRing));
+        break;
+    case FX_DELAY:
+        delayLine.silence();
+        break;
+    case FX_REVERB:
+        reverb.mute();
+        std::memset(reverbPreDelayRing, 0, sizeof(reverbPreDelayRing));
+        break;
+    default:
+        break;
+    }
 }
 
 // Control-rate set-up of every effect that is on: smoothed mixes, lengths, rates, feedback, reverb shape.
@@ -161,6 +210,21 @@ void APlugin::doFX() {
     if (fxBypass) return;
     const uint32_t counter = fxSampleCounter;
     float d[2];
+    for (float& x : fxIn)
+        if (!std::isfinite(x)) x = 0.0f;
+    // A stage whose result is not finite starts again from silence, and the chain goes on with its input,
+    // so one bad value never silences the chain for good.
+    float stageIn[2];
+    auto enter = [&] {
+        stageIn[0] = fxIn[0];
+        stageIn[1] = fxIn[1];
+    };
+    auto leave = [&](int fx) {
+        if (std::isfinite(fxIn[0]) && std::isfinite(fxIn[1])) return;
+        resetFxStage(fx);
+        fxIn[0] = stageIn[0];
+        fxIn[1] = stageIn[1];
+    };
 
     // The modulated effects' tail: pan by q, high-pass, limit, and mix over the chain's signal.
     auto panFilterAndMix = [&](float q, float* highpass, float& envelope, int mix) {
@@ -175,6 +239,7 @@ void APlugin::doFX() {
     };
 
     if (chorusOn) {
+        enter();
         for (int k = 0; k < 2; ++k) chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
         const float u1 = unipolarSineTable[chorusPhase[0] >> 8];
         const float u2 = unipolarSineTable[chorusPhase[1] >> 8];
@@ -188,9 +253,11 @@ void APlugin::doFX() {
             hp = chorusHighpassInv * hp + chorusHighpassCoef * lp + 1e-15f;
             fxIn[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, fxIn[c]);
         }
+        leave(FX_CHORUS);
     }
 
     if (flangerOn) {
+        enter();
         flangerPhase = (flangerPhase + flangerIncrement) & PHASE_MASK;
         const uint32_t i = flangerPhase >> 8;
         flangerDelay.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength +
@@ -198,9 +265,11 @@ void APlugin::doFX() {
         flangerDelay.process(fxIn[0], fxIn[1], d[0], d[1]);
         const float q = flangerPan * sineTable[i] + 0.5f;
         panFilterAndMix(q, fxState.flangerHighpass, fxState.flangerEnvelope, FX_FLANGER);
+        leave(FX_FLANGER);
     }
 
     if (phaserOn) {
+        enter();
         if ((counter & 3) == 0) {
             phaserPhase = (phaserPhase + phaserIncrement) & PHASE_MASK;
             const float bipolar = sineTable[phaserPhase >> 8];
@@ -209,12 +278,12 @@ void APlugin::doFX() {
             f = std::fmin(f, 0.45f * sampleRate);
             const float w = 2.0f * std::numbers::pi_v<float> * f / sampleRate;
             const float alpha = std::sin(w) / 0.6f;
-            phaserA1 = -2.0f * std::cos(w) / (1.0f + alpha);
-            phaserA2 = (1.0f - alpha) / (1.0f + alpha);
+            phaserLattice =
+                allpassLattice(-2.0f * std::cos(w) / (1.0f + alpha), (1.0f - alpha) / (1.0f + alpha));
         }
         for (int c = 0; c < 2; ++c) {
             float y = fxIn[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;
-            for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserA1, phaserA2);
+            for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserLattice);
             fxState.phaserLastOut[c] = y;
             d[c] = y;
         }
@@ -222,14 +291,18 @@ void APlugin::doFX() {
         d[0] = phaserDelayRing[(counter - PHASER_RING_DELAY) & (PHASER_RING_SIZE - 1)];
         const float q = phaserPan * sineTable[phaserPhase >> 8] + 0.5f;
         panFilterAndMix(q, fxState.phaserHighpass, fxState.phaserEnvelope, FX_PHASER);
+        leave(FX_PHASER);
     }
 
     if (delayOn) {
+        enter();
         delayLine.process(fxIn[0], fxIn[1], d[0], d[1]);
         for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_DELAY], d[c], fxIn[c]);
+        leave(FX_DELAY);
     }
 
     if (reverbOn) {
+        enter();
         if ((counter & 15) == 0) {
             const float ms = sampleRate / 1000.0f;
             int distance[4];
@@ -254,6 +327,7 @@ void APlugin::doFX() {
         const float wetR = (o2 + o4) * 0.707f * 0.9f + 1e-15f;
         fxIn[0] = mixLaw(fxMix[FX_REVERB], wetL, fxIn[0]);
         fxIn[1] = mixLaw(fxMix[FX_REVERB], wetR, fxIn[1]);
+        leave(FX_REVERB);
     }
 
     fxOut[0] = fxIn[0];

@@ -112,7 +112,7 @@ void APlugin::selectCarrier() {
 // The band signals of the current mode combined into the stereo pair for the output stage.
 void APlugin::mixVocoderModes() {
     const int mode = appliedVocoderMode;
-    const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
+    const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
     float left = 0.0f, right = 0.0f;
 
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
@@ -172,7 +172,7 @@ void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) 
 void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
-    const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
+    const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
     const float bend = std::exp2(smoothedBend) * a4Ratio;
     const float tune = float(int(getParameter(36) * 72.0f)) - 36.0f;
 
@@ -412,7 +412,7 @@ float APlugin::smoothBar(int i, float x) {
 float APlugin::getVocoderVol(int band) {
     if (unsigned(band) >= unsigned(NUM_BANDS_MAX)) return 0.0f;
     const float level = smoothBar(band, bandFollowers[band]);
-    const int n = std::clamp(vocoderBandCount, 4, NUM_BANDS_MAX);
+    const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
     float peak = 1.0f;
     for (int i = 0; i < n; ++i) peak = std::max(peak, bandDisplayLevels[i]);
     return level / peak;

@@ -230,7 +230,7 @@ void APlugin::setParameter(VstInt32 tag, float value) {
     if (isSwitchTag[tag]) value = value < 0.5f ? 0.0f : 1.0f;
 
     currentValues[tag] = value;
-    programRecord.values[tag] = value;
+    storeRecordValue(programRecord, tag, value);
     editedValues[tag] = value;
 
     if (std::fabs(value - lastSetValues[tag]) > CHANGE_EPSILON) {
@@ -307,8 +307,9 @@ std::string APlugin::getStringFromParamStr(int start, int count, bool fromLive, 
     for (int i = 0; i < count; ++i) {
         const int tag = start + i;
         if (tag < 0 || tag > MAX_TAG) break;
-        const float v = fromTemp ? tempProgramRecord.values[tag]
-                                 : (fromLive ? float(currentValues[tag]) : programRecord.values[tag]);
+        const float v = fromTemp
+                            ? loadRecordValue(tempProgramRecord, tag)
+                            : (fromLive ? float(currentValues[tag]) : loadRecordValue(programRecord, tag));
         const float code = v * TEXT_CHAR_SCALE + 0.1f;
         if (!(code >= 32.0f && code < 127.0f)) break;  // 0 ends the text; so does any non-printable code
         text.push_back(char(int(code)));
@@ -317,15 +318,16 @@ std::string APlugin::getStringFromParamStr(int start, int count, bool fromLive, 
 }
 
 void APlugin::setStringFromParam(const std::string& text, int start, int count, bool toTemp) {
-    float* values = toTemp ? tempProgramRecord.values : programRecord.values;
+    ProgramRecord& record = toTemp ? tempProgramRecord : programRecord;
     if (start < 0) return;
     if (start + count > NUM_PARAMETERS) count = NUM_PARAMETERS - start;
     if (count < 1) return;
-    for (int i = 0; i < count; ++i) values[start + i] = 0.0f;
+    for (int i = 0; i < count; ++i) storeRecordValue(record, start + i, 0.0f);
     const int n = int(text.size()) < count ? int(text.size()) : count - 1;
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[size_t(i)]);
-        values[start + i] = (c < 32 || c >= 128) ? 0.0f : (float(c) + 0.5f) / TEXT_CHAR_SCALE;
+        storeRecordValue(record, start + i,
+                         (c < 32 || c >= 128) ? 0.0f : (float(c) + 0.5f) / TEXT_CHAR_SCALE);
     }
 }
 

@@ -34,22 +34,20 @@ void APlugin::setProgram(VstInt32 index) {
     if (index != 0) return;
     curProgram = 0;
 
-    float* values = programRecord.values;
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
-        if (!std::isfinite(values[tag])) values[tag] = defaultValues[tag];
-        if (isSwitchTag[tag]) values[tag] = values[tag] < 0.5f ? 0.0f : 1.0f;
-    }
-
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
-        editedValues[tag] = values[tag];
-        lastSetValues[tag] = values[tag];
-        originalValues[tag] = values[tag];
-        midiCaptureValues[tag] = values[tag];
+        float v = loadRecordValue(programRecord, tag);
+        if (!std::isfinite(v)) v = defaultValues[tag];
+        if (isSwitchTag[tag]) v = v < 0.5f ? 0.0f : 1.0f;
+        storeRecordValue(programRecord, tag, v);
+        editedValues[tag] = v;
+        lastSetValues[tag] = v;
+        originalValues[tag] = v;
+        midiCaptureValues[tag] = v;
         midiCaptureFlags[tag] = 0;
     }
 
     // The setter writes the record too; read each value before it does.
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, values[tag]);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, loadRecordValue(programRecord, tag));
     clearHostTransport();
 
     vocoderBandCount = getNumberOfVocoderBands();
@@ -60,7 +58,7 @@ void APlugin::setProgram(VstInt32 index) {
     centreXYPosition();
     setXYUndo(true);
     if (getXYRecordMode() == XY_RECORD) {
-        values[TAG_XY_RECORD_MODE] = 0.0f;
+        storeRecordValue(programRecord, TAG_XY_RECORD_MODE, 0.0f);
         editedValues[TAG_XY_RECORD_MODE] = 0.0f;
         currentValues[TAG_XY_RECORD_MODE] = 0.0f;
         originalValues[TAG_XY_RECORD_MODE] = 0.0f;
@@ -131,7 +129,7 @@ void APlugin::applyCompareValues(const TRelaxed<float>* values) {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         const float v = values[tag];
         currentValues[tag] = v;
-        programRecord.values[tag] = v;
+        storeRecordValue(programRecord, tag, v);
     }
 }
 
@@ -140,7 +138,7 @@ void APlugin::defaultProgram() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         if (tag >= DEFAULT_KEEPS_FIRST && tag <= DEFAULT_KEEPS_LAST) continue;
         currentValues[tag] = defaultValues[tag];
-        programRecord.values[tag] = defaultValues[tag];
+        storeRecordValue(programRecord, tag, defaultValues[tag]);
     }
     editChanged = 1;
     if (isEditorOpen()) pluginEditor->resume();
@@ -183,7 +181,7 @@ ProgramRecord* APlugin::chunkRecord(bool isPreset) {
 VstInt32 APlugin::getChunk(void** data, bool isPreset) {
     ProgramRecord* record = chunkRecord(isPreset);
     if (!record || !data) return 0;
-    std::memcpy(record->values, programRecord.values, sizeof(record->values));
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) record->values[tag] = loadRecordValue(programRecord, tag);
     copyName(record->name, programRecord.name);
     *data = record;
     return VstInt32(sizeof(ProgramRecord));
@@ -193,7 +191,7 @@ VstInt32 APlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     ProgramRecord* record = chunkRecord(isPreset);
     if (!record || !data || byteSize < VstInt32(sizeof(ProgramRecord))) return 1;
     std::memcpy(record, data, sizeof(ProgramRecord));
-    std::memcpy(programRecord.values, record->values, sizeof(programRecord.values));
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, record->values[tag]);
     copyName(programRecord.name, record->name);
     setProgram(0);
     return 1;

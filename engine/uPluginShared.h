@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 constexpr int NUM_PARAMETERS = 2048;
@@ -51,6 +52,17 @@ struct ProgramRecord {
     char name[32];
 };
 static_assert(sizeof(ProgramRecord) == 8224, "ProgramRecord is 2048 floats and a 32-byte name");
+
+// The live program record's values cross threads (the setter runs on the render thread too, the host's
+// state calls on the main thread), so they are read and written as relaxed atomics in place: the record
+// stays the plain chunk layout.
+static_assert(std::atomic_ref<float>::required_alignment <= alignof(float));
+inline float loadRecordValue(const ProgramRecord& record, int tag) {
+    return std::atomic_ref<float>(const_cast<float&>(record.values[tag])).load(std::memory_order_relaxed);
+}
+inline void storeRecordValue(ProgramRecord& record, int tag, float value) {
+    std::atomic_ref<float>(record.values[tag]).store(value, std::memory_order_relaxed);
+}
 
 constexpr std::array<int32_t, 8> VOCODER_BANDS = {4, 8, 12, 16, 20, 24, 28, 32};
 

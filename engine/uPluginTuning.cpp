@@ -18,6 +18,8 @@ constexpr char EXACT_HEADER[] = "[Exac";
 constexpr char TUNING_HEADER[] = "[Tuni";
 constexpr char NOTE_PREFIX[] = "note";
 constexpr int NOTE_NUMBER_OFFSET = 5; // "note", one separator, then the number
+// Cents beyond this, more than 256 semitones from note 0, mark a damaged line.
+constexpr double MAX_TUNING_CENTS = 25600.0;
 
 using LineStore = char[APlugin::TUNING_LINE_SIZE];
 
@@ -46,7 +48,7 @@ void readNoteLine(char* line, float* table) {
     const long n = readCLong(number, found);
     if (n < 0 || n >= NOTE_COUNT) return;
     const double c = readCDouble(cents, found);
-    if (!std::isfinite(c)) return;
+    if (!(std::fabs(c) <= MAX_TUNING_CENTS)) return;
     table[n] = float(c / 100.0);
 }
 
@@ -58,9 +60,16 @@ bool readTuningFile(const char* path, float* table, LineStore* lines) {
     if (file == nullptr) return false;
 
     int count = 0, exact = -1, tuning = -1;
+    bool cut[APlugin::TUNING_MAX_LINES] = {};  // the line goes on beyond this piece
     while (count < APlugin::TUNING_MAX_LINES && std::fgets(lines[count], APlugin::TUNING_LINE_SIZE, file)) {
         if (beginsWith(lines[count], EXACT_HEADER)) exact = count;
         if (beginsWith(lines[count], TUNING_HEADER)) tuning = count;
+        const size_t len = std::strlen(lines[count]);
+        if (len == size_t(APlugin::TUNING_LINE_SIZE - 1) && lines[count][len - 1] != '\n') {
+            const int next = std::fgetc(file);
+            cut[count] = next != EOF;
+            if (next != EOF) std::ungetc(next, file);
+        }
         ++count;
     }
     std::fclose(file);
@@ -69,7 +78,8 @@ bool readTuningFile(const char* path, float* table, LineStore* lines) {
     for (int i = (exact >= 0 ? exact : tuning) + 1; i < count; ++i) {
         char* line = lines[i];
         if (line[0] == ';') break;
-        if (!beginsWith(line, NOTE_PREFIX)) continue;
+        // A note line longer than a piece is damaged: its cents would be read from a cut number.
+        if (!beginsWith(line, NOTE_PREFIX) || cut[i]) continue;
         size_t len = std::strlen(line);
         while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r'))
             line[--len] = 0;

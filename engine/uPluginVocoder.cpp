@@ -101,6 +101,19 @@ void APlugin::followModesAndBandTable() {
     }
 }
 
+// A vocoder mode, band count, play, portamento or chord mode set since the last 128-sample block takes
+// effect before a note that follows it, so that block's reset (which stops every voice) cannot silence
+// the note.
+void APlugin::followModeChangeBeforeNote() {
+    if (getVocoderMode() != appliedVocoderMode || getNumberOfVocoderBands() != vocoderBandCount) {
+        followModesAndBandTable();
+        followModeFlags();
+    }
+    if (getPlayMode() != cachedPlayMode || getPortamentoMode() != cachedPortamentoMode ||
+        getChordMode() != cachedChordMode)
+        followVoiceModes();
+}
+
 // Every 128 samples: membership of the 32 bands in the 4 groups.
 void APlugin::followGroups() {
     for (int g = 0; g < NUM_BAND_GROUPS; ++g)
@@ -137,7 +150,8 @@ void APlugin::updateBandCoefficients() {
     const float trackedModulatorBase = 55.0f * std::exp2(5.0f * cm);
     const float trackedCarrierBase = 55.0f * std::exp2(5.0f * cc);
 
-    for (int i = 0; i < vocoderBandCount; ++i) {
+    const int bandCount = vocoderBandCount;
+    for (int i = 0; i < bandCount; ++i) {
         float groupGain = 1.0f, groupPan = 0.0f, groupModShift = 0.0f, groupCarShift = D(D_CARRIER_SHIFT);
         for (int g = 0; g < NUM_BAND_GROUPS; ++g) {
             if (!groupMembership[g][i]) continue;
@@ -197,7 +211,8 @@ void APlugin::runFilterBank() {
     const float* q = bankDamping.lane;
     const float* k = bankSaturation.lane;
     const float* eps = bankOffset.lane;
-    for (int i = 0; i < vocoderBandCount; ++i) {
+    const int bandCount = vocoderBandCount;
+    for (int i = 0; i < bandCount; ++i) {
         TBandFilter& f = bandFilters[i];
         float y[NUM_LANES] = {};
         for (int s = 0; s < 2; ++s) {
@@ -234,7 +249,8 @@ void APlugin::followBand(TRelaxed<float>& envelope, float& hold, float x) const 
 // Every 4 samples in the bank modes: the level of each band's modulator, left and right.
 void APlugin::runBandFollowers() {
     if (!bankOn || (sampleCounter & 3) != 0) return;
-    for (int i = 0; i < vocoderBandCount; ++i) {
+    const int bandCount = vocoderBandCount;
+    for (int i = 0; i < bandCount; ++i) {
         followBand(bandFollowers[i], followerHold[0][i],
                    std::fabs(bandOutput[LANE_MODULATOR_LEFT][i]) + DENORMAL_OFFSET);
         followBand(bandFollowers[NUM_BANDS_MAX + i], followerHold[1][i],
@@ -273,7 +289,8 @@ void APlugin::initializeVocoderFilters() {
     std::memset(additivePhase, 0, sizeof(additivePhase));
     std::memset(additiveIncrement, 0, sizeof(additiveIncrement));
     std::memset(additiveFactor, 0, sizeof(additiveFactor));
-    for (int i = 0; i < vocoderBandCount; ++i) {
+    const int bandCount = vocoderBandCount;
+    for (int i = 0; i < bandCount; ++i) {
         bandGain[i] = 1.0f;
         bandPan[i] = 0.0f;
         modulatorShift[i] = 0.0f;

@@ -74,6 +74,7 @@ AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AU
     std::memset(midiEventList.get(), 0, sizeof(MidiEventList));
     midiEvents = std::make_unique<VstMidiEvent[]>(kMidiListSize);
     std::memset(midiEvents.get(), 0, sizeof(VstMidiEvent) * kMidiListSize);
+    carriedMidi = std::make_unique<VstMidiEvent[]>(kMidiListSize);
     std::memset(&renderTimeStamp, 0, sizeof renderTimeStamp);
     timeInfo = VstTimeInfo{};
 

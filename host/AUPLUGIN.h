@@ -106,7 +106,10 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     void gatherInputs(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames);
     void gatherOutputs(UInt32 offset, UInt32 frames);
     VstInt32 takeMidi(UInt32 frames);
-    void handOverMidi(VstInt32 taken, UInt32 offset, UInt32 frames, bool lastPiece);
+    VstInt32 dueSample(VstInt32 k) const;
+    UInt32 midiPiece(VstInt32 taken, VstInt32 next, UInt32 offset, UInt32 room) const;
+    VstInt32 handOverMidi(VstInt32 taken, VstInt32 next, UInt32 offset, UInt32 frames, bool lastPiece);
+    void carryMidi(VstInt32 taken, VstInt32 next);
     void resizeChannelBuffers(UInt32 frames);
     CFStringRef makeParamName(VstInt32 index);
 
@@ -139,5 +142,11 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     std::unique_ptr<MidiEventList> midiEventList;
     void* editorView = nullptr;
     std::unique_ptr<VstMidiEvent[]> midiEvents;
+    // The taken messages in the order the engine plays them: by due sample, then by arrival.
+    uint16_t midiOrder[kMidiListSize] = {};
+    // Messages of the last sample of a slice beyond what the engine's queue holds, played at the start of
+    // the next slice.
+    std::unique_ptr<VstMidiEvent[]> carriedMidi;
+    VstInt32 carriedMidiCount = 0;
     TMidiQueue<kMidiListSize> midiQueue;
 };

@@ -76,7 +76,8 @@ VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32
     switch (opcode) {
     case audioMasterAutomate:
         if (wrapper != nullptr && wrapper->isValidIndex(index)) {
-            wrapper->Globals()->SetParameter(AudioUnitParameterID(index), opt);
+            // A value the engine cannot take is stored as the engine stores it.
+            wrapper->Globals()->SetParameter(AudioUnitParameterID(index), std::isfinite(opt) ? opt : 0.0f);
             wrapper->notifyParameterEvent(kAudioUnitEvent_ParameterValueChange, index);
         }
         return 1;

@@ -1,4 +1,5 @@
 // The render path and the MIDI hand-over.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,24 +26,23 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
     const UInt32 maxFrames = GetMaxFramesPerSlice();
     if (frames > maxFrames) std::fputs("Render - *** SLICE TOO LARGE ***\n", stderr);
 
-    // A slice longer than the buses' and the silent buffer's room is processed in pieces that fit.
+    renderInProgress = 1;
+    const VstInt32 taken = takeMidi(frames);
+    VstInt32 next = 0;  // the first taken message (in midiOrder) not yet handed over
+
+    // A slice longer than the buses' and the silent buffer's room, or carrying more messages than the
+    // engine's queue holds, is processed in pieces that fit.
     const bool bypass = bypassed.load();
     UInt32 done = 0;
-    bool first = true;
-    VstInt32 taken = 0;
     do {
-        const UInt32 piece = frames - done < maxFrames ? frames - done : maxFrames;
+        const UInt32 room = frames - done < maxFrames ? frames - done : maxFrames;
+        const UInt32 piece = midiPiece(taken, next, done, room);
         AudioTimeStamp pieceTime = timeStamp;
         pieceTime.mSampleTime += done;
         renderTimeStamp = pieceTime;
         gatherInputs(flags, pieceTime, piece);
         gatherOutputs(done, piece);
-        if (first) {
-            renderInProgress = 1;
-            taken = takeMidi(frames);
-            first = false;
-        }
-        handOverMidi(taken, done, piece, done + piece >= frames);
+        next = handOverMidi(taken, next, done, piece, done + piece >= frames);
         if (!bypass) {
             engine->processReplacing(inputs, outputs, VstInt32(piece));
         } else {
@@ -51,6 +51,7 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
         }
         done += piece;
     } while (done < frames);
+    carryMidi(taken, next);
 
     renderInProgress = 0;
     midiEventList->numEvents = 0;
@@ -96,10 +97,14 @@ void AUPLUGIN::gatherOutputs(UInt32 offset, UInt32 frames) {
         if (float* p = channel(list, UInt32(k), offset, frames)) outputs[k] = p;
 }
 
-// Moves the queued messages into the event records, offsets clamped into the slice.
+// Moves the messages carried from the last slice, then the queued ones, into the event records, offsets
+// clamped into the slice, and orders them as the engine plays them.
 VstInt32 AUPLUGIN::takeMidi(UInt32 frames) {
     const VstInt32 last = frames > 0 ? VstInt32(frames - 1) : 0;
     VstInt32 count = 0;
+    for (; count < carriedMidiCount; ++count)
+        midiEvents[count] = carriedMidi[count];
+    carriedMidiCount = 0;
     TMidiMessage m;
     while (count < kMidiListSize && midiQueue.pop(m)) {
         VstMidiEvent& e = midiEvents[count];
@@ -114,23 +119,71 @@ VstInt32 AUPLUGIN::takeMidi(UInt32 frames) {
         e.midiData[2] = char(m.data2);
         ++count;
     }
+    for (VstInt32 k = 0; k < count; ++k)
+        midiOrder[k] = uint16_t(k);
+    std::sort(midiOrder, midiOrder + count, [this](uint16_t a, uint16_t b) {
+        const VstInt32 da = dueSample(a), db = dueSample(b);
+        return da != db ? da < db : a < b;
+    });
     return count;
 }
 
-// Hands the engine the taken messages that fall in the piece [offset, offset + frames), in arrival
-// order and with offsets made relative to the piece; the last piece takes all that remain. A whole
-// slice is one piece. Messages of earlier pieces sit below offset afterwards.
-void AUPLUGIN::handOverMidi(VstInt32 taken, UInt32 offset, UInt32 frames, bool lastPiece) {
+// The sample of the slice at which the engine plays taken message k: a delta d >= 1 plays at the d-th
+// sample (index d - 1), a delta 0 at the first.
+VstInt32 AUPLUGIN::dueSample(VstInt32 k) const {
+    const VstInt32 d = midiEvents[k].deltaFrames;
+    return d > 0 ? d - 1 : 0;
+}
+
+// Frames of the piece from offset: at most room, few enough that the messages due in it fit the engine's
+// queue, and ending where no message is due on its last sample (the engine plays none there), so each
+// message keeps its sample. At least one frame unless room is 0.
+UInt32 AUPLUGIN::midiPiece(VstInt32 taken, VstInt32 next, UInt32 offset, UInt32 room) const {
+    if (room == 0) return 0;
+    VstInt32 end = VstInt32(offset + room);
+    const VstInt32 beyond = next + APlugin::MIDI_QUEUE_CAPACITY;  // the first message that would not fit
+    if (beyond < taken) {
+        const VstInt32 due = dueSample(midiOrder[beyond]);
+        if (due < end) end = due > VstInt32(offset) ? due : VstInt32(offset) + 1;
+    }
+    VstInt32 j = next;  // past the last message due before end
+    while (j < taken && dueSample(midiOrder[j]) < end)
+        ++j;
+    while (end - VstInt32(offset) > 1 && j > next && dueSample(midiOrder[j - 1]) == end - 1) {
+        --end;
+        while (j > next && dueSample(midiOrder[j - 1]) >= end)
+            --j;
+    }
+    return UInt32(end) - offset;
+}
+
+// Hands the engine the taken messages due in the piece [offset, offset + frames), from next on, in the
+// engine's order and with offsets made relative to the piece; the last piece takes all that remain. At
+// most the engine's queue is handed over; messages left over at a piece's first sample play at the next
+// piece's. Returns the first message not handed over.
+VstInt32 AUPLUGIN::handOverMidi(VstInt32 taken, VstInt32 next, UInt32 offset, UInt32 frames, bool lastPiece) {
     const VstInt32 begin = VstInt32(offset), end = VstInt32(offset + frames);
     VstInt32 count = 0;
-    for (VstInt32 k = 0; k < taken; ++k) {
-        VstMidiEvent& e = midiEvents[k];
-        if (e.deltaFrames < begin || (e.deltaFrames >= end && !lastPiece)) continue;
-        e.deltaFrames -= begin;
+    for (; next < taken && count < APlugin::MIDI_QUEUE_CAPACITY; ++next) {
+        const VstInt32 due = dueSample(midiOrder[next]);
+        if (due >= end && !lastPiece) break;
+        VstMidiEvent& e = midiEvents[midiOrder[next]];
+        e.deltaFrames = due >= begin ? due - begin + 1 : 0;
         midiEventList->events[count++] = reinterpret_cast<VstEvent*>(&e);
     }
     midiEventList->numEvents = count;
     aeffect->dispatcher(aeffect, effProcessEvents, 0, 0, midiEventList.get(), 0.0f);
+    return next;
+}
+
+// Keeps the messages no piece could take, in order, for the first sample of the next slice.
+void AUPLUGIN::carryMidi(VstInt32 taken, VstInt32 next) {
+    carriedMidiCount = 0;
+    for (; next < taken; ++next) {
+        VstMidiEvent& e = carriedMidi[carriedMidiCount++];
+        e = midiEvents[midiOrder[next]];
+        e.deltaFrames = 0;
+    }
 }
 
 OSStatus AUPLUGIN::HandleMidiEvent(UInt8 status, UInt8 channel, UInt8 data1, UInt8 data2, UInt32 startFrame) {

@@ -61,8 +61,9 @@ OSStatus AUPLUGIN::SaveState(CFPropertyListRef* outData) {
                 bytes.push_back(record != nullptr ? UInt8(record->name[i]) : 0);
             bytes.push_back(0);
             for (UInt32 i = 0; i < numParams; ++i)
-                putBigEndian(bytes,
-                             record != nullptr && i < UInt32(NUM_PARAMETERS) ? record->values[i] : 0.0f);
+                putBigEndian(bytes, record != nullptr && i < UInt32(NUM_PARAMETERS)
+                                        ? loadRecordValue(*record, VstInt32(i))
+                                        : 0.0f);
         }
         data = CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size()));
         key = "mCompleteData";
@@ -107,7 +108,7 @@ OSStatus AUPLUGIN::RestoreState(CFPropertyListRef plist) {
                 record.name[kNameBytes - 1] = 0;
                 for (UInt32 i = 0; i < numParams && i < UInt32(NUM_PARAMETERS); ++i) {
                     const float v = getBigEndian(values + 4 * size_t(i));
-                    record.values[i] = std::isfinite(v) ? v : engine->defaultValues[i];
+                    storeRecordValue(record, VstInt32(i), std::isfinite(v) ? v : engine->defaultValues[i]);
                 }
             }
         }
@@ -117,7 +118,11 @@ OSStatus AUPLUGIN::RestoreState(CFPropertyListRef plist) {
     if (current != nullptr && engine != nullptr && CFNumberGetValue(current, kCFNumberSInt32Type, &program))
         engine->setProgram(program);
 
-    return AUBase::RestoreState(plist);
+    const OSStatus status = AUBase::RestoreState(plist);
+    // The host-side values restored by the base class may be ones the engine refused (not finite, out of
+    // range); the store answers with what the engine holds.
+    synchronizeParams();
+    return status;
 }
 
 void AUPLUGIN::GetProgramNames() {

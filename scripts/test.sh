@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Release and the address/undefined-behaviour sanitizer build, and runs the tests under both.
+# Builds Release and the address/undefined-behaviour sanitizer build and runs the tests under both, then
+# builds the threaded tests under the thread sanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,3 +20,7 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 echo "== tests (address + undefined sanitizer) =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+echo "== threaded tests (thread sanitizer) =="
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIVOX_TSAN=ON -DMERIVOX_BENCH=OFF
+cmake --build build/tsan -j "$jobs" --target merivox_threaded_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -L threads --output-on-failure -j "$jobs"

@@ -54,6 +54,15 @@ void TDelay::init(float rate) {
 
 void TDelay::clear() { resetSettings(); }
 
+void TDelay::silence() {
+    for (int c = 0; c < 2; ++c) {
+        Queue& q = queue[c];
+        for (int32_t k = 0; k < q.count; ++k) q.value[q.index(k)] = 0.0f;
+        lowpassState[c] = 0.0f;
+        highpassState[c] = 0.0f;
+    }
+}
+
 bool TDelay::setEqual(float switchValue) {
     bool changed = false;
     equalMode = getStateAndChanged(switchValue, equalMode, changed);

@@ -90,6 +90,8 @@ class TDelay {
     void process(float inL, float inR, float& outL, float& outR);
     // Resets lengths, feedback and filter; the recorded queues and write positions stay.
     void clear();
+    // Zeroes the recorded samples and the feedback filter; lengths, settings and positions stay.
+    void silence();
 
     // Limits to -100..100.
     static float HiLimiter(float x) { return x > 100.0f ? 100.0f : (x < -100.0f ? -100.0f : x); }

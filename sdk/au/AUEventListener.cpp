@@ -25,12 +25,12 @@ std::mutex gWriters;
 void write(Slot& s, bool active, AUBase* base, AudioUnit unit, AUEventListenerProc proc, void* userData) {
     const unsigned seq = s.sequence.load(std::memory_order_relaxed);
     s.sequence.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    s.active.store(active, std::memory_order_relaxed);
-    s.base.store(base, std::memory_order_relaxed);
-    s.unit.store(unit, std::memory_order_relaxed);
-    s.proc.store(proc, std::memory_order_relaxed);
-    s.userData.store(userData, std::memory_order_relaxed);
+    // Release stores: a reader that sees any new field also sees the odd count stored before it.
+    s.active.store(active, std::memory_order_release);
+    s.base.store(base, std::memory_order_release);
+    s.unit.store(unit, std::memory_order_release);
+    s.proc.store(proc, std::memory_order_release);
+    s.userData.store(userData, std::memory_order_release);
     s.sequence.store(seq + 2, std::memory_order_release);
 }
 
@@ -81,12 +81,12 @@ OSStatus AUEventListenerNotify(AUEventListenerProc inSendingListener, void* inSe
     for (Slot& s : gSlots) {
         const unsigned before = s.sequence.load(std::memory_order_acquire);
         if (before & 1u) continue;
-        const bool active = s.active.load(std::memory_order_relaxed);
-        AUBase* base = s.base.load(std::memory_order_relaxed);
-        const AudioUnit unit = s.unit.load(std::memory_order_relaxed);
-        const AUEventListenerProc proc = s.proc.load(std::memory_order_relaxed);
-        void* userData = s.userData.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads keep the second read of the count after them.
+        const bool active = s.active.load(std::memory_order_acquire);
+        AUBase* base = s.base.load(std::memory_order_acquire);
+        const AudioUnit unit = s.unit.load(std::memory_order_acquire);
+        const AUEventListenerProc proc = s.proc.load(std::memory_order_acquire);
+        void* userData = s.userData.load(std::memory_order_acquire);
         if (s.sequence.load(std::memory_order_relaxed) != before) continue;
         if (!active || unit != target || proc == nullptr || proc == inSendingListener) continue;
 

@@ -103,8 +103,8 @@ size_t onset(const Signal& s) {
 bool silent(const Signal& s, size_t from = 0) {
     return sa::peakAbs(s, from) < 1e-9f;
 }
-bool sounding(const Signal& s, size_t from = 0) {
-    return sa::rms(s, from) > 1e-3;
+bool sounding(const Signal& s, size_t from = 0, size_t to = SIZE_MAX) {
+    return sa::rms(s, from, to) > 1e-3;
 }
 
 // --- MIDI at sample offsets -------------------------------------------------------------------------------
@@ -146,6 +146,48 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AUMidiOffsets,
                                            OffsetCase{SLICE, 0, 511, 510}, OffsetCase{SLICE, 0, 700, 510},
                                            OffsetCase{SLICE, 1, 700, 510}, OffsetCase{256, 0, 300, 254},
                                            OffsetCase{SLICE, 2, 5000, 510}));
+
+// A host that sets the vocoder mode, the band count or a voice mode and then plays hears the note, whether
+// the change comes before the first render or between slices off the 128-sample schedule; the same change
+// while a note sounds still stops it.
+TEST(AUNotes, ANoteAtOrAfterAModeChangeSounds) {
+    struct Case {
+        const char* what;
+        int tag;
+        float value;
+    };
+    const Case cases[] = {{"band count", 260, 0.35f},
+                          {"vocoder mode", TAG_VOCODER_MODE, 0.45f},
+                          {"play mode", 270, 1.1f / 9.99f},
+                          {"chord mode", 272, 2.1f / 19.99f}};
+    for (const Case& c : cases) {
+        for (UInt32 before : {0u, 100u}) {
+            Rig rig(MODE_VOCODER);
+            Feed main{{noise(1), noise(2)}};
+            rig.connect(0, &main);
+            ASSERT_EQ(rig.unit.initialize(), noErr);
+            if (before > 0) rig.render(1, before);
+            ASSERT_EQ(rig.unit.setParameter(AudioUnitParameterID(c.tag), c.value), noErr);
+            ASSERT_EQ(rig.unit.midi(0x90, 45, 100, 0), noErr);
+            rig.render(8);
+            EXPECT_TRUE(sounding(rig.heard.left, before + 2048))
+                << c.what << " after " << before << " samples";
+        }
+
+        Rig rig(MODE_VOCODER);
+        Feed main{{noise(1), noise(2)}};
+        rig.connect(0, &main);
+        ASSERT_EQ(rig.unit.initialize(), noErr);
+        ASSERT_EQ(rig.unit.midi(0x90, 45, 100, 0), noErr);
+        rig.render(4);
+        const double held = sa::rms(rig.heard.left, 1024);
+        ASSERT_GT(held, 1e-3);
+        ASSERT_EQ(rig.unit.setParameter(AudioUnitParameterID(c.tag), c.value), noErr);
+        rig.render(12);
+        EXPECT_LT(sa::rms(rig.heard.left, 12 * SLICE), 0.25 * held)
+            << c.what << " while the note sounds stops it";
+    }
+}
 
 TEST(AUMidiQueue, BeforeInitializeMessagesWaitForTheFirstRealRender) {
     Rig rig(MODE_VOCODER);
@@ -194,6 +236,59 @@ TEST(AUMidiQueue, The1025thMessageOfASliceIsDroppedAndTheFirstKept) {
     ASSERT_EQ(rig.unit.midi(0xB0, 1, 96), noErr);
     rig.render(1);
     EXPECT_EQ(rig.text(TAG_MOD_WHEEL), rig.textFor(TAG_MOD_WHEEL, 96.0f / 128.0f)) << "the list takes again";
+}
+
+// More messages in one slice than the engine's queue of 250 holds are all played: 126 notes and their
+// 126 releases leave no voice held.
+TEST(AUMidiQueue, EveryReleaseOfACrowdedSliceArrives) {
+    Rig rig(MODE_VOCODER);
+    Feed main{{noise(1), noise(2)}};
+    rig.connect(0, &main);
+    ASSERT_EQ(rig.unit.initialize(), noErr);
+    ASSERT_EQ(rig.unit.setParameter(47, 0.0f), noErr);  // the shortest amp release
+    for (UInt32 n = 0; n < 126; ++n)
+        ASSERT_EQ(rig.unit.midi(0x90, n, 100, n), noErr);
+    for (UInt32 n = 0; n < 126; ++n)
+        ASSERT_EQ(rig.unit.midi(0x80, n, 0, 200 + n), noErr);
+    rig.render(1);
+    const double held = sa::rms(rig.heard.left, 0, 200);
+    ASSERT_GT(held, 0.1);
+    rig.render(31);  // as far as the feed goes
+    EXPECT_LT(sa::rms(rig.heard.left, 16 * SLICE), 0.02 * held) << "only the tail of the release is left";
+}
+
+// A crowded slice keeps every message at its sample and in its order: a note after 300 controller messages
+// starts where it starts alone, and the messages beyond the queue at one sample, even in a one-frame slice,
+// follow in order.
+TEST(AUMidiQueue, ACrowdedSliceKeepsPlacesAndOrder) {
+    auto crowdedOnset = [](UInt32 offset) {
+        Rig rig(MODE_VOCODER);
+        Feed main{{noise(1), noise(2)}};
+        rig.connect(0, &main);
+        EXPECT_EQ(rig.unit.initialize(), noErr);
+        for (int k = 0; k < 300; ++k)
+            EXPECT_EQ(rig.unit.midi(0xB0, 2, UInt32(k & 127), UInt32(k)), noErr);  // breath: no parameter
+        EXPECT_EQ(rig.unit.midi(0x90, 60, 100, offset), noErr);
+        rig.render(4);
+        return onset(rig.heard.left);
+    };
+    Rig plain(MODE_VOCODER);
+    Feed main{{noise(1), noise(2)}};
+    plain.connect(0, &main);
+    ASSERT_EQ(plain.unit.initialize(), noErr);
+    ASSERT_EQ(plain.unit.midi(0x90, 60, 100, 400), noErr);
+    plain.render(4);
+    EXPECT_EQ(crowdedOnset(400), onset(plain.heard.left));
+
+    // 400 messages in a one-frame slice: the last of them, a mod wheel, still arrives after the first.
+    Rig rig(MODE_VOCODER);
+    ASSERT_EQ(rig.unit.initialize(), noErr);
+    for (int k = 1; k < 400; ++k)
+        ASSERT_EQ(rig.unit.midi(0xB0, k == 1 ? 1 : 2, k == 1 ? 10 : 0, 0), noErr);
+    ASSERT_EQ(rig.unit.midi(0xB0, 1, 40, 0), noErr);
+    rig.render(1, 1);
+    rig.render(1);
+    EXPECT_EQ(rig.text(TAG_MOD_WHEEL), rig.textFor(TAG_MOD_WHEEL, 40.0f / 128.0f));
 }
 
 // Pairs (pitch bend k, mod wheel k) for k = 1..63 from a second thread while this one renders and reads

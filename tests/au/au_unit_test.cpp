@@ -591,6 +591,87 @@ TEST_F(AUState, WrongSizeAndDamagedStatesChangeNothing) {
     CFRelease(state);
 }
 
+// A state whose values are all NaN or infinite, in the host-side data and in the program, restores the
+// engine's defaults, and the unit's own parameter store then answers with those finite values.
+TEST_F(AUState, AfterANonFiniteStateTheStoreHoldsTheEnginesValues) {
+    Unit fresh;
+    ASSERT_EQ(fresh.initialize(), noErr);
+    Unit unit;
+    ASSERT_EQ(unit.initialize(), noErr);
+    CFDictionaryRef state = unit.saveState();
+    const UInt32 BAD[3] = {0x7FC00000u, 0x7F800000u, 0xFF800000u};  // NaN, +inf, -inf
+    auto put = [](std::vector<UInt8>& b, UInt32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(UInt8(v >> shift));
+    };
+    std::vector<UInt8> data;
+    put(data, kAudioUnitScope_Global);
+    put(data, 0);
+    put(data, 2048);
+    for (UInt32 id = 0; id < 2048; ++id) {
+        put(data, id);
+        put(data, BAD[id % 3]);
+    }
+    CFIndex length = 0;
+    const UInt8* saved = bytes(state, "mCompleteData", &length);
+    std::vector<UInt8> complete(saved, saved + 28);  // the name
+    for (UInt32 id = 0; id < 2048; ++id) put(complete, BAD[(id + 1) % 3]);
+    CFMutableDictionaryRef withBadData = withData(state, "data", data);
+    CFMutableDictionaryRef bad = withData(withBadData, "mCompleteData", complete);
+    ASSERT_EQ(unit.setParameter(2, 0.0f), noErr);
+    ASSERT_EQ(unit.restoreState(bad), noErr);
+    for (UInt32 id = 0; id < 2048; ++id) {
+        float stored = 0, expected = 0;
+        ASSERT_EQ(unit.getParameter(id, stored), noErr);
+        ASSERT_EQ(fresh.getParameter(id, expected), noErr);
+        ASSERT_TRUE(std::isfinite(stored)) << id;
+        ASSERT_EQ(stored, expected) << id;
+    }
+    CFRelease(bad);
+    CFRelease(withBadData);
+    CFRelease(state);
+}
+
+// A state saved on this thread while another renders and plays notes (which store the held notes in the
+// program) is one set of whole values: every value is in range, the held-note tags are switches, and the
+// value this thread set last is the one saved. Under ThreadSanitizer the crossing accesses show no race.
+TEST_F(AUState, SavedWhileNotesPlayIsOneSetOfWholeValues) {
+    constexpr int TAG_STORED_NOTE = 900;
+    Unit unit;
+    ASSERT_EQ(unit.initialize(), noErr);
+    std::atomic<bool> done{false};
+    std::thread player([&unit, &done] {
+        Output out(64);
+        for (UInt32 k = 0; !done; ++k) {
+            unit.midi(k & 1 ? 0x80 : 0x90, 60 + (k / 2) % 12, 100);
+            unit.render(64, out.list.list());
+        }
+    });
+    for (int k = 0; k < 100; ++k) {
+        const float value = float(k) / 100.0f;
+        ASSERT_EQ(unit.setParameter(2, value), noErr);
+        CFDictionaryRef state = unit.saveState();
+        CFIndex length = 0;
+        const UInt8* data = bytes(state, "mCompleteData", &length);
+        ASSERT_EQ(length, 8220);
+        auto saved = [data](int tag) {
+            const UInt8* p = data + 28 + 4 * tag;
+            UInt32 bits = (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
+            float v;
+            std::memcpy(&v, &bits, 4);
+            return v;
+        };
+        for (int tag = 0; tag < 2048; ++tag) ASSERT_TRUE(saved(tag) >= 0.0f && saved(tag) <= 1.0f) << tag;
+        for (int n = 0; n < 128; ++n) {
+            const float on = saved(TAG_STORED_NOTE + n);
+            ASSERT_TRUE(on == 0.0f || on == 1.0f) << n;
+        }
+        EXPECT_EQ(saved(2), value);
+        CFRelease(state);
+    }
+    done = true;
+    player.join();
+}
+
 TEST_F(AUState, UnderTheMaschineHostTheStateCarriesTheChunk) {
     ::setenv(kCFBundleMainIdentifierVariable, "com.native-instruments.Maschine2", 1);
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,11 @@ TEST_F(Wrapper, ParameterChangesAndGesturesReachListeners) {
               noErr);
     call(0, 7, 0, nullptr, 0.5f);
     EXPECT_EQ(heard.events.size(), 3u);
+
+    // A value that is not finite is stored as the engine stores it.
+    call(0, 7, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
+    ASSERT_EQ(unit.GetParameter(7, kAudioUnitScope_Global, 0, stored), noErr);
+    EXPECT_EQ(stored, 0.0f);
 }
 
 TEST_F(Wrapper, UpdateDisplayRenamesPresetsAndAnnounces) {

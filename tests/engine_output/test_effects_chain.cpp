@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "output_fixture.h"
 
@@ -296,6 +299,78 @@ TEST_F(Effects, EffectsStayStableAtLowSampleRates) {
         const Stereo out = runWet(sig::noise(16000, 0.5f)).out;
         EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << "effect " << c.onTag;
         EXPECT_LT(sig::peak(out.l), 2.0) << "effect " << c.onTag;
+    }
+}
+
+
+// Fast motion of the all-pass frequency, from a noise source at full modulation or from host automation
+// every 16 samples, never turns the phaser's output non-finite, and the phaser keeps sounding.
+TEST_F(Effects, PhaserStaysFiniteUnderFastCoefficientMotion) {
+    constexpr int SECONDS = 10, RATE = 44100, N = SECONDS * RATE;
+    const Signal in = sig::noise(N, 0.5f, 3);
+    auto check = [](const Stereo& out, const char* what) {
+        EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << what;
+        EXPECT_GT(sig::energy(out.l, size_t(N - RATE)), 1e-3)
+            << what << ": still sounding in the last second";
+    };
+    for (int destination : {95, 97}) {  // "Phaser Pitch", "Phaser Width"
+        build();
+        SetUp();
+        only(73, 79, 1.0f);
+        setOption(320, 49, 99.99f);  // slot 1 from "Noise"
+        setOption(330, destination, 199.99f);
+        set(113, 1.0f);  // full amount
+        check(runDry(in, in), destination == 95 ? "noise to pitch" : "noise to width");
+    }
+
+    build();
+    SetUp();
+    only(73, 79, 1.0f);
+    Stereo out{Signal(size_t(N)), Signal(size_t(N))};
+    uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < N; i += 16) {
+        set(74, next());
+        set(76, next());
+        render(&in[size_t(i)], &in[size_t(i)], &out.l[size_t(i)], &out.r[size_t(i)], std::min(16, N - i));
+    }
+    check(out, "automation of pitch and width every 16 samples");
+}
+
+// A stage whose state turns non-finite starts again from silence: the output never carries the bad value
+// and the chain, that stage included, goes on sounding.
+TEST_F(Effects, StageWithANonFiniteStateStartsAgain) {
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int onTag, mixTag;
+        std::function<void(APlugin&)> spoil;
+    };
+    const auto spoilQueue = [NaN](TDelay& delay) {
+        for (auto& q : delay.queue)
+            for (int32_t k = 0; k < q.count; ++k) q.value[q.index(k)] = NaN;
+    };
+    const Case cases[] = {
+        {"chorus", 59, 65, [NaN](APlugin& p) { p.fxState.chorusLowpass[0] = NaN; }},
+        {"flanger", 66, 72, [&](APlugin& p) { spoilQueue(p.flangerDelay); }},
+        {"phaser", 73, 79, [NaN](APlugin& p) { p.fxState.phaserLastOut[1] = NaN; }},
+        {"delay", 80, 87, [&](APlugin& p) { spoilQueue(p.delayLine); }},
+        {"reverb", 88, 94, [NaN](APlugin& p) { p.reverb.comb.store[5] = NaN; }},
+    };
+    constexpr int N = 44100;
+    const Signal in = sig::noise(N, 0.5f, 5);
+    for (const Case& c : cases) {
+        build();
+        SetUp();
+        only(c.onTag, c.mixTag, 1.0f);
+        runDry(Signal(in.begin(), in.begin() + 4096), Signal(in.begin(), in.begin() + 4096));
+        c.spoil(*fx);
+        const Stereo out = runDry(in, in);
+        EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << c.what;
+        EXPECT_GT(sig::energy(out.l, size_t(N / 2)), 1e-3) << c.what << " sounds again";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "demo.h"
 
 #include "temp_folder.h"
 
@@ -82,6 +84,25 @@ TEST(HostTool, DemoRendersWithoutInputFiles) {
     EXPECT_GT(rms(result.channels[0]), 1e-3) << "the demo is audible";
 }
 
+// The demo ends with its phrase and the chord's release, not seconds of silence after them.
+TEST(HostTool, DemoLengthFollowsThePhrase) {
+    const std::string out = tempDir() + "/whole-demo.wav";
+    const TRun run = runHost("-o '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    TAudioBuffer result;
+    std::string error;
+    ASSERT_TRUE(readAudioFile(out, result, error)) << error;
+    const std::vector<float>& left = result.channels[0];
+    float peak = 0;
+    for (float x : left) peak = std::max(peak, std::fabs(x));
+    size_t last = left.size();
+    while (last > 0 && std::fabs(left[last - 1]) < 1e-3f * peak) --last;
+    EXPECT_LT(double(left.size() - last) / 44100.0, 0.5) << "at most the fade of the release is quiet";
+    if (run.output.find("built-in vowels") != std::string::npos) {
+        EXPECT_EQ(result.frames(), makeVowelSequence(44100).frames() + size_t(DEMO_TAIL_SECONDS * 44100));
+    }
+}
+
 TEST(HostTool, StateRoundTripsThroughAFile) {
     const std::string state = tempDir() + "/state.mrvx";
     const std::string a = tempDir() + "/a.wav", b = tempDir() + "/b.wav", plain = tempDir() + "/plain.wav";
@@ -134,6 +155,44 @@ TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
         kept >> text;
         EXPECT_EQ(text, "keep") << "the output file is untouched after: " << c.args;
     }
+}
+
+// A format-0 MIDI file with the given ticks a quarter and track events, ending the track.
+std::string writeMidi(const std::string& name, uint8_t division, std::vector<uint8_t> track) {
+    for (uint8_t b : {0x00, 0xFF, 0x2F, 0x00}) track.push_back(b);
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0,   0,   0,   6,   0, 0, 0,
+                                 1,   0,   division, 'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
+    file.insert(file.end(), track.begin(), track.end());
+    const std::string path = tempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return path;
+}
+
+// Notes and MIDI files that would render for hours are refused with a message before anything is
+// rendered or written; with --length the far events simply never play.
+TEST(HostTool, AbsurdRenderLengthsAreRefused) {
+    const std::string farDelta = writeMidi("far.mid", 96, {0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100});
+    // 16.8 s a quarter of one tick, a note at tick 2000: nine hours.
+    const std::string slowTempo =
+        writeMidi("slow.mid", 1, {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x8F, 0x50, 0x90, 60, 100});
+    const std::string out = tempDir() + "/absurd.wav";
+    for (const std::string& args : {std::string("-n 60:100:0:1e9"), std::string("-n 60:100:1e300:1e300"),
+                                    std::string("-n 60:100:3599:1"), "-m '" + farDelta + "'",
+                                    "-m '" + slowTempo + "'"}) {
+        std::remove(out.c_str());
+        const TRun run = runHost("-q " + args + " -o '" + out + "'");
+        EXPECT_EQ(run.status, 1) << args << ": " << run.output;
+        EXPECT_NE(run.output.find("more than the 3600 a render may last"), std::string::npos)
+            << args << ": " << run.output;
+        EXPECT_FALSE(std::ifstream(out).good()) << args << ": no output file";
+    }
+    const TRun run = runHost("-q -n 60:100:0:1e9 -m '" + farDelta + "' --length 1 -o '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    TAudioBuffer result;
+    std::string error;
+    ASSERT_TRUE(readAudioFile(out, result, error)) << error;
+    EXPECT_EQ(result.frames(), size_t(44100));
 }
 
 TEST(HostTool, HelpListsTheOptions) {

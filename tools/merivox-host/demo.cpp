@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,9 +149,10 @@ std::vector<TTimedMidi> makeDemoChords(double seconds) {
     std::vector<TTimedMidi> events;
     for (int c = 0; double(c) * chordSeconds < seconds; ++c) {
         const double start = double(c) * chordSeconds;
+        const double end = std::min(start + chordSeconds, seconds);  // the last chord ends with the phrase
         for (int note : CHORDS[c % 4]) {
             events.push_back({start, {0x90, uint8_t(note), 96}});
-            events.push_back({start + chordSeconds, {0x80, uint8_t(note), 0}});
+            events.push_back({end, {0x80, uint8_t(note), 0}});
         }
     }
     sortMidi(events);

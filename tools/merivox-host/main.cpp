@@ -37,7 +37,8 @@ on the built-in synthesizer.
       --tempo BPM         the host's tempo (default 120)
       --play              report the host transport as playing
       --rate HZ           sample rate when there is no input file (default 44100)
-      --length SECONDS    render length (default: inputs and notes, plus two seconds)
+      --length SECONDS    render length, at most 3600 (default: inputs and notes, plus two
+                          seconds; notes and MIDI files that would render longer are refused)
       --block FRAMES      host slice size, 1..8192 (default 512)
       --load-state FILE   restore the unit's state before rendering
       --save-state FILE   save the unit's state after rendering
@@ -57,6 +58,11 @@ on the built-in synthesizer.
   -q, --quiet             no progress or summary
   -h, --help              this text
 )";
+
+// The longest render --length takes, and the longest the notes and MIDI files may ask for.
+constexpr double MAX_RENDER_SECONDS = 3600;
+// Silence rendered after the last input sample or MIDI event.
+constexpr double TAIL_SECONDS = 2;
 
 struct TOptions {
     std::string input, sidechain, output, midiFile, loadState, saveState, plugin, snapshot, side, preset, savePreset;
@@ -158,11 +164,20 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
     }
     if (o.tempo <= 0) error = "--tempo must be above 0";
     if (o.rate < 1000 || o.rate > 192000) error = "--rate must be from 1000 to 192000";
-    if (o.length == 0 || o.length > 3600) error = "--length must be above 0 and at most 3600 seconds";
+    if (o.length == 0 || o.length > MAX_RENDER_SECONDS)
+        error = "--length must be above 0 and at most 3600 seconds";
     if (!o.side.empty() && o.side != "front" && o.side != "back")
         error = "--side needs front or back, not '" + o.side + "'";
     if (o.snapshot.empty() && (o.scale >= 0 || !o.side.empty())) error = "--scale and --side go with --snapshot";
     return error.empty();
+}
+
+// A time for a message: whole seconds, or "more than 10^15" beyond what prints sensibly.
+std::string secondsText(double s) {
+    if (!(s < 1e15)) return "more than 10^15";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", std::ceil(s));
+    return text;
 }
 
 // "TAG=VALUE" or "NAME=VALUE" into a tag and a value 0..1.
@@ -259,7 +274,7 @@ int main(int argc, char** argv) {
         if (!parseNoteSpec(spec, midi, error)) return failWith(error);
     if (demo) {
         mainInput = makeDemoModulator(rate, modulatorSource);
-        midi = makeDemoChords(double(mainInput.frames()) / rate + 1.0);
+        midi = makeDemoChords(double(mainInput.frames()) / rate);
     }
     TSound preset;
     const bool demoPreset = demo && o.preset.empty() && o.loadState.empty();
@@ -280,9 +295,17 @@ int main(int argc, char** argv) {
 
     double seconds = o.length;
     if (seconds < 0) {
-        seconds = std::max(double(mainInput.frames()), double(sideInput.frames())) / rate;
-        if (!midi.empty()) seconds = std::max(seconds, midi.back().seconds);
-        seconds += 2.0;
+        const double inputs = std::max(double(mainInput.frames()), double(sideInput.frames())) / rate;
+        seconds = inputs;
+        if (!midi.empty() && midi.back().seconds > inputs) {
+            // Checked before anything is allocated: a far note or a slow tempo would otherwise ask for hours.
+            if (!(midi.back().seconds + TAIL_SECONDS <= MAX_RENDER_SECONDS))
+                return failWith("the notes and MIDI events would render " +
+                                secondsText(midi.back().seconds + TAIL_SECONDS) +
+                                " seconds, more than the 3600 a render may last (--length renders a part)");
+            seconds = midi.back().seconds;
+        }
+        seconds += demo ? DEMO_TAIL_SECONDS : TAIL_SECONDS;
     }
     const size_t total = size_t(seconds * rate);
 
@@ -326,7 +349,8 @@ int main(int argc, char** argv) {
     size_t nextEvent = 0;
     for (size_t pos = 0; pos < total; pos += size_t(o.block)) {
         const int frames = int(std::min(total - pos, size_t(o.block)));
-        while (nextEvent < midi.size() && size_t(midi[nextEvent].seconds * rate) < pos + size_t(frames)) {
+        // Compared as seconds x rate before any conversion: events beyond a given --length never play.
+        while (nextEvent < midi.size() && midi[nextEvent].seconds * rate < double(pos + size_t(frames))) {
             const size_t at = size_t(midi[nextEvent].seconds * rate);
             unit.sendMidi(midi[nextEvent].bytes, at > pos ? int(at - pos) : 0);
             ++nextEvent;
