@@ -119,6 +119,15 @@ TEST_F(FrontTest, EveryKindOfControlLandsWhereTheLayoutSays) {
     }
 }
 
+TEST_F(FrontTest, TheLargestSizeDrawsFromItsOwnImages) {
+    openFront(3);
+    EXPECT_EQ(backgroundId(frame()), 13000);
+    EXPECT_EQ(backgroundId(editor()->pitchBendSlider), 13113);
+    EXPECT_EQ(backgroundId(editor()->modWheelSlider), 13113);
+    EXPECT_EQ(backgroundId(editor()->vocScreenContainer), 13060);
+    EXPECT_EQ(backgroundId(editor()->midPageContainer), 13058);
+}
+
 TEST_F(FrontTest, TheRegistryHoldsTheFrontControlsInCreationOrder) {
     openFront(0);
     uEditor* e = editor();

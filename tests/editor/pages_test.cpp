@@ -270,3 +270,38 @@ TEST_F(PagesTest, TheWave3DPageFeedsTheHistoryTheTickCounter) {
     editor()->updateXYDisplay();
     EXPECT_EQ(editor()->specDisplay->getFrameCounter(), static_cast<int32_t>(editor()->lastIdleTicks / 250));
 }
+
+TEST_F(PagesTest, BypassedOscillatorControlsIgnoreTheMouseUntilTheModeUsesThemAgain) {
+    openFront(0);
+    uEditor* e = editor();
+    TKnob* knob = e->oscKnobs[0];   // tag 30
+    TOnOff* sw = e->oscSwitches[0]; // tag 33
+    TOptionMenu* menu = e->playModeMenu;
+    // A drag up the knob, a click on the switch and one on the menu, through the frame.
+    auto touchAll = [&] {
+        const CPoint k = centreOf(knob), s = centreOf(sw), m = centreOf(menu);
+        press(k.x, k.y);
+        move(k.x, k.y - 40);
+        release(k.x, k.y - 40);
+        click(s.x, s.y);
+        chooser.dismiss();
+        click(m.x, m.y);
+    };
+
+    setMode(3); // "Noise": the page shows every oscillator control bypassed
+    applyMode();
+    showPage(2);
+    const float knobBefore = knob->getValue(), switchBefore = sw->getValue();
+    touchAll();
+    EXPECT_EQ(knob->getValue(), knobBefore);
+    EXPECT_EQ(sw->getValue(), switchBefore);
+    EXPECT_TRUE(chooser.shown().empty());
+
+    setMode(0);
+    applyMode();
+    showPage(2);
+    touchAll();
+    EXPECT_GT(knob->getValue(), knobBefore);
+    EXPECT_NE(sw->getValue(), switchBefore);
+    EXPECT_EQ(chooser.shown().size(), 1u);
+}
