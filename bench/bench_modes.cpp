@@ -1,11 +1,14 @@
-// Ten seconds at 48 kHz through the whole engine in each vocoder mode, 32 bands, with a held chord.
-// Counters: the real-time factor (seconds of audio per second of work) and the engine's memory.
+// Ten seconds at 48 kHz through the whole engine: each vocoder mode at 32 and at 16 bands with a held
+// chord, 32 voices, and the heaviest patch. Counters: the real-time factor (seconds of audio per second
+// of the rendering thread's processor time, so that other work on a shared machine does not count) and
+// the engine's memory.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
-#include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -19,22 +22,40 @@ constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
 constexpr int SECONDS = 10;
 
-std::unique_ptr<APlugin> makeEngine(int mode, int notes, int chordMode) {
+struct TPatch {
+    int mode = 0;
+    int bands = 32;  // 4..32
+    int notes = 8;
+    int chordMode = 0;
+    std::initializer_list<int> switchesOn = {};
+    float additiveMix = 0.0f; // tag 21: 0 leaves only the vocoder half of mode 2 audible
+};
+
+std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
     std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
     fx->setSampleRate(float(RATE));
-    fx->setParameter(TAG_VOCODER_MODE, (float(mode) + 0.1f) / VOCODER_MODE_SCALE);
-    fx->setParameter(TAG_VOCODER_BANDS, 1.0f);  // 32 bands
-    fx->setParameter(TAG_CHORD_MODE, (float(chordMode) + 0.1f) / 19.99f);
+    fx->setParameter(TAG_VOCODER_MODE, (float(patch.mode) + 0.1f) / VOCODER_MODE_SCALE);
+    fx->setParameter(TAG_VOCODER_BANDS, (float(patch.bands / 4 - 1) + 0.1f) / 9.99f);
+    fx->setParameter(TAG_CHORD_MODE, (float(patch.chordMode) + 0.1f) / 19.99f);
+    for (int tag : patch.switchesOn) fx->setParameter(tag, 1.0f);
+    fx->setParameter(21, patch.additiveMix);
     float z[1] = {0}, l[1], r[1];
     float* in[4] = {z, z, z, z};
     float* out[2] = {l, r};
     fx->processReplacing(in, out, 1);  // applies the mode
-    for (int n = 0; n < notes; ++n) fx->noteDown(48 + 3 * n, 100);
+    for (int n = 0; n < patch.notes; ++n) fx->noteDown(48 + 3 * n, 100);
     return fx;
 }
 
-void renderTenSeconds(benchmark::State& state, int mode, int notes, int chordMode) {
-    auto fx = makeEngine(mode, notes, chordMode);
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
+    auto fx = makeEngine(patch);
     std::vector<float> l(BLOCK), r(BLOCK), outL(BLOCK), outR(BLOCK);
     float* in[4] = {l.data(), r.data(), l.data(), r.data()};
     float* out[2] = {outL.data(), outR.data()};
@@ -42,7 +63,7 @@ void renderTenSeconds(benchmark::State& state, int mode, int notes, int chordMod
     double phase = 0;
     double busy = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < BLOCK; ++i) {  // a voice-like buzz as modulator
                 phase += 130.0 / RATE;
@@ -52,17 +73,35 @@ void renderTenSeconds(benchmark::State& state, int mode, int notes, int chordMod
             fx->processReplacing(in, out, BLOCK);
             benchmark::DoNotOptimize(outL.data());
         }
-        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        busy += threadSeconds() - start;
     }
     state.counters["realtime_x"] = double(SECONDS) * double(state.iterations()) / busy;
 }
 
-void BM_Mode(benchmark::State& state) { renderTenSeconds(state, int(state.range(0)), 8, 0); }
+void BM_Mode(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0))}); }
 BENCHMARK(BM_Mode)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Each mode at 16 bands.
+void BM_Mode16(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0)), .bands = 16}); }
+BENCHMARK(BM_Mode16)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // 32 voices: eight notes in a chord mode of four voices a note.
-void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, 0, 8, 9); }
+void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, {.mode = 0, .chordMode = 9}); }
 BENCHMARK(BM_ThirtyTwoVoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heaviest patch: vocoder plus additive with 32 voices, chorus, flanger, phaser, delay and reverb,
+// and both output filters.
+void BM_HeaviestPatch(benchmark::State& state) {
+    renderTenSeconds(state, {.mode = 2, .chordMode = 9, .switchesOn = {59, 66, 73, 80, 88, 24, 27}});
+}
+BENCHMARK(BM_HeaviestPatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with both halves of mode 2 audible, so that the voices' additive sines sound too.
+void BM_HeaviestPatchBothHalves(benchmark::State& state) {
+    renderTenSeconds(
+        state, {.mode = 2, .chordMode = 9, .switchesOn = {59, 66, 73, 80, 88, 24, 27}, .additiveMix = 0.5f});
+}
+BENCHMARK(BM_HeaviestPatchBothHalves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EngineMemory(benchmark::State& state) {
     for (auto _ : state) {
@@ -70,6 +109,8 @@ void BM_EngineMemory(benchmark::State& state) {
         std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
         const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
         state.counters["engine_MB"] = double(after - before) / (1024.0 * 1024.0);
+        // Built once per process, outside the heap, shared by every engine.
+        state.counters["shared_tables_MB"] = double(sizeof(TEngineTables)) / (1024.0 * 1024.0);
         benchmark::DoNotOptimize(fx.get());
     }
 }

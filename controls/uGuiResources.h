@@ -18,15 +18,6 @@ constexpr int scaleInt(float v, int scaleIndex) {
     return static_cast<int>(v * SCALE_BIG[scaleIndex]);
 }
 
-// Fonts by scale: references to the kit's standard fonts (the tables own nothing).
-inline const std::array<VSTGUI::CFontRef, NUM_SCALES> SMALL_MERIVOX_FONT_SIZE = {
-    VSTGUI::kNormalFontVerySmall, VSTGUI::kNormalFontSmall, VSTGUI::kNormalFont, VSTGUI::kNormalFontBig};
-inline const std::array<VSTGUI::CFontRef, NUM_SCALES> MERIVOX_FONT_SIZE = {
-    VSTGUI::kNormalFontSmall, VSTGUI::kNormalFont, VSTGUI::kNormalFontBig, VSTGUI::kNormalFontVeryBig};
-inline const std::array<VSTGUI::CFontRef, NUM_SCALES> BIG_MERIVOX_FONT_SIZE = {
-    VSTGUI::kNormalFontBig, VSTGUI::kNormalFontVeryBig, VSTGUI::kNormalFontVeryBig,
-    VSTGUI::kNormalFontVeryBig};
-
 // Named font descriptors, one definition for the whole program; no drawing uses them.
 inline VSTGUI::CFontDesc gVerdanaSmall("Verdana", 11);
 inline VSTGUI::CFontDesc gVerdanaLarge("Verdana", 15);
@@ -37,6 +28,15 @@ inline VSTGUI::CFontDesc gNormalFontManagerBig("Verdanaial", 14);
 inline VSTGUI::CFontDesc gNormalFontVeryBiggger("Verdanaial", 16);
 inline VSTGUI::CFontDesc gNormalFontVeryBiggger22("Verdanaial", 23);
 inline VSTGUI::CFontDesc gNormalFontVeryBiggest("Verdanaial", 23);
+
+// Fonts by scale: references to the kit's standard fonts (the tables own nothing).
+inline const std::array<VSTGUI::CFontRef, NUM_SCALES> SMALL_MERIVOX_FONT_SIZE = {
+    VSTGUI::kNormalFontVerySmall, VSTGUI::kNormalFontSmall, VSTGUI::kNormalFont, VSTGUI::kNormalFontBig};
+inline const std::array<VSTGUI::CFontRef, NUM_SCALES> MERIVOX_FONT_SIZE = {
+    VSTGUI::kNormalFontSmall, VSTGUI::kNormalFont, VSTGUI::kNormalFontBig, VSTGUI::kNormalFontVeryBig};
+inline const std::array<VSTGUI::CFontRef, NUM_SCALES> BIG_MERIVOX_FONT_SIZE = {
+    VSTGUI::kNormalFontBig, VSTGUI::kNormalFontVeryBig, VSTGUI::kNormalFontVeryBig,
+    VSTGUI::kNormalFontVeryBig};
 
 // Colours (red, green, blue, alpha).
 constexpr VSTGUI::CColor BAR_COLOR(54, 77, 147, 255);

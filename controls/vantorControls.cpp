@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/uGuiResources.h"
 #include "editor/uEditor.h"
@@ -68,14 +69,15 @@ bool isDefaultGesture(const CButtonState& buttons) {
 TKnob::TKnob(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* knob, CBitmap* ring,
              const CPoint& offset, int32_t frames, bool ringShown)
     : CAnimKnob(size, listener, tag, frames, size.getHeight(), knob, offset), ringShown(ringShown),
-      ringBitmap(ring) {
+      ringBitmap(ring), knobBitmap(background) {
     if (ringBitmap) ringBitmap->remember();
 }
 
 TKnob::TKnob(const TKnob& other)
     : CAnimKnob(other), bypassed(other.bypassed), ringShown(other.ringShown), ringFrame(other.ringFrame),
-      startValue(other.startValue), dragZoom(other.dragZoom), firstPoint(other.firstPoint),
-      lastPoint(other.lastPoint), ringBitmap(other.ringBitmap), dragging(other.dragging) {
+      startValue(other.startValue), zoomFactor(other.zoomFactor), firstPoint(other.firstPoint),
+      lastPoint(other.lastPoint), ringBitmap(other.ringBitmap), knobBitmap(other.knobBitmap),
+      dragging(other.dragging) {
     if (ringBitmap) ringBitmap->remember();
 }
 
@@ -83,12 +85,17 @@ TKnob::~TKnob() {
     if (ringBitmap) ringBitmap->forget();
 }
 
+void TKnob::setBackground(CBitmap* bitmap) {
+    CAnimKnob::setBackground(bitmap);
+    knobBitmap = background;
+}
+
 void TKnob::draw(CDrawContext* context) {
     const int32_t h = static_cast<int32_t>(getHeightOfOneImage());
-    if (!getUEditor(this) || !ringBitmap || !background || h <= 0) return;
+    if (!getUEditor(this) || !ringBitmap || !knobBitmap || h <= 0) return;
     const uint8_t alpha = bypassed ? BYPASSED_ALPHA : 255;
     const int32_t y = filmstripOffset(knobPosition(*this), getNumSubPixmaps(), h);
-    background->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + y), alpha);
+    knobBitmap->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + y), alpha);
     if (ringShown)
         ringBitmap->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + ringFrame * h), alpha);
 }
@@ -123,7 +130,7 @@ CMouseEventResult TKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
     firstPoint = where;
     lastPoint = where;
     startValue = getValue();
-    dragZoom = dragStep(getRange(), buttons);
+    zoomFactor = dragStep(getRange(), buttons);
     dragging = true;
     return kMouseEventHandled;
 }
@@ -135,8 +142,8 @@ CMouseEventResult TKnob::onMouseMoved(CPoint& where, const CButtonState& buttons
     const float d = static_cast<float>(firstPoint.y - where.y);
     const float step = dragStep(getRange(), buttons);
     // Re-anchor so that a change of Shift changes the speed from here on without a jump.
-    startValue += (dragZoom - step) * d;
-    dragZoom = step;
+    startValue += (zoomFactor - step) * d;
+    zoomFactor = step;
     setValue(startValue + step * d);
     valueChanged();
     return kMouseEventHandled;
@@ -190,7 +197,12 @@ void TOptionMenu::draw(CDrawContext* context) {
     std::string text = displayText;
     if (text.empty() && getNbEntries() > 0 && getCurrent()) {
         char current[256];
-        if (getCurrent(current)) text = current;
+        if (getCurrent(current)) {
+            // The title starts after the prefix-number setting's characters.
+            const int32_t skip =
+                std::clamp(getPrefixNumbers(), 0, static_cast<int32_t>(std::strlen(current)));
+            text = current + skip;
+        }
     }
     if (!isScaled && text == FULL_CARRIER_MODE) text = SHORT_CARRIER_MODE;
 
@@ -368,12 +380,17 @@ bool TVerticalSlider::onWheel(const CPoint&, const float& distance, const CButto
 
 TOnOff::TOnOff(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* bitmap, bool learnAllowed,
                int32_t style)
-    : COnOffButton(size, listener, tag, bitmap, style), learnAllowed(learnAllowed) {}
+    : COnOffButton(size, listener, tag, bitmap, style), learnAllowed(learnAllowed), bitmap(background) {}
+
+void TOnOff::setBackground(CBitmap* image) {
+    COnOffButton::setBackground(image);
+    bitmap = background;
+}
 
 void TOnOff::draw(CDrawContext* context) {
-    if (!background) return;
-    const double y = static_cast<int32_t>(getValue()) * background->getHeight() * 0.5;
-    background->drawAlphaBlend(context, size, CPoint(0, y), bypassed ? BYPASSED_ALPHA : 255);
+    if (!bitmap) return;
+    const double y = static_cast<int32_t>(getValue()) * bitmap->getHeight() * 0.5;
+    bitmap->drawAlphaBlend(context, size, CPoint(0, y), bypassed ? BYPASSED_ALPHA : 255);
 }
 
 CMouseEventResult TOnOff::onMouseDown(CPoint& where, const CButtonState& buttons) {

@@ -42,6 +42,7 @@ class TKnob : public VSTGUI::CAnimKnob {
     bool onWheel(const VSTGUI::CPoint& where, const float& distance,
                  const VSTGUI::CButtonState& buttons) override;
     VSTGUI::CView* newCopy() const override { return new TKnob(*this); }
+    void setBackground(VSTGUI::CBitmap* bitmap) override;
 
     // Shows the modulated value v on the ring; dirty only when the ring frame changes.
     void setOuterValue(float v);
@@ -57,11 +58,14 @@ class TKnob : public VSTGUI::CAnimKnob {
     bool ringShown;
     int32_t ringFrame = 0;
     float startValue = 0.f;
-    float dragZoom = 0.f;
+    // Value change per pixel of the current drag (the kit's own zoom factor is not used).
+    float zoomFactor = 0.f;
     VSTGUI::CPoint firstPoint{-1, -1};
     VSTGUI::CPoint lastPoint{-1, -1};
-    // The ring filmstrip, held for the knob's life; the knob filmstrip is the view's background.
+    // The ring filmstrip, held for the knob's life.
     VSTGUI::CBitmap* ringBitmap;
+    // The knob filmstrip: the view's background, which holds it.
+    VSTGUI::CBitmap* knobBitmap;
     bool dragging = false;
 };
 
@@ -141,6 +145,7 @@ class TOnOff : public VSTGUI::COnOffButton {
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where,
                                           const VSTGUI::CButtonState& buttons) override;
     VSTGUI::CView* newCopy() const override { return new TOnOff(*this); }
+    void setBackground(VSTGUI::CBitmap* image) override;
 
     void setBypassed(bool state);
     bool isBypassed() const { return bypassed; }
@@ -148,6 +153,8 @@ class TOnOff : public VSTGUI::COnOffButton {
   protected:
     bool learnAllowed;
     bool bypassed = false;
+    // The two-state image: the view's background, which holds it.
+    VSTGUI::CBitmap* bitmap;
 };
 
 // A radio button of a group the editor keeps: a press turns it on, never off.

@@ -2,15 +2,20 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "engine/dsp/uAdditiveKernel.h"
+#include "engine/dsp/uBankKernel.h"
 #include "engine/dsp/uDelay.h"
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
 #include "engine/dsp/uNoiseGate.h"
+#include "engine/dsp/uOscillatorKernel.h"
 #include "engine/dsp/uReverb.h"
 #include "engine/sounds/uSoundFile.h"
 #include "engine/uPluginShared.h"
@@ -302,14 +307,15 @@ class APlugin : public AudioEffectX {
     TRelaxed<float> modSourceValues[NUM_MOD_SOURCES];
 
     // --- Tables built once by initVariables ------------------------------------------------------------
-    float sineTable[SINE_TABLE_SIZE];
-    float unipolarSineTable[SINE_TABLE_SIZE];
-    float svfCoefficientTable[SVF_COEFFICIENT_TABLE_SIZE];
-    WaveTableSet squareWaves;  // family A
-    WaveTableSet sawWaves;     // family B
+    // The sine, coefficient and wave tables are shared by every engine of the process.
+    const TEngineTables& tables = engineTables();
+    const float* const sineTable = tables.sineTable;
+    const float* const unipolarSineTable = tables.unipolarSineTable;
+    const float* const svfCoefficientTable = tables.svfCoefficientTable;
+    const float (*const squareWaves)[WAVE_TABLE_SIZE] = tables.squareWaves; // family A
+    const float (*const sawWaves)[WAVE_TABLE_SIZE] = tables.sawWaves;       // family B
     int32_t partialCounts[WAVE_RANGE_COUNT];
     int32_t noteToRange[128];
-    FourierWorkArrays fourierWork;
     int32_t destinationKind[NUM_MOD_DESTINATIONS];
     int32_t destinationForTag[NUM_PARAMETERS];
     float modDestinationBase[NUM_MOD_DESTINATIONS];
@@ -429,9 +435,14 @@ class APlugin : public AudioEffectX {
     TRelaxed<int64_t> xyRecordStart{0};
     std::atomic<int64_t> xyRecordTime{0};
     TRelaxed<float> xyRecordInputX{0.0f}, xyRecordInputY{0.0f};
-    TRelaxed<float> xyRecordX[XY_RECORD_LENGTH];
-    TRelaxed<float> xyRecordY[XY_RECORD_LENGTH];
-
+    // The recording, one entry per millisecond: allocated (zeroed) by the first recording, on the main
+    // thread before it raises xyRecording, so an engine that never records does not carry its 4 MB.
+    std::unique_ptr<TRelaxed<float>[]> xyRecordX;
+    std::unique_ptr<TRelaxed<float>[]> xyRecordY;
+    // The recorded value at index i, 0 before the first recording.
+    float xyRecorded(const std::unique_ptr<TRelaxed<float>[]>& track, int64_t i) const {
+        return track ? float(track[size_t(i)]) : 0.0f;
+    }
 
   private:
     // Sources 32..36 from a position and a destination set; the global set writes with setModSource,
@@ -553,7 +564,16 @@ class APlugin : public AudioEffectX {
     void setGlobalModulatorsUp();
     void runGlobalModulation();
     void runKeyboardControls();
-    void runModMatrix(TRelaxed<float>* destinations, const TRelaxed<float>* sources);
+    int runModMatrix(TRelaxed<float>* destinations, int voice, int32_t* written);
+    // The value a voice sees of a source (the global value for voice -1).
+    float getVoiceSource(int voice, int source) const;
+    float voiceSource(int voice, int source) const {
+        return MOD_SOURCE_PER_VOICE[size_t(source)] || voiceSourceApart[source]
+                   ? float(voiceModSourceValues[voice][source])
+                   : float(modSourceValues[source]);
+    }
+    // A parameter's value by a tag known to be valid, without the virtual call.
+    float paramValue(int tag) const { return currentValues[tag]; }
     void initModulation();
     // Linear gain of a decibel knob: 10^((scale x v - offset) / 20), exactly 0 below 0.0001.
     static float decibelGain(float v, float scale, float offset);
@@ -564,8 +584,18 @@ class APlugin : public AudioEffectX {
         uint8_t bypass;
     };
     TModSlot modSlots[NUM_MOD_SLOTS] = {};
+    // The slots that act, refreshed with the routing; a change to modSlots needs findActiveModSlots.
+    int32_t activeModSlots[NUM_MOD_SLOTS] = {};
+    int32_t activeModSlotCount = 0;
+    void findActiveModSlots();
     TRelaxed<float> voiceModSourceValues[NUM_VOICES][NUM_MOD_SOURCES];
     TRelaxed<float> voiceModDestinationValues[NUM_VOICES][NUM_MOD_DESTINATIONS];
+    // Sources outside MOD_SOURCE_PER_VOICE that a voice was given a value of its own (the voices then hold
+    // them apart until the next setModSource).
+    TFlag voiceSourceApart[NUM_MOD_SOURCES];
+    // Destinations each voice's last matrix pass wrote.
+    int32_t voiceModWritten[NUM_VOICES] = {};
+    int32_t voiceModWrittenList[NUM_VOICES][NUM_MOD_SLOTS] = {};
     float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
     bool ampLfoFree = false, pitchLfoFree = false;
     int ampLfoControlSource = 0, pitchLfoControlSource = 0;
@@ -581,7 +611,7 @@ class APlugin : public AudioEffectX {
     static int32_t randomBits15();
     float doPinkNoise(int n);
     void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
-    void synthesizeVoice(int voice);
+    void synthesizeVoice(int voice, const TVoiceLayout& layout);
     void finishStoppedVoice(int voice);
     void setOscillatorLevels();
     void setOscillatorSymmetry();
@@ -602,8 +632,10 @@ class APlugin : public AudioEffectX {
     // Per voice: sub-voice increments and wave ranges (every 4 voice samples), phases, noise filters.
     float detunedIncrement[NUM_VOICES][MAX_SUB_VOICES] = {};
     int32_t waveRange[NUM_VOICES][MAX_SUB_VOICES] = {};
-    TRelaxed<float> oscPhase[NUM_VOICES][MAX_SUB_VOICES][3];  // main, spread up, spread down
-    TRelaxed<float> subPhase[NUM_VOICES][MAX_SUB_VOICES];
+    // The phases belong to the render thread; a note start (on either thread) asks for them to restart.
+    float oscPhase[NUM_VOICES][MAX_SUB_VOICES][3] = {}; // main, spread up, spread down
+    float subPhase[NUM_VOICES][MAX_SUB_VOICES] = {};
+    TFlag phaseRestart[NUM_VOICES];
     float spreadUp[NUM_VOICES] = {}, spreadDown[NUM_VOICES] = {};
     float subRatio[NUM_VOICES] = {};
     int32_t subRange[NUM_VOICES] = {};
@@ -636,15 +668,31 @@ class APlugin : public AudioEffectX {
     static constexpr int NUM_BAND_GROUPS = 4;
     static constexpr int COMB_LINE_LENGTH = 8192;
 
-    // One value per lane of a band, kept together so that the four lanes run as one vector.
-    struct alignas(16) TLanes {
-        float lane[NUM_LANES];
+    // Runs every vector kernel in the given instruction set (the baseline where the CPU lacks it).
+    void useInstructionSet(TInstructionSet set);
+    TAdditiveKernelFunction additiveKernel = additiveKernelFunction(bestInstructionSet());
+    TOscillatorKernelFunction oscillatorKernel = oscillatorKernelFunction(bestInstructionSet());
+
+    // 2^x of the last argument, kept while the argument stays the same (bit for bit).
+    struct TExp2Cache {
+        float argument = 0.0f, value = 1.0f;
+        float operator()(float x) {
+            if (std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(argument)) {
+                argument = x;
+                value = std::exp2(x);
+            }
+            return value;
+        }
     };
-    // A band's filter: coefficient, output gain and state per lane; damping per lane is for the
-    // per-voice tuned filters, which reuse the bank's bands.
-    struct TBandFilter {
-        TLanes coefficient, gain, band, low, high, damping;
-    };
+    // Per voice: the pitch-envelope and pitch-LFO factors, the glide and the tuning of the additive factors.
+    TExp2Cache envelopeExp[NUM_VOICES], lfoExp[NUM_VOICES], glideExp[NUM_VOICES], tuneExp[NUM_VOICES];
+    // Per voice: the oscillators' semitones, sub ratio, spread and noise high-pass.
+    TExp2Cache semitoneExp[NUM_VOICES], subExp[NUM_VOICES], spreadUpExp[NUM_VOICES],
+        spreadDownExp[NUM_VOICES], noiseExp[NUM_VOICES];
+    TExp2Cache xyMultiExp[NUM_VOICES]; // each voice's XY multiplier
+
+    // Index of a band's lane in the bank's arrays.
+    static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
 
     // Clears the bank: filter state, inputs, followers, pan gains and the additive phases.
     void initializeVocoderFilters();
@@ -656,7 +704,9 @@ class APlugin : public AudioEffectX {
     // Attack, decay and hold step of the band followers (every 16 samples).
     void updateFollowerCoefficients();
     // Envelope of one follower side: rises at the attack rate, holds, then decays.
-    void followBand(TRelaxed<float>& envelope, float& hold, float x) const;
+    void followBand(float& envelope, float& hold, float x) const;
+    // Copies the followers to the band display's.
+    void publishFollowers();
 
     // Band table, refreshed every 128 samples for the active bands.
     float bandGain[NUM_BANDS_MAX] = {};
@@ -676,20 +726,29 @@ class APlugin : public AudioEffectX {
     bool trackedOn = false;
     bool bankOn = true;  // the bank and its followers run (modes 0, 1, 2, 3, 6)
 
-    // Filter state.
-    TBandFilter bandFilters[NUM_BANDS_MAX] = {};
-    TLanes bankDamping = {};                                   // q: carrier lanes, then modulator lanes
-    TLanes bankSaturation = {{0.001f, 0.001f, 0.001f, 0.001f}};  // k
-    TLanes bankOffset = {{1e-15f, 1e-15f, 1e-15f, 1e-15f}};      // against denormals
-    TLanes laneInput[2] = {};                                  // the two sub-samples
+    // Filter state of every band and lane, and the kernel that runs it (chosen by the CPU).
+    TBankState bank = {};
+    TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
+    float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
+    float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
+    float laneInput[2][NUM_LANES] = {};                // the two sub-samples
     // The carrier of the current sample, [sub-sample][0 left, 1 right], written by the carrier stage.
     float carrierSamples[2][2] = {};
     // Sum of both sub-sample outputs per lane and band.
-    float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
+    alignas(32) float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
+    // The coefficient update's inputs when it last ran; it runs again when one differs or it is stale
+    // (every 128 samples, a filter reset, a sample-rate change).
+    struct TCoefficientInputs {
+        float tags[6];
+        float destinations[28];
+    };
+    TCoefficientInputs coefficientInputs = {};
+    TFlag coefficientsStale{1};  // also raised by a mode change that a note start takes up
 
     // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
     // envelopes (lane 2) at 32..63.
     TRelaxed<float> bandFollowers[2 * NUM_BANDS_MAX];
+    float followerEnvelope[2 * NUM_BANDS_MAX] = {}; // the render thread's own
     float followerHold[2][NUM_BANDS_MAX] = {};  // left, right
     float followerAttack = 0.0f;
     float followerDecay = 0.0f;
@@ -719,7 +778,8 @@ class APlugin : public AudioEffectX {
     void voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor);
     // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
     // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
-    void mixTrackedAdditive(bool controlWork, float& left, float& right);
+    // Without sound the sines' phases move on and nothing is added.
+    void mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound);
     // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input, added to left
     // and right.
     void mixTunedVoices(bool comb, float& left, float& right);
@@ -847,7 +907,11 @@ class APlugin : public AudioEffectX {
     float fxMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 
     // Chorus: two 24-bit phases, length and width, band filter of the wet signal.
-    TDelay chorusDelay;
+    // Each delay line holds what its own longest length needs: the chorus 50 ms at the highest rate set so
+    // far (reserved with the rate), the flanger its longest sweep, the tape delay the full 262143 samples.
+    static constexpr float FLANGER_REACH = 16383.0f + 10.0f;
+    static float chorusReach(float rate) { return rate * 0.05f + 1.0f; }
+    TDelay chorusDelay{chorusReach(44100.0f)};
     uint32_t chorusPhase[2] = {};
     uint32_t chorusIncrement[2] = {};
     float chorusLength = 1.0f, chorusWidth = 0.0f;
@@ -855,7 +919,7 @@ class APlugin : public AudioEffectX {
     float chorusHighpassCoef = 0.0f, chorusHighpassInv = 1.0f;
 
     // Flanger.
-    TDelay flangerDelay;
+    TDelay flangerDelay{FLANGER_REACH};
     uint32_t flangerPhase = 0, flangerIncrement = 0;
     float flangerLength = 44.0f, flangerWidth = 0.0f, flangerFeedback = 0.0f, flangerPan = 0.0f;
 

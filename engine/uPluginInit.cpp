@@ -36,10 +36,7 @@ void APlugin::initVariables() {
     tempo = 120.0f;
     keyboardLatched = 0;
 
-    buildSineTables(sineTable, unipolarSineTable);
-    buildSvfCoefficientTable(svfCoefficientTable);
-    buildNoteRanges(partialCounts, noteToRange);
-    buildWaveTables(squareWaves, sawWaves, fourierWork);
+    buildNoteRanges(partialCounts, noteToRange); // the sine, coefficient and wave tables are shared
 
     initializeVocoder();
     initializeFx();
@@ -84,12 +81,14 @@ void APlugin::setSampleRate(float rate) {
     bandUpperLimit = 0.2f * doubleRate;
     tunedLowerLimit = 15.0f / doubleRate;
     coefficientScale = 262143.984375f / doubleRate;
+    coefficientsStale = true;
     updateBaseNote();
 
     fxSmooth = 20.0f / r;
     fxSmoothInv = 1.0f - fxSmooth;
     for (int c = 0; c < 2; ++c) fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
 
+    chorusDelay.reserve(chorusReach(r));
     chorusDelay.init(r);
     flangerDelay.init(r);
     delayLine.init(r);

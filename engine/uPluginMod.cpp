@@ -48,19 +48,34 @@ float followerRing(float g) {
 
 // --- Sources and slot accessors ----------------------------------------------------------------------------
 
-// Sets a source in the global set and in every voice's set.
+// Sets a source in the global set and in every voice's set. A source that no voice holds apart is kept
+// once, in the global set, and every voice reads it there.
 void APlugin::setModSource(int source, float value) {
     if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
     modSourceValues[source] = value;
+    if (!MOD_SOURCE_PER_VOICE[size_t(source)] && !voiceSourceApart[source]) return;
     for (auto& voice : voiceModSourceValues)
         voice[source] = value;
+    voiceSourceApart[source] = 0;
 }
 
 // Sets a source in the global set and in one voice's set.
 void APlugin::setModSourceVoice(int voice, int source, float value) {
     if (unsigned(voice) >= unsigned(NUM_VOICES) || unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
+    if (!MOD_SOURCE_PER_VOICE[size_t(source)] && !voiceSourceApart[source]) {
+        // The other voices keep the value they shared until now.
+        for (auto& v : voiceModSourceValues)
+            v[source] = float(modSourceValues[source]);
+        voiceSourceApart[source] = 1;
+    }
     modSourceValues[source] = value;
     voiceModSourceValues[voice][source] = value;
+}
+
+float APlugin::getVoiceSource(int voice, int source) const {
+    if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return 0.0f;
+    if (unsigned(voice) >= unsigned(NUM_VOICES)) return modSourceValues[source];
+    return voiceSource(voice, source);
 }
 
 int APlugin::getModSourceFromTag(int tag) {
@@ -160,6 +175,11 @@ void APlugin::initModulation() {
     }
     for (auto& slot : modSlots)
         slot = {0, 0, 0};
+    activeModSlotCount = 0;
+    for (auto& apart : voiceSourceApart)
+        apart = 0;
+    for (int32_t& count : voiceModWritten)
+        count = 0;
     for (int n = 0; n < 128; ++n)
         midiControllerMap[n] = getMidiCC(n);
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
@@ -182,6 +202,19 @@ void APlugin::routeModSlots() {
         slot.destination = getModDestinationFromTag(MOD_DESTINATION_TAG[size_t(k)]);
         slot.bypass = getOnOff(MOD_BYPASS_TAG[size_t(k)]) ? 1 : 0;
     }
+    findActiveModSlots();
+}
+
+// The slots a matrix pass acts on, in slot order: a destination, a source and no bypass.
+void APlugin::findActiveModSlots() {
+    activeModSlotCount = 0;
+    for (int k = 0; k < NUM_MOD_SLOTS; ++k) {
+        const TModSlot& slot = modSlots[k];
+        const int d = slot.destination;
+        const int s = slot.source;
+        if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
+        activeModSlots[activeModSlotCount++] = k;
+    }
 }
 
 // Every 128 samples: oscillator, noise and sub switches; LFO free switches, control sources and sync.
@@ -193,24 +226,24 @@ void APlugin::followOscillatorAndLfoSwitches() {
     pitchLfoFree = getOnOff(278);
     ampLfoControlSource = getModSourceFromTag(276);
     pitchLfoControlSource = getModSourceFromTag(279);
-    globalPitchLfo.setTemoSynced(getParameter(277));
-    globalAmpLfo.setTemoSynced(getParameter(274));
+    globalPitchLfo.setTemoSynced(paramValue(277));
+    globalAmpLfo.setTemoSynced(paramValue(274));
 }
 
 // Every 16 samples: rates and shapes of the global LFOs and stages of the global pitch envelope.
 void APlugin::setGlobalModulatorsUp() {
     const TRelaxed<float>* g = modDestinationValues;
-    globalAmpLfo.setSpeed(getParameter(53), tempo, g[57]);
+    globalAmpLfo.setSpeed(paramValue(53), tempo, g[57]);
     globalAmpLfo.setProperties(g[59], 0.5f + g[60]);
-    globalPitchLfo.setSpeed(getParameter(56), tempo, g[62]);
+    globalPitchLfo.setSpeed(paramValue(56), tempo, g[62]);
     globalPitchLfo.setProperties(g[64], 0.5f + g[65]);
 
     TEnvelope& env = globalPitchEnvelope;
     env.setSync(getOnOff(273), tempo);
     env.setSpeed(g[51]);
-    env.setAttack(getParameter(49), g[53]);
-    env.setDecay(getParameter(50), g[54]);
-    env.setSustain(getParameter(51), g[55]);
+    env.setAttack(paramValue(49), g[53]);
+    env.setDecay(paramValue(50), g[54]);
+    env.setSustain(paramValue(51), g[55]);
     env.setRelease(1.0f, g[56], true);
 }
 
@@ -228,20 +261,23 @@ void APlugin::controlBlockC() {
 
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
         modDestinationValues[d] = modDestinationBase[d];
-    runModMatrix(modDestinationValues, modSourceValues);
+    runModMatrix(modDestinationValues, -1, nullptr);
 }
 
-// One pass of the 18 slots into a destination set; amount modulation always comes from the global set.
-void APlugin::runModMatrix(TRelaxed<float>* destinations, const TRelaxed<float>* sources) {
-    for (int k = 0; k < NUM_MOD_SLOTS; ++k) {
+// One pass of the 18 slots into a destination set, from the global sources (voice -1) or a voice's;
+// amount modulation always comes from the global set. Returns how many destinations it wrote and lists
+// them in written, when given.
+int APlugin::runModMatrix(TRelaxed<float>* destinations, int voice, int32_t* written) {
+    int count = 0;
+    for (int j = 0; j < activeModSlotCount; ++j) {
+        const int k = activeModSlots[j];
         const TModSlot& slot = modSlots[k];
         const int d = slot.destination;
         const int s = slot.source;
-        if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
-        const float a = std::clamp(2.0f * getParameter(MOD_AMOUNT_TAG[size_t(k)]) - 1.0f +
+        const float a = std::clamp(2.0f * paramValue(MOD_AMOUNT_TAG[size_t(k)]) - 1.0f +
                                        modDestinationValues[MOD_DESTINATION_MOD_AMOUNT[size_t(k)]],
                                    -1.0f, 1.0f);
-        const float x = sources[s];
+        const float x = voice < 0 ? float(modSourceValues[s]) : voiceSource(voice, s);
         const float v = destinations[d];
         if (destinationKind[d] == MOD_KIND_GAIN && modSourceFlags[s]) {
             if (a > 1e-6f)
@@ -251,7 +287,10 @@ void APlugin::runModMatrix(TRelaxed<float>* destinations, const TRelaxed<float>*
         } else {
             destinations[d] = v + x * a;
         }
+        if (written) written[count] = d;
+        ++count;
     }
+    return count;
 }
 
 // Every 16 voice samples: XY follow-up, envelope and LFO set-up, portamento and the phase increment.
@@ -268,28 +307,28 @@ void APlugin::doVoiceRarer(int voice) {
     TEnvelope& amp = voiceAmpEnvelope[voice];
     amp.setSync(false, tempo);
     amp.setSpeed(vd[46]);
-    amp.setAttack(getParameter(44), vd[47]);
-    amp.setDecay(getParameter(45), vd[48]);
-    amp.setSustain(getParameter(46), vd[49]);
-    amp.setRelease(getParameter(47), vd[50], false);
+    amp.setAttack(paramValue(44), vd[47]);
+    amp.setDecay(paramValue(45), vd[48]);
+    amp.setSustain(paramValue(46), vd[49]);
+    amp.setRelease(paramValue(47), vd[50], false);
 
     TEnvelope& pitch = voicePitchEnvelope[voice];
     pitch.setSync(getOnOff(273), tempo);
     pitch.setSpeed(vd[51]);
-    pitch.setAttack(getParameter(49), vd[53]);
-    pitch.setDecay(getParameter(50), vd[54]);
-    pitch.setSustain(getParameter(51), vd[55]);
+    pitch.setAttack(paramValue(49), vd[53]);
+    pitch.setDecay(paramValue(50), vd[54]);
+    pitch.setSustain(paramValue(51), vd[55]);
     pitch.setRelease(1.0f, vd[56], true);
 
     TLfo& pitchLfo = voicePitchLfo[voice];
     pitchLfo.setOn();
-    pitchLfo.setTemoSynced(getParameter(277));
-    pitchLfo.setSpeed(getParameter(56), tempo, vd[62]);
+    pitchLfo.setTemoSynced(paramValue(277));
+    pitchLfo.setSpeed(paramValue(56), tempo, vd[62]);
     pitchLfo.setProperties(vd[64], vd[65] + 0.5f);
     TLfo& ampLfo = voiceAmpLfo[voice];
     ampLfo.setOn();
-    ampLfo.setTemoSynced(getParameter(274));
-    ampLfo.setSpeed(getParameter(53), tempo, vd[57]);
+    ampLfo.setTemoSynced(paramValue(274));
+    ampLfo.setSpeed(paramValue(53), tempo, vd[57]);
     ampLfo.setProperties(vd[59], vd[60] + 0.5f);
 
     const int mode = getPortamentoMode();
@@ -326,16 +365,18 @@ void APlugin::doVoiceMod(int voice) {
     voiceAmpEnvelope[voice].process();
     voicePitchEnvelope[voice].process();
 
+    // Only what the voice's last pass wrote differs from the base.
     TRelaxed<float>* dest = voiceModDestinationValues[voice];
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
-        dest[d] = voiceModDestinationBase[d];
-    runModMatrix(dest, src);
+    int32_t* written = voiceModWrittenList[voice];
+    for (int k = 0; k < voiceModWritten[voice]; ++k)
+        dest[written[k]] = voiceModDestinationBase[written[k]];
+    voiceModWritten[voice] = runModMatrix(dest, voice, written);
 }
 
 // Every 4 samples: the on-screen wheel (smoothed, and passed on to controller 1's tag with soft
 // takeover) and the pitch bend (smoothed into the base increment of all voices).
 void APlugin::runKeyboardControls() {
-    const float wheel = getParameter(126);
+    const float wheel = paramValue(126);
     smoothedWheel = 0.995f * smoothedWheel + 0.004999995f * wheel + 1e-15f;
     const float w = clamp01(smoothedWheel);
     setModSource(1, w);
@@ -354,7 +395,7 @@ void APlugin::runKeyboardControls() {
         if (pass) setParameter(t, wheel);
     }
 
-    const float p = getParameter(TAG_KEYBOARD_PITCH_BEND);
+    const float p = paramValue(TAG_KEYBOARD_PITCH_BEND);
     setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
     pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
     smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;

@@ -52,13 +52,6 @@ constexpr float COMB_LIMIT = 100.0f;
 // Limits to 0..1; NaN gives 0.
 float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
 
-// Phase step of a sine, wrapped into the 24-bit phase so that any finite step keeps its pitch.
-uint32_t wrappedStep(double step) {
-    if (!std::isfinite(step)) return 0;
-    const double wrapped = std::fmod(step, PHASE_RANGE);
-    return uint32_t(wrapped < 0.0 ? wrapped + PHASE_RANGE : wrapped) & PHASE_MASK;
-}
-
 // Tuned filter frequency limited to lo .. 0.2 of the filter's rate; NaN gives lo.
 float limitTuned(float f, float lo) { return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo; }
 
@@ -117,36 +110,47 @@ void APlugin::mixVocoderModes() {
 
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
         if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
+        // The terms of all bands side by side, then their sums in band order.
+        alignas(16) float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
+        for (int i = 0; i < NUM_BANDS_MAX; ++i) {
+            termL[i] = bandOutput[LANE_CARRIER_LEFT][i] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
+            termR[i] =
+                bandOutput[LANE_CARRIER_RIGHT][i] * followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] +
+                DENORMAL;
+        }
         for (int i = 0; i < n; ++i) {
-            left += bandOutput[LANE_CARRIER_LEFT][i] * bandFollowers[i] * panGainLeft[i] + DENORMAL;
-            right += bandOutput[LANE_CARRIER_RIGHT][i] * bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] +
-                     DENORMAL;
+            left += termL[i];
+            right += termR[i];
         }
     }
 
     if (mode == ADDITIVE) {
         if (trackedOn) {
-            mixTrackedAdditive(true, left, right);
+            mixTrackedAdditive(true, left, right, true);
         } else {
             int32_t* phase = additivePhase[0][0];
             for (int i = 0; i < n; ++i) {
                 const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
                 const float value = sineTable[p >> 8];
                 phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
-                left += bandFollowers[i] * panGainLeft[i] * value;
-                right += bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+                left += followerEnvelope[i] * panGainLeft[i] * value;
+                right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
             }
         }
         left *= 0.25f;
         right *= 0.25f;
     } else if (mode == VOCODER_ADDITIVE) {
-        float sumL = 0.0f, sumR = 0.0f;
-        mixTrackedAdditive(false, sumL, sumR);
         const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
         const float additive = clamp01(a) * 0.25f;
         const float vocoder = clamp01(2.0f - a);
-        left = additive * sumL + vocoder * left;
-        right = additive * sumR + vocoder * right;
+        const float vocoderL = vocoder * left, vocoderR = vocoder * right;
+        // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder half
+        // that is not zero itself.
+        const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
+        float sumL = 0.0f, sumR = 0.0f;
+        mixTrackedAdditive(false, sumL, sumR, !silent);
+        left = additive * sumL + vocoderL;
+        right = additive * sumR + vocoderR;
     } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
         mixTunedVoices(mode == TUNED_COMB, left, right);
     }
@@ -160,22 +164,34 @@ void APlugin::mixVocoderModes() {
 void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) {
     const TRelaxed<float>* vd = voiceModDestinationValues[v];
     const TRelaxed<float>* vs = voiceModSourceValues[v];
-    const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
-    envelopeFactor = std::exp2(voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
-    const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
-                             getParameter(55) + vd[63]);
-    lfoFactor = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
+    envelopeFactor = envelopeExp[v](voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
+    const float dp = clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(v, pitchLfoControlSource) +
+                             paramValue(55) + vd[63]);
+    lfoFactor = lfoExp[v](dp * dp * vs[40] * 7.0f / 12.0f);
 }
 
 // --- Additive --------------------------------------------------------------------------------------------
 
-void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
+void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound) {
     const TVoiceLayout layout = getVoiceLayout();
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
     const float bend = std::exp2(smoothedBend) * a4Ratio;
-    const float tune = float(int(getParameter(36) * 72.0f)) - 36.0f;
+    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
 
+    // Each band's follower and pan product is the same for every sine of that band; each band keeps its own
+    // partial sums over the voices and sub-voices, added up in band order at the end.
+    alignas(32) float weightL[NUM_BANDS_MAX], weightR[NUM_BANDS_MAX];
+    alignas(32) float sumL[NUM_BANDS_MAX] = {}, sumR[NUM_BANDS_MAX] = {};
+    for (int i = 0; i < n; ++i) {
+        weightL[i] = followerEnvelope[i] * panGainLeft[i];
+        weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
+    }
+
+    // The sounding sub-voices, gathered for one pass of the kernel over the bands.
+    TAdditiveVoice subVoices[NUM_VOICES * MAX_SUB_VOICES];
+    int sines = 0;
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
         TEnvelope& ampEnv = voiceAmpEnvelope[v];
@@ -183,7 +199,6 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
         if (controlWork && !ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
 
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
-        const TRelaxed<float>* vs = voiceModSourceValues[v];
         float E = 1.0f, F = 1.0f;
         voicePitchFactors(v, E, F);
 
@@ -197,33 +212,32 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right) {
             }
         }
         if (refresh) {
-            const float base = std::exp2(float(glidePos[v])) * std::exp2((vd[35] * 36.0f + tune + vd[36]) / 12.0f) *
-                               F * E * bend;
+            const float base = glideExp[v](float(glidePos[v])) *
+                               tuneExp[v]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * F * E * bend;
             for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
         }
 
-        const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
-                                 getParameter(52) + vd[58]);
-        const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+        const float da =
+            clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
+                    paramValue(52) + vd[58]);
+        const float G = (voiceModSourceValues[v][38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
-        for (int k = 0; k < layout.subVoices; ++k) {
-            int32_t* phase = additivePhase[v][k];
-            const double factor = additiveFactor[v][k];
-            for (int i = 0; i < n; ++i) {
-                const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
-                const float value = sineTable[p >> 8] * A;
-                phase[i] = int32_t((p + wrappedStep(double(additiveIncrement[i]) * factor)) & PHASE_MASK);
-                left += bandFollowers[i] * panGainLeft[i] * value;
-                right += bandFollowers[NUM_BANDS_MAX + i] * panGainRight[i] * value;
-            }
-        }
+        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k)
+            subVoices[sines++] = {additivePhase[v][k], double(additiveFactor[v][k]), A};
 
         if (controlWork) {
             ampEnv.update();
             pitchEnv.update();
             voiceSampleCounter[v] = counter + 1u;
         }
+    }
+
+    additiveKernel(n, subVoices, sines, additiveIncrement, sound ? sineTable : nullptr, weightL, weightR,
+                   sumL, sumR);
+    for (int i = 0; i < n; ++i) {
+        left += sumL[i];
+        right += sumR[i];
     }
 }
 
@@ -233,24 +247,28 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const float lo = tunedLowerLimit;
-    const float base = std::exp2((vd[35] * 36.0f + float(int(getParameter(36) * 72.0f)) - 36.0f + vd[36]) / 12.0f) *
-                       voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
+    const float base =
+        std::exp2((vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f + vd[36]) / 12.0f) *
+        voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
 
-    const float inputShift = std::exp2((72.0f * (getParameter(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
-    const float inputWidth = getParameter(TAG_TUNED_BANDPASS_WIDTH) + vd[D_TUNED_BANDPASS_WIDTH];
+    const float inputShift = std::exp2(
+        (72.0f * (paramValue(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
+    const float inputWidth = paramValue(TAG_TUNED_BANDPASS_WIDTH) + vd[D_TUNED_BANDPASS_WIDTH];
     const float inputDamping =
         inputWidth >= 0.0f ? 1.0f - (1.0f - (0.9f * std::min(inputWidth, 1.0f) + 0.1f) * 0.25f) * 0.995f : 0.02987498f;
     const float inputGain = 0.0625f * fourthRoot(inputDamping);
 
-    const float noiseShift = std::exp2((72.0f * (getParameter(TAG_TUNED_NOISE_SHIFT) + vd[D_TUNED_NOISE_SHIFT]) - 36.0f) / 12.0f);
-    const float noiseWidth = getParameter(TAG_TUNED_NOISE_WIDTH) + vd[D_TUNED_NOISE_WIDTH];
+    const float noiseShift =
+        std::exp2((72.0f * (paramValue(TAG_TUNED_NOISE_SHIFT) + vd[D_TUNED_NOISE_SHIFT]) - 36.0f) / 12.0f);
+    const float noiseWidth = paramValue(TAG_TUNED_NOISE_WIDTH) + vd[D_TUNED_NOISE_WIDTH];
     const float d = noiseWidth >= 0.0f ? 1.0f - 0.25f * std::min(noiseWidth, 1.0f) : 1.0f;
     const float noiseDamping = 1.0f - 0.9995f * d;
     const float noiseGain = fourthRoot(1.0f - 0.995f * d);
 
     const double combShift =
-        std::exp2((72.0 * double(getParameter(TAG_COMB_SHIFT) + vd[D_COMB_SHIFT]) - 36.0) / 12.0) * double(base);
-    float amount = fourthRoot(clamp01(getParameter(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL;
+        std::exp2((72.0 * double(paramValue(TAG_COMB_SHIFT) + vd[D_COMB_SHIFT]) - 36.0) / 12.0) *
+        double(base);
+    float amount = fourthRoot(clamp01(paramValue(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL;
     if (combNegativeFeed) amount = -amount;
 
     for (int k = 0; k < slots; ++k) {
@@ -269,10 +287,15 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
         const float noiseCoefficient = svfCoefficientTable[int(noiseLimited * TUNED_INDEX_SCALE)];
         const float noiseLaneGain = tunedInRange(fNoise, lo) ? noiseGain : 0.0f;
 
-        TBandFilter& f = bandFilters[j];
-        f.coefficient = {{noiseCoefficient, noiseCoefficient, inputCoefficient, inputCoefficient}};
-        f.damping = {{noiseDamping, noiseDamping, inputDamping, inputDamping}};
-        f.gain = {{noiseLaneGain, noiseLaneGain, inputLaneGain, inputLaneGain}};
+        const float coefficient[NUM_LANES] = {noiseCoefficient, noiseCoefficient, inputCoefficient,
+                                              inputCoefficient};
+        const float damping[NUM_LANES] = {noiseDamping, noiseDamping, inputDamping, inputDamping};
+        const float gain[NUM_LANES] = {noiseLaneGain, noiseLaneGain, inputLaneGain, inputLaneGain};
+        for (int l = 0; l < NUM_LANES; ++l) {
+            bank.coefficient[bankIndex(j, l)] = coefficient[l];
+            slotDamping[bankIndex(j, l)] = damping[l];
+            bank.gain[bankIndex(j, l)] = gain[l];
+        }
 
         if (comb) {
             // Bounded in floating point before the conversion; very high notes take the shortest delay.
@@ -292,8 +315,6 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
     const float mainLeft = inputSamples[0];
     const float mainRight = monoOn ? inputSamples[0] : inputSamples[1];
-    const float* eps = bankOffset.lane;
-    const float* sat = bankSaturation.lane;
 
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
@@ -312,8 +333,9 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
             setUpTunedSlots(v, E, F, layout.subVoices, comb);
         }
 
-        const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
-                                 getParameter(52) + vd[58]);
+        const float da =
+            clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
+                    paramValue(52) + vd[58]);
         const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
@@ -324,7 +346,7 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
             const float w1 = whiteNoise();
             const float w2 = whiteNoise();
             const float p = doPinkNoise(j);
-            const float c = clamp01(getParameter(TAG_NOISE_COLOR) + vd[D_NOISE_COLOR]);
+            const float c = clamp01(paramValue(TAG_NOISE_COLOR) + vd[D_NOISE_COLOR]);
             const float noiseL = 4.0f * ((1.0f - c) * p + c * w1) + DENORMAL;
             const float noiseR = 4.0f * ((1.0f - c) * p + c * w2) + DENORMAL;
             tunedNoise[0] = noiseL;
@@ -332,33 +354,35 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
 
             const float x[NUM_LANES] = {0.1f * noiseR + DENORMAL, 0.1f * noiseL + DENORMAL,
                                         0.1f * mainRight + DENORMAL, 0.1f * mainLeft + DENORMAL};
-            TBandFilter& f = bandFilters[j];
             float out[NUM_LANES];
             for (int l = 0; l < NUM_LANES; ++l) {
-                float band = f.band.lane[l], low = f.low.lane[l], high = f.high.lane[l];
+                const int b = bankIndex(j, l);
+                const float coefficient = bank.coefficient[b], damping = slotDamping[b], gain = bank.gain[b];
+                float band = bank.band[b], low = bank.low[b], high = bank.high[b];
                 float y = 0.0f;
                 for (int s = 0; s < 2; ++s) {
-                    band = band - (band * band + eps[l]) * band * sat[l] + eps[l];
-                    high = (x[l] - low) - f.damping.lane[l] * band + eps[l];
-                    band = high * f.coefficient.lane[l] + band + eps[l];
-                    low = f.coefficient.lane[l] * band + low + eps[l];
-                    y += f.gain.lane[l] * band;
+                    band = band - (band * band + DENORMAL) * band * 0.001f + DENORMAL;
+                    high = (x[l] - low) - damping * band + DENORMAL;
+                    band = high * coefficient + band + DENORMAL;
+                    low = coefficient * band + low + DENORMAL;
+                    y += gain * band;
                 }
-                f.band.lane[l] = band;
-                f.low.lane[l] = low;
-                f.high.lane[l] = high;
+                bank.band[b] = band;
+                bank.low[b] = low;
+                bank.high[b] = high;
                 out[l] = 5.0f * y + DENORMAL;
             }
 
             if ((counter & 3u) == 0) {
-                followBand(bandFollowers[j], followerHold[0][j], std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL);
-                followBand(bandFollowers[NUM_BANDS_MAX + j], followerHold[1][j],
+                followBand(followerEnvelope[j], followerHold[0][j],
+                           std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL);
+                followBand(followerEnvelope[NUM_BANDS_MAX + j], followerHold[1][j],
                            std::fabs(out[LANE_MODULATOR_RIGHT]) + DENORMAL);
             }
 
             if (!comb) {
-                left += out[LANE_CARRIER_LEFT] * bandFollowers[j] * A + DENORMAL;
-                right += out[LANE_CARRIER_RIGHT] * bandFollowers[NUM_BANDS_MAX + j] * A + DENORMAL;
+                left += out[LANE_CARRIER_LEFT] * followerEnvelope[j] * A + DENORMAL;
+                right += out[LANE_CARRIER_RIGHT] * followerEnvelope[NUM_BANDS_MAX + j] * A + DENORMAL;
                 continue;
             }
 
@@ -384,17 +408,16 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
     }
 
     for (int j = 0; j < NUM_BANDS_MAX; ++j) tunedSlotFrequency[j] = tunedFrequency[j];
+    publishFollowers();
 }
 
 // Clears one tuned key's filter state, followers and comb lines when its voice starts.
 void APlugin::clearTunedKeyFilters(int key) {
     if (unsigned(key) >= unsigned(NUM_BANDS_MAX)) return;
-    TBandFilter& f = bandFilters[key];
-    f.band = {};
-    f.low = {};
-    f.high = {};
-    bandFollowers[key] = 0.0f;
-    bandFollowers[NUM_BANDS_MAX + key] = 0.0f;
+    for (int l = 0; l < NUM_LANES; ++l)
+        bank.band[bankIndex(key, l)] = bank.low[bankIndex(key, l)] = bank.high[bankIndex(key, l)] = 0.0f;
+    followerEnvelope[key] = followerEnvelope[NUM_BANDS_MAX + key] = 0.0f;
+    bandFollowers[key] = bandFollowers[NUM_BANDS_MAX + key] = 0.0f;
     std::memset(combLines[key], 0, sizeof(combLines[key]));
 }
 

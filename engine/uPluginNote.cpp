@@ -261,11 +261,7 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     if (!retrigger) return;
 
     resetVoiceNoise(slot);
-    for (int k = 0; k < MAX_SUB_VOICES; ++k) {
-        for (auto& p : oscPhase[slot][k])
-            p = 0.0f;
-        subPhase[slot][k] = 0.0f;
-    }
+    phaseRestart[slot] = 1; // the oscillator phases start at 0 before the slot next sounds
     voiceSampleCounter[slot] = 0;
 
     voiceAmpEnvelope[slot].trigger();

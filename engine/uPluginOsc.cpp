@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/uPlugin.h"
 
@@ -12,12 +13,6 @@ constexpr float DENORMAL = 1e-15f;
 
 float clamp01(float x) {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
-
-// Fractional part in [0, 1); a non-finite phase restarts at 0.
-float frac(float x) {
-    const float f = x - std::floor(x);
-    return f >= 0.0f && f < 1.0f ? f : 0.0f;
 }
 
 // Truncation to int of a value bounded first, so that extreme modulation cannot overflow.
@@ -33,16 +28,6 @@ APlugin::TSymmetry symmetryFrom(float x) {
     s.riseSlope = 1.0f / s.point;
     s.fallSlope = 1.0f / (1.0f - s.point);
     return s;
-}
-
-// Phase warped by the symmetry: the first half of the cycle spans [0, point].
-float warp(float q, const APlugin::TSymmetry& s) {
-    return q <= s.point ? q * 0.5f * s.riseSlope : (q - s.point) * 0.5f * s.fallSlope + 0.5f;
-}
-
-int waveIndex(float w) {
-    if (!(w > 0.0f)) return 0;
-    return w < 1.0f ? int(w * 4095.99f) : WAVE_TABLE_SIZE - 1;
 }
 
 } // namespace
@@ -139,10 +124,10 @@ void APlugin::resetVoiceNoise(int voice) {
 
 // Every 16 samples: the oscillator, noise and sub-oscillator level knobs as linear gains.
 void APlugin::setOscillatorLevels() {
-    oscMainLevel = decibelGain(getParameter(30), 50.0f, 40.0f);
-    oscLevel = decibelGain(getParameter(34), 50.0f, 40.0f);
-    noiseLevel = decibelGain(getParameter(39), 50.0f, 40.0f);
-    subLevel = decibelGain(getParameter(43), 50.0f, 40.0f);
+    oscMainLevel = decibelGain(paramValue(30), 50.0f, 40.0f);
+    oscLevel = decibelGain(paramValue(34), 50.0f, 40.0f);
+    noiseLevel = decibelGain(paramValue(39), 50.0f, 40.0f);
+    subLevel = decibelGain(paramValue(43), 50.0f, 40.0f);
 }
 
 // Every 4 samples: oscillator and sub symmetry from the last allocated voice's modulation.
@@ -158,8 +143,8 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int noteNumber = std::clamp(int(voiceNote[voice]), 0, 127);
 
-    const float semis = vd[35] * 36.0f + float(int(getParameter(36) * 72.0f)) - 36.0f;
-    const float tunedIncrement = std::exp2((vd[36] + semis) / 12.0f) * voiceFrequency[voice];
+    const float semis = vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f;
+    const float tunedIncrement = semitoneExp[voice]((vd[36] + semis) / 12.0f) * voiceFrequency[voice];
     const int note = boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
                      boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][40] * 7.0f) +
                      noteNumber;
@@ -168,32 +153,37 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
         waveRange[voice][k] = noteToRange[std::clamp(UNISON_NOTE_OFFSET[chord][k] + note, 0, 127)];
     }
 
-    subRatio[voice] = std::exp2(vd[44] * 36.0f / 12.0f);
+    subRatio[voice] = subExp[voice](vd[44] * 36.0f / 12.0f);
     subRange[voice] =
         noteToRange[std::clamp(boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber, 0, 127)];
 
-    const float s = 0.03f * std::max(0.0f, getParameter(37) + vd[37]);
-    spreadUp[voice] = std::exp2(s);
-    spreadDown[voice] = std::exp2(-s);
+    const float s = 0.03f * std::max(0.0f, paramValue(37) + vd[37]);
+    spreadUp[voice] = spreadUpExp[voice](s);
+    spreadDown[voice] = spreadDownExp[voice](-s);
 }
 
 // --- Voice loop --------------------------------------------------------------------------------------------
 
 // One sample of a voice: its control work when due, then three detuned oscillators and a
 // sub-oscillator per sub-voice and the filtered noise pair, added to the carrier for both sub-samples.
-void APlugin::synthesizeVoice(int voice) {
+void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     TEnvelope& ampEnv = voiceAmpEnvelope[voice];
     TEnvelope& pitchEnv = voicePitchEnvelope[voice];
     if (!ampEnv.active) voiceOn[voice] = 0;
+    if (phaseRestart[voice]) {
+        phaseRestart[voice] = 0;
+        std::memset(oscPhase[voice], 0, sizeof(oscPhase[voice]));
+        std::memset(subPhase[voice], 0, sizeof(subPhase[voice]));
+    }
 
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
-    const TRelaxed<float>* vs = voiceModSourceValues[voice];
 
-    const float envSemis = float(int(clamp01(getParameter(48) + vd[52]) * 48.99f) - 24);
-    const float E = std::exp2(pitchEnv.getValue() * envSemis / 12.0f);
-    const float dp = clamp01((2.0f * getParameter(57) - 1.0f + vd[66]) * vs[pitchLfoControlSource] +
-                             getParameter(55) + vd[63]);
-    const float F = std::exp2(dp * dp * vs[40] * 7.0f / 12.0f);
+    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
+    const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
+    const float dp =
+        clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(voice, pitchLfoControlSource) +
+                paramValue(55) + vd[63]);
+    const float F = lfoExp[voice](dp * dp * voiceModSourceValues[voice][40] * 7.0f / 12.0f);
 
     const uint32_t counter = voiceSampleCounter[voice];
     if ((counter & 15u) == 0) doVoiceRarer(voice);
@@ -203,48 +193,57 @@ void APlugin::synthesizeVoice(int voice) {
     }
 
     const float A = ampEnv.getValue() * vd[31] * voiceVelocityGain[voice] * oscMainLevel;
-    const float da = clamp01((2.0f * getParameter(54) - 1.0f + vd[61]) * vs[ampLfoControlSource] +
-                             getParameter(52) + vd[58]);
-    const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+    const float da =
+        clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(voice, ampLfoControlSource) +
+                paramValue(52) + vd[58]);
+    const float G = (voiceModSourceValues[voice][38] * 0.5f + 0.5f) * da + (1.0f - da);
     const float amplitude = A * G;
-    const int subVoices = getVoiceLayout().subVoices;
+    const int subVoices = layout.subVoices;
 
     float mono1 = 0.0f, mono2 = 0.0f;
     if (oscillatorOn) {
-        const float m = clamp01(getParameter(35) + vd[34]);
+        const float m = clamp01(paramValue(35) + vd[34]);
         const float gain = vd[33] * oscLevel * amplitude * OSCILLATOR_GAIN;
-        float s1 = 0.0f, s2 = 0.0f;
+        float steps[OSCILLATOR_LANES] = {};
+        int32_t starts[OSCILLATOR_LANES] = {};
         for (int k = 0; k < subVoices; ++k) {
             const float inc = detunedIncrement[voice][k] * F * E;
-            const float steps[3] = {inc, inc * spreadUp[voice], inc * spreadDown[voice]};
-            const float* square = squareWaves[std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1)];
-            const float* saw = sawWaves[std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1)];
-            for (int j = 0; j < 3; ++j) {
-                const float p = oscPhase[voice][k][j];
-                const float p1 = frac(p + steps[j]);
-                oscPhase[voice][k][j] = frac(p1 + steps[j]);
-                const int i1 = waveIndex(warp(p, oscSymmetry));
-                const int i2 = waveIndex(warp(p1, oscSymmetry));
-                s1 += square[i1] * m + saw[i1] * (1.0f - m);
-                s2 += square[i2] * m + saw[i2] * (1.0f - m);
-            }
+            steps[3 * k] = inc;
+            steps[3 * k + 1] = inc * spreadUp[voice];
+            steps[3 * k + 2] = inc * spreadDown[voice];
+            starts[3 * k] = starts[3 * k + 1] = starts[3 * k + 2] =
+                std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
         }
+        const TOscillatorBank bank{3 * subVoices,
+                                   oscPhase[voice][0],
+                                   steps,
+                                   starts,
+                                   squareWaves[0],
+                                   sawWaves[0],
+                                   m,
+                                   {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
+        float s1, s2;
+        oscillatorKernel(bank, s1, s2);
         mono1 += s1 * gain;
         mono2 += s2 * gain;
     }
 
     if (subOscillatorOn) {
         const float gain = vd[43] * subLevel * amplitude;
-        const float* square = squareWaves[std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1)];
-        float s1 = 0.0f, s2 = 0.0f;
+        const int32_t start = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+        float steps[OSCILLATOR_LANES] = {};
+        int32_t starts[OSCILLATOR_LANES] = {};
         for (int k = 0; k < subVoices; ++k) {
-            const float step = detunedIncrement[voice][k] * 0.5f * F * E * subRatio[voice];
-            const float p = subPhase[voice][k];
-            const float p1 = frac(p + step);
-            subPhase[voice][k] = frac(p1 + step);
-            s1 += square[waveIndex(warp(p, subSymmetry))];
-            s2 += square[waveIndex(warp(p1, subSymmetry))];
+            steps[k] = detunedIncrement[voice][k] * 0.5f * F * E * subRatio[voice];
+            starts[k] = start;
         }
+        const TOscillatorBank bank{
+            subVoices,      subPhase[voice],
+            steps,          starts,
+            squareWaves[0], nullptr,
+            0.0f,           {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
+        float s1, s2;
+        oscillatorKernel(bank, s1, s2);
         mono1 += s1 * gain;
         mono2 += s2 * gain;
     }
@@ -255,15 +254,15 @@ void APlugin::synthesizeVoice(int voice) {
     }
 
     if (noiseOn) {
-        const float x = clamp01(getParameter(40) + vd[40]);
+        const float x = clamp01(paramValue(40) + vd[40]);
         const float w1 = whiteNoise();
         const float pinkL = doPinkNoise(2 * voice);
         const float w2 = whiteNoise();
         const float pinkR = doPinkNoise(2 * voice + 1);
         const float input[2] = {x * w1 + (1.0f - x) * pinkL, x * w2 + (1.0f - x) * pinkR};
 
-        const float fc =
-            std::min(0.2f, 20.0f * std::exp2(10.0f * clamp01(getParameter(41) + vd[41])) * inverseDoubleRate);
+        const float fc = std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(paramValue(41) + vd[41])) *
+                                            inverseDoubleRate);
         const float f = svfCoefficientTable[int(fc * 262143.98f)];
         const float d42 = vd[42];
         const float q = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
@@ -306,13 +305,13 @@ void APlugin::synthesizeVoices() {
     for (auto& sub : synthCarrier)
         sub[0] = sub[1] = 0.0f;
     for (int v = 0; v < NUM_VOICES; ++v)
-        if (!voiceOn[v] && voiceAmpEnvelope[v].quickRelease && voiceAmpEnvelope[v].active)
+        if (voiceAmpEnvelope[v].active && voiceAmpEnvelope[v].quickRelease && !voiceOn[v])
             finishStoppedVoice(v);
     const int mode = appliedVocoderMode;
     if (mode == 0 || mode == 2) {
-        const int usable = getVoiceLayout().usable;
-        for (int v = 0; v < usable; ++v)
-            if (voiceOn[v]) synthesizeVoice(v);
+        const TVoiceLayout layout = getVoiceLayout();
+        for (int v = 0; v < layout.usable; ++v)
+            if (voiceOn[v]) synthesizeVoice(v, layout);
     }
     for (auto& sub : synthCarrier) {
         sub[0] += DENORMAL;

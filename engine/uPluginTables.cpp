@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 int numberOfBitsNeeded(int n) {
@@ -142,4 +143,16 @@ void buildNoteRanges(std::span<int32_t, WAVE_RANGE_COUNT> partialCounts,
                      std::span<int32_t, 128> noteToRange) {
     std::copy(std::begin(WAVE_PARTIAL_COUNTS), std::end(WAVE_PARTIAL_COUNTS), partialCounts.begin());
     std::copy(NOTE_TO_RANGE.begin(), NOTE_TO_RANGE.end(), noteToRange.begin());
+}
+
+const TEngineTables& engineTables() {
+    static const TEngineTables* const tables = [] {
+        static TEngineTables built;
+        const auto work = std::make_unique<FourierWorkArrays>();
+        buildSineTables(built.sineTable, built.unipolarSineTable);
+        buildSvfCoefficientTable(built.svfCoefficientTable);
+        buildWaveTables(built.squareWaves, built.sawWaves, *work);
+        return &built;
+    }();
+    return *tables;
 }

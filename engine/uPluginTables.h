@@ -88,6 +88,18 @@ void buildBandLimitedWave(std::span<float, WAVE_TABLE_SIZE> wave, int partials, 
 // the saw family first.
 void buildWaveTables(WaveTableSet& squareWaves, WaveTableSet& sawWaves, FourierWorkArrays& work);
 
+// The read-only tables the audio path indexes every sample, built once per process and shared by every
+// engine (they are the same for all).
+struct TEngineTables {
+    float sineTable[SINE_TABLE_SIZE];
+    float unipolarSineTable[SINE_TABLE_SIZE];
+    float svfCoefficientTable[SVF_COEFFICIENT_TABLE_SIZE];
+    WaveTableSet squareWaves;
+    WaveTableSet sawWaves;
+};
+// The shared tables, built by the first call (from any thread; later calls wait for it).
+const TEngineTables& engineTables();
+
 // Modulation routing constants.
 inline constexpr int MOD_TABLE_TAG_COUNT = 2048;
 inline constexpr int MOD_TABLE_SOURCE_COUNT = 52;
@@ -158,6 +170,19 @@ inline constexpr std::array<uint8_t, MOD_TABLE_SOURCE_COUNT> MOD_SOURCE_FLAGS = 
     for (int s = 32; s <= 48; ++s)
         flags[s] = s == 36 ? 0 : 1;
     return flags;
+}();
+
+// Sources that each voice holds apart from the global set: the pressure sources, the note values, the XY
+// position and the envelope and LFO outputs. Every other source has one value that all voices share.
+inline constexpr std::array<bool, MOD_TABLE_SOURCE_COUNT> MOD_SOURCE_PER_VOICE = [] {
+    std::array<bool, MOD_TABLE_SOURCE_COUNT> perVoice{};
+    for (int s : {2, 4})
+        perVoice[s] = true;
+    for (int s = 6; s <= 12; ++s)
+        perVoice[s] = true;
+    for (int s = 32; s <= 41; ++s)
+        perVoice[s] = true;
+    return perVoice;
 }();
 
 // Copies the routing constants into the engine's tables.

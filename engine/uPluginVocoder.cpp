@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
@@ -70,6 +72,7 @@ int32_t phaseStep(double step) {
 
 // Every 128 samples: resets on a change of mode, band count, Mono or lock; caches and the band table.
 void APlugin::followModesAndBandTable() {
+    coefficientsStale = true;
     const int mode = getVocoderMode();
     const int bands = getNumberOfVocoderBands();
     const bool mono = getOnOff(TAG_MONO);
@@ -124,6 +127,20 @@ void APlugin::followGroups() {
 void APlugin::updateBandCoefficients() {
     const auto D = [this](int d) { return float(modDestinationValues[d]); };
 
+    // Everything else the laws read changes only in the 128-sample follow-up, which marks them stale.
+    TCoefficientInputs in;
+    constexpr int TAGS[] = {TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_MODULATOR_WIDTH,
+                            TAG_CARRIER_CENTER,   TAG_CARRIER_SPREAD,   TAG_CARRIER_WIDTH};
+    for (int k = 0; k < 6; ++k)
+        in.tags[k] = currentValues[TAGS[k]];
+    for (int k = 0; k < 12; ++k)
+        in.destinations[k] = D(D_MODULATOR_CENTER + k); // 7..18
+    for (int k = 0; k < 16; ++k)
+        in.destinations[12 + k] = D(D_GROUP_VOLUME + k); // 67..82
+    if (!coefficientsStale && std::memcmp(&in, &coefficientInputs, sizeof in) == 0) return;
+    coefficientInputs = in;
+    coefficientsStale = false;
+
     const float cm = getParamMod(TAG_MODULATOR_CENTER, D_MODULATOR_CENTER);
     const float sm = getParamMod(TAG_MODULATOR_SPREAD, D_MODULATOR_SPREAD);
     float cc, sc;
@@ -138,7 +155,8 @@ void APlugin::updateBandCoefficients() {
     float qc, rc, qm, rm;
     widthDamping(currentValues[TAG_CARRIER_WIDTH] + D(D_CARRIER_WIDTH), qc, rc);
     widthDamping(currentValues[TAG_MODULATOR_WIDTH] + D(D_MODULATOR_WIDTH), qm, rm);
-    bankDamping = {{qc, qc, qm, qm}};
+    bankDamping[0] = bankDamping[1] = qc;
+    bankDamping[2] = bankDamping[3] = qm;
 
     const float level = 5.0f * bandLevel;
     const float upper = bandUpperLimit;
@@ -187,9 +205,12 @@ void APlugin::updateBandCoefficients() {
         const float carrierGain = inBankRange(fc, upper) ? level * rc : 0.0f;
         const float modulatorGain = inBankRange(fm, upper) ? level * rm : 0.0f;
 
-        TBandFilter& f = bandFilters[i];
-        f.coefficient = {{carrierCoefficient, carrierCoefficient, modulatorCoefficient, modulatorCoefficient}};
-        f.gain = {{carrierGain, carrierGain, modulatorGain, modulatorGain}};
+        float* coefficient = bank.coefficient + bankIndex(i, 0);
+        float* gain = bank.gain + bankIndex(i, 0);
+        coefficient[LANE_CARRIER_RIGHT] = coefficient[LANE_CARRIER_LEFT] = carrierCoefficient;
+        coefficient[LANE_MODULATOR_RIGHT] = coefficient[LANE_MODULATOR_LEFT] = modulatorCoefficient;
+        gain[LANE_CARRIER_RIGHT] = gain[LANE_CARRIER_LEFT] = carrierGain;
+        gain[LANE_MODULATOR_RIGHT] = gain[LANE_MODULATOR_LEFT] = modulatorGain;
     }
 }
 
@@ -204,35 +225,16 @@ void APlugin::runFilterBank() {
     for (int s = 0; s < 2; ++s) {
         const float carrierRight = monoOn ? carrierSamples[s][0] : carrierSamples[s][1];
         const float carrierLeft = carrierSamples[s][0];
-        laneInput[s] = {{0.1f * carrierRight + DENORMAL_OFFSET, 0.1f * carrierLeft + DENORMAL_OFFSET,
-                         0.1f * modulatorRight + DENORMAL_OFFSET, 0.1f * modulatorLeft + DENORMAL_OFFSET}};
+        float* x = laneInput[s];
+        x[LANE_CARRIER_RIGHT] = 0.1f * carrierRight + DENORMAL_OFFSET;
+        x[LANE_CARRIER_LEFT] = 0.1f * carrierLeft + DENORMAL_OFFSET;
+        x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
+        x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
     }
-
-    const float* q = bankDamping.lane;
-    const float* k = bankSaturation.lane;
-    const float* eps = bankOffset.lane;
-    const int bandCount = vocoderBandCount;
-    for (int i = 0; i < bandCount; ++i) {
-        TBandFilter& f = bandFilters[i];
-        float y[NUM_LANES] = {};
-        for (int s = 0; s < 2; ++s) {
-            const float* x = laneInput[s].lane;
-            for (int l = 0; l < NUM_LANES; ++l) {
-                float band = f.band.lane[l];
-                band = band - (band * band + eps[l]) * band * k[l] + eps[l];
-                const float high = (x[l] - f.low.lane[l]) - q[l] * band + eps[l];
-                band = high * f.coefficient.lane[l] + band + eps[l];
-                f.low.lane[l] = f.coefficient.lane[l] * band + f.low.lane[l] + eps[l];
-                f.high.lane[l] = high;
-                f.band.lane[l] = band;
-                y[l] += f.gain.lane[l] * band + DENORMAL_OFFSET;
-            }
-        }
-        for (int l = 0; l < NUM_LANES; ++l) bandOutput[l][i] = y[l];
-    }
+    bankKernel(vocoderBandCount, bank, bankDamping, laneInput[0], laneInput[1], bandOutput[0]);
 }
 
-void APlugin::followBand(TRelaxed<float>& envelope, float& hold, float x) const {
+void APlugin::followBand(float& envelope, float& hold, float x) const {
     const float e = envelope;
     if (x > e) {
         envelope = x * (1.0f - followerAttack) + e * followerAttack + DENORMAL_OFFSET;
@@ -246,16 +248,44 @@ void APlugin::followBand(TRelaxed<float>& envelope, float& hold, float x) const 
     }
 }
 
-// Every 4 samples in the bank modes: the level of each band's modulator, left and right.
+// Every 4 samples in the bank modes: the level of each band's modulator, left and right; four bands at a
+// time, each taking the same steps as followBand.
 void APlugin::runBandFollowers() {
     if (!bankOn || (sampleCounter & 3) != 0) return;
+    const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 attack = _mm_set1_ps(followerAttack), attackRest = _mm_set1_ps(1.0f - followerAttack);
+    const __m128 decay = _mm_set1_ps(followerDecay), decayRest = _mm_set1_ps(1.0f - followerDecay);
+    const __m128 holdStep = _mm_set1_ps(followerHoldStep);
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    const auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    const int lanes[2] = {LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT};
     const int bandCount = vocoderBandCount;
-    for (int i = 0; i < bandCount; ++i) {
-        followBand(bandFollowers[i], followerHold[0][i],
-                   std::fabs(bandOutput[LANE_MODULATOR_LEFT][i]) + DENORMAL_OFFSET);
-        followBand(bandFollowers[NUM_BANDS_MAX + i], followerHold[1][i],
-                   std::fabs(bandOutput[LANE_MODULATOR_RIGHT][i]) + DENORMAL_OFFSET);
+    for (int side = 0; side < 2; ++side) {
+        float* env = followerEnvelope + side * NUM_BANDS_MAX;
+        float* hold = followerHold[side];
+        const float* in = bandOutput[lanes[side]];
+        for (int i = 0; i < bandCount; i += 4) {
+            const __m128 x = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(in + i), absMask), eps);
+            const __m128 e = _mm_loadu_ps(env + i);
+            const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
+            const __m128 rise = _mm_cmpgt_ps(x, e);
+            const __m128 fall = _mm_andnot_ps(rise, _mm_cmpge_ps(h, one));
+            const __m128 risen =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, attackRest), _mm_mul_ps(e, attack)), eps);
+            const __m128 fallen = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, decayRest), _mm_mul_ps(e, decay)), eps);
+            _mm_storeu_ps(env + i, select(rise, risen, select(fall, fallen, e)));
+            _mm_storeu_ps(hold + i, select(rise, _mm_setzero_ps(), select(fall, two, h)));
+        }
     }
+    publishFollowers();
+}
+
+void APlugin::publishFollowers() {
+    for (int i = 0; i < 2 * NUM_BANDS_MAX; ++i)
+        bandFollowers[i] = followerEnvelope[i];
 }
 
 void APlugin::updateFollowerCoefficients() {
@@ -271,17 +301,14 @@ void APlugin::updateFollowerCoefficients() {
 
 void APlugin::initializeVocoderFilters() {
     std::memset(bandOutput, 0, sizeof(bandOutput));
-    laneInput[0] = {};
-    laneInput[1] = {};
-    for (TBandFilter& f : bandFilters) {
-        f.coefficient = {};
-        f.damping = {};
-        f.band = {};
-        f.low = {};
-        f.high = {};
-        f.gain = {{1.0f, 1.0f, 1.0f, 1.0f}};
-    }
-    bankDamping = {};
+    std::memset(laneInput, 0, sizeof(laneInput));
+    std::memset(&bank, 0, sizeof(bank));
+    std::memset(slotDamping, 0, sizeof(slotDamping));
+    for (float& g : bank.gain)
+        g = 1.0f;
+    std::memset(bankDamping, 0, sizeof(bankDamping));
+    coefficientsStale = true;
+    std::memset(followerEnvelope, 0, sizeof(followerEnvelope));
     for (auto& e : bandFollowers) e = 0.0f;
     std::memset(followerHold, 0, sizeof(followerHold));
     std::memset(panGainLeft, 0, sizeof(panGainLeft));
@@ -296,6 +323,12 @@ void APlugin::initializeVocoderFilters() {
         modulatorShift[i] = 0.0f;
         carrierShift[i] = 0.0f;
     }
+}
+
+void APlugin::useInstructionSet(TInstructionSet set) {
+    bankKernel = bankKernelFunction(set);
+    additiveKernel = additiveKernelFunction(set);
+    oscillatorKernel = oscillatorKernelFunction(set);
 }
 
 void APlugin::initializeVocoder() {

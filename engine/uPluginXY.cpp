@@ -1,6 +1,7 @@
 // The XY pad: position, recording, undo and the replay of its 128-point path.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "editor/uEditor.h"
 #include "engine/uPlugin.h"
@@ -131,7 +132,8 @@ void APlugin::setSnapedXYModSource(int voice, int axis, float p) {
 // Sources 32..36 from a bipolar position by the global destinations (voice -1) or a voice's.
 void APlugin::setXYSources(float x, float y, int voice) {
     const TRelaxed<float>* d = voice < 0 ? modDestinationValues : voiceModDestinationValues[voice];
-    const float m = std::exp2(4.0f * d[D_XY_MULTI]);
+    // The global writers run on either thread; a voice's only on the render thread, which keeps its 2^x.
+    const float m = voice < 0 ? std::exp2(4.0f * d[D_XY_MULTI]) : xyMultiExp[voice](4.0f * d[D_XY_MULTI]);
     const float distance = m * std::sqrt(x * x + y * y) * INV_SQRT2;
     if (voice < 0) {
         setSnapedXYModSource(0, x * m + d[D_XY_X_AMOUNT]);
@@ -219,13 +221,19 @@ void APlugin::startXYRecord() { xyRecording.store(0, std::memory_order_release);
 
 // Hands the latest position (0..1) to the recording and moves the pad there.
 void APlugin::setXYRecord(float x, float y) {
-    if (xyRecording.load(std::memory_order_acquire) == 0) {
-        xyRecordStart = int64_t(uint32_t(sampleCounter));
-        xyRecordTime.store(0, std::memory_order_relaxed);
+    if (!xyRecordX || !xyRecordY) {
+        xyRecordX.reset(new (std::nothrow) TRelaxed<float>[XY_RECORD_LENGTH]());
+        xyRecordY.reset(new (std::nothrow) TRelaxed<float>[XY_RECORD_LENGTH]());
     }
-    xyRecordInputX = x;
-    xyRecordInputY = y;
-    xyRecording.store(1, std::memory_order_release);
+    if (xyRecordX && xyRecordY) { // without room the pad still moves, nothing is recorded
+        if (xyRecording.load(std::memory_order_acquire) == 0) {
+            xyRecordStart = int64_t(uint32_t(sampleCounter));
+            xyRecordTime.store(0, std::memory_order_relaxed);
+        }
+        xyRecordInputX = x;
+        xyRecordInputY = y;
+        xyRecording.store(1, std::memory_order_release);
+    }
     xyGlobal.smoothedX = clampBipolar(2.0f * x - 1.0f);
     xyGlobal.smoothedY = clampBipolar(2.0f * y - 1.0f);
     setXYSources(xyGlobal.smoothedX, xyGlobal.smoothedY, -1);
@@ -263,8 +271,10 @@ void APlugin::endXYRecord() {
         if (k > last - 1) k = last - 1;
         if (k < 0) k = 0;
         const float f = p - float(j);
-        setParameter(TAG_XY_PATH_X + i, xyRecordX[j] + (xyRecordX[k] - xyRecordX[j]) * f);
-        setParameter(TAG_XY_PATH_Y + i, xyRecordY[j] + (xyRecordY[k] - xyRecordY[j]) * f);
+        const float xj = xyRecorded(xyRecordX, j), xk = xyRecorded(xyRecordX, k);
+        const float yj = xyRecorded(xyRecordY, j), yk = xyRecorded(xyRecordY, k);
+        setParameter(TAG_XY_PATH_X + i, xj + (xk - xj) * f);
+        setParameter(TAG_XY_PATH_Y + i, yj + (yk - yj) * f);
     }
 }
 
@@ -475,7 +485,6 @@ float APlugin::getXYQuantInter(float position) {
 bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     const bool global = voice < 0;
     const TRelaxed<float>* d = global ? modDestinationValues : voiceModDestinationValues[voice];
-    const TRelaxed<float>* sources = global ? modSourceValues : voiceModSourceValues[voice];
 
     // Period of one pass, in samples.
     const int k = getXYSyncedToPeriod();
@@ -494,7 +503,11 @@ bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     // Speed: the knob and its modulation over eight octaves around 1.
     const int source = getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE);
     const float amount = 2.0f * getParameter(TAG_XY_SPEED_MOD_AMOUNT) - 1.0f + d[D_XY_SPEED_MOD_AMOUNT];
-    const float f = std::exp2((amount * sources[source] + getParameter(TAG_XY_SPEED)) * 8.0f - 4.0f);
+    const float f =
+        std::exp2((amount * (global ? float(modSourceValues[source]) : voiceSource(voice, source)) +
+                   getParameter(TAG_XY_SPEED)) *
+                      8.0f -
+                  4.0f);
     const float g = std::exp2(4.0f * d[D_XY_SPEED]);
     double position = s.position + s.rate * double(f) * double(g);
 

@@ -12,11 +12,25 @@ float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback
 
 } // namespace
 
-TDelay::TDelay() {
-    for (Queue& q : queue) {
-        q.time = std::make_unique<double[]>(QUEUE_CAPACITY);
-        q.value = std::make_unique<float[]>(QUEUE_CAPACITY);
-    }
+TDelay::TDelay(float longest) {
+    reserve(longest);
+}
+
+void TDelay::Queue::reserve(float longest) {
+    const float reach = longest >= 1.0f ? (longest < MAX_LENGTH ? longest : MAX_LENGTH) : 1.0f;
+    const int32_t needed = int32_t(std::ceil(reach)) + QUEUE_MARGIN;
+    if (needed <= capacity) return;
+    auto grown = std::make_unique<Entry[]>(size_t(needed));
+    for (int32_t k = 0; k < count; ++k)
+        grown[size_t(k)] = entries[index(k)];
+    entries = std::move(grown);
+    capacity = needed;
+    head = 0;
+}
+
+void TDelay::reserve(float longest) {
+    for (Queue& q : queue)
+        q.reserve(longest);
 }
 
 void TDelay::resetSettings() {
@@ -41,12 +55,17 @@ void TDelay::init(float rate) {
     invSampleRate = 1.0f / sampleRate;
     for (int c = 0; c < 2; ++c) {
         Queue& q = queue[c];
-        if (q.count == 0)
-            q.pushBack(0.0, 0.0f);
-        else
+        if (q.count == 0) {
+            q.frontTime = 0.0;
+            q.pushBack(0.0f, 0.0f, false);
+        } else {
             q.count = 1;
+        }
+        q.secondKnown = false;
         writePos[c] = 0.0;
         speed[c] = 0.0;
+        speedLength[c] = 0.0f;
+        restarted[c] = true;
     }
     resetSettings();
     busy = false;
@@ -57,7 +76,7 @@ void TDelay::clear() { resetSettings(); }
 void TDelay::silence() {
     for (int c = 0; c < 2; ++c) {
         Queue& q = queue[c];
-        for (int32_t k = 0; k < q.count; ++k) q.value[q.index(k)] = 0.0f;
+        for (int32_t k = 0; k < q.count; ++k) q.entries[q.index(k)].value = 0.0f;
         lowpassState[c] = 0.0f;
         highpassState[c] = 0.0f;
     }
@@ -86,6 +105,7 @@ void TDelay::setDelayLen(float lenL, float lenR, float fineL, float fineR, float
         nominalLength[c] = n;
         length[c] = limitLength(mult * (fine[c] + n));
         speed[c] = 100.0 / double(length[c]);
+        speedLength[c] = length[c];
     }
 }
 
@@ -94,6 +114,7 @@ void TDelay::setDelayLenDirect(float len) {
     nominalLength[0] = nominalLength[1] = clamp(len, 0.0f, std::numeric_limits<float>::max());
     length[0] = length[1] = limitLength(len);
     speed[0] = speed[1] = 100.0 / double(length[0]);
+    speedLength[0] = speedLength[1] = length[0];
 }
 
 void TDelay::setDelayLenDirect(float lenL, float lenR) {
@@ -102,6 +123,7 @@ void TDelay::setDelayLenDirect(float lenL, float lenR) {
         // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
         nominalLength[c] = length[c] = limitLength(len[c]);
         speed[c] = 100.0 / double(length[c]);
+        speedLength[c] = length[c];
     }
 }
 
@@ -146,18 +168,16 @@ double TDelay::read(int side) {
     Queue& q = queue[side];
     const double t = writePos[side] - 100.0;
     if (t < 0.0 || q.count < 3) return 0.0;
-    while (q.time[q.index(1)] <= t) {
+    while (q.second() <= t) {
         q.popFront();
         if (q.count < 3) return 0.0;
     }
-    const int32_t i0 = q.index(0);
-    const int32_t i1 = q.index(1);
-    const double t0 = q.time[i0];
-    const double dt = q.time[i1] - t0;
-    const double a0 = q.value[i0];
+    const double t0 = q.frontTime;
+    const double dt = q.second() - t0;
+    const double a0 = q.entries[q.index(0)].value;
     // Equal stamps only occur around a re-init that kept an old entry; take the older sample then.
     if (dt == 0.0) return a0;
-    return a0 + (t - t0) * (double(q.value[i1]) - a0) / dt;
+    return a0 + (t - t0) * (double(q.entries[q.index(1)].value) - a0) / dt;
 }
 
 void TDelay::process(float inL, float inR, float& outL, float& outR) {
@@ -176,7 +196,8 @@ void TDelay::process(float inL, float inR, float& outL, float& outR) {
             highpassState[c] = (1.0f - highpassCoef) * highpassState[c] + highpassCoef * lowpassState[c] + 1e-15f;
             s = lowpassState[c] - highpassState[c];
         }
-        queue[c].pushBack(writePos[c], s);
+        queue[c].pushBack(s, speedLength[c], restarted[c]);
+        restarted[c] = false;
     }
     outL = float(y[0]);
     outR = float(y[1]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -12,39 +13,67 @@ inline constexpr float TAPE_DELAY_LEN_ARRAY[TAPE_DELAY_LEN_COUNT] = {
 
 // Stereo tape-loop delay. Each channel records time-stamped samples while its write position advances by
 // 100 / length per sample and reads what was recorded 100 position units earlier, so a length change
-// bends the pitch of the recorded signal instead of jumping. The sample queues are fixed rings allocated
-// by the constructor; nothing allocates afterwards.
+// bends the pitch of the recorded signal instead of jumping. The sample queues are fixed rings sized for
+// the longest length the line is to reach, allocated by the constructor or reserve; processing allocates
+// nothing.
 class TDelay {
   public:
     static constexpr float MAX_LENGTH = 262143.0f;
-    // Entries a queue can need: at the longest length the read point trails the write point by
-    // MAX_LENGTH samples, plus the entry at or before the read point and the one being appended.
-    static constexpr int32_t QUEUE_CAPACITY = 262143 + 9;
+    // Entries a queue needs beyond its longest length: the entry at or before the read point, the one
+    // being appended and a margin.
+    static constexpr int32_t QUEUE_MARGIN = 9;
 
-    // Fixed-capacity queue of (write position, sample) pairs; full means the oldest is overwritten.
+    // Fixed-capacity queue of recorded samples; full means the oldest is overwritten. An entry keeps the
+    // length whose speed moved the tape to it, not its write position: the position of every entry
+    // follows from the oldest one's by the same additions the writer made, so each is reproduced
+    // exactly in half the memory.
     struct Queue {
-        std::unique_ptr<double[]> time;
-        std::unique_ptr<float[]> value;
+        struct Entry {
+            float value;
+            float stepLength; // the speed's length (0: standing still); negative when the tape restarted at 0
+        };
+        std::unique_ptr<Entry[]> entries;
+        int32_t capacity = 0;
         int32_t head = 0;  // oldest entry
         int32_t count = 0;
+        double frontTime = 0.0;  // write position of the oldest entry
+        double secondTime = 0.0; // of the second oldest, while secondKnown
+        bool secondKnown = false;
 
         int32_t index(int32_t k) const {
             const int32_t i = head + k;
-            return i >= QUEUE_CAPACITY ? i - QUEUE_CAPACITY : i;
+            return i >= capacity ? i - capacity : i;
+        }
+        // Write position of entry k (at least 1) from the position of entry k - 1.
+        double timeAfter(double previous, int32_t k) const {
+            const float step = entries[index(k)].stepLength;
+            const double from = std::signbit(step) ? 0.0 : previous;
+            const float length = std::fabs(step);
+            return from + (length == 0.0f ? 0.0 : 100.0 / double(length));
+        }
+        double second() {
+            if (!secondKnown) {
+                secondTime = timeAfter(frontTime, 1);
+                secondKnown = true;
+            }
+            return secondTime;
         }
         void popFront() {
+            frontTime = second();
+            secondKnown = false;
             head = index(1);
             --count;
         }
-        void pushBack(double t, float v) {
-            if (count == QUEUE_CAPACITY) popFront();
-            const int32_t i = index(count);
-            time[i] = t;
-            value[i] = v;
+        // Appends a sample written after moving the tape by the speed of stepLength (from 0 when restarted);
+        // the first entry of an empty queue sits at frontTime.
+        void pushBack(float v, float stepLength, bool restarted) {
+            if (count == capacity) popFront();
+            entries[index(count)] = {v, restarted ? -stepLength : stepLength};
             ++count;
         }
+        // Room for lengths up to longest; the entries are kept.
+        void reserve(float longest);
     };
-
     bool equalMode = false;     // equal-decay feedback
     bool feedFilterOn = false;  // band filter in the feedback path
     float sampleRate = 44100.0f;
@@ -55,6 +84,8 @@ class TDelay {
     float feedback[2] = {0.0f, 0.0f};       // own-channel feedback
     float crossFeedback[2] = {0.0f, 0.0f};  // gain from the other channel's output
     double speed[2] = {0.0, 0.0};           // write-position advance per sample
+    float speedLength[2] = {0.0f, 0.0f};    // the length speed was computed from (0: no speed)
+    bool restarted[2] = {false, false};     // init moved the tape back to 0 since the last sample
     Queue queue[2];
     double writePos[2] = {0.0, 0.0};
     float lowpassCoef = 0.0f;
@@ -63,8 +94,12 @@ class TDelay {
     float highpassState[2] = {0.0f, 0.0f};
     bool busy = false;  // process is silent while set
 
-    // Allocates the queues; they stay empty (and the delay silent) until init.
-    TDelay();
+    // Allocates queues for lengths up to longest samples (at most MAX_LENGTH); they stay empty (and the delay
+    // silent) until init.
+    explicit TDelay(float longest = MAX_LENGTH);
+    // Makes room for lengths up to longest samples, keeping what is recorded; never shrinks. Allocates, so
+    // it belongs with init on the thread that sets the line up.
+    void reserve(float longest);
 
     // Resets lengths, feedback, filter and positions for a sample rate (at least 1000 Hz); each queue keeps
     // its oldest entry, an empty one gets a single zero entry.

@@ -1,6 +1,7 @@
 #include "engine/dsp/uEnvelope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,7 @@ void TEnvelope::init(float rate) {
     preDelayRate = 1.0f;
     preDelayPos = 0.0f;
     speed = 1.0f;
+    speedMod = 0.0f;
     clearLevels();
     lastPreDelayKnob = lastAttackKnob = lastDecayKnob = lastFadeKnob = lastReleaseKnob = -1.0f;
 }
@@ -62,6 +64,7 @@ void TEnvelope::reset() {
     quickRelease = false;
     preDelayPos = 0.0f;
     speed = 1.0f;
+    speedMod = 0.0f;
     clearLevels();
     lastPreDelayKnob = lastAttackKnob = lastDecayKnob = lastFadeKnob = lastReleaseKnob = -1.0f;
 }
@@ -80,6 +83,8 @@ void TEnvelope::setSync(bool isSynced, float bpm) {
 
 void TEnvelope::setSpeed(float mod) {
     const float m = std::isnan(mod) ? 0.0f : std::clamp(mod, -1.0f, 1.0f);
+    if (std::bit_cast<uint32_t>(m) == std::bit_cast<uint32_t>(speedMod)) return; // the same speed again
+    speedMod = m;
     speed = std::exp2(4.0f * m);
 }
 
@@ -187,6 +192,7 @@ void TEnvelope::startAtFullLevel() {
 void TEnvelope::trigger() {
     preDelayPos = 0.0f;
     speed = 1.0f;
+    speedMod = 0.0f;
     clearLevels();
     lastPreDelayKnob = lastAttackKnob = lastDecayKnob = lastFadeKnob = lastReleaseKnob = -1.0f;
     stage = PreDelay;

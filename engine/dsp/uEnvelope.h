@@ -67,6 +67,7 @@ class TEnvelope {
     float preDelayRate;
     float preDelayPos;
     float speed;
+    float speedMod; // the modulation speed was last computed from
     float outputTarget;
     float levelTarget;
     float levelSlope;

@@ -1,6 +1,7 @@
 #include "engine/dsp/uLfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 void TLfo::init(float rate) {
@@ -13,6 +14,9 @@ void TLfo::init(float rate) {
     breakpoint = 0.5f;
     riseSlope = 1.0f;
     fallSlope = 1.0f;
+    rateKnown = false;
+    rateSynced = false;
+    rateSpeed = rateTempo = rateMod = 0.0f;
 }
 
 void TLfo::setOn() {
@@ -32,6 +36,17 @@ void TLfo::setProperties(float offset, float symmetry) {
 }
 
 void TLfo::setSpeed(float speed, float tempo, float speedMod) {
+    const auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    if (rateKnown && rateSynced == tempoSynced && same(rateSpeed, speed) && same(rateTempo, tempo) &&
+        same(rateMod, speedMod))
+        return;
+    rateKnown = true;
+    rateSynced = tempoSynced;
+    rateSpeed = speed;
+    rateTempo = tempo;
+    rateMod = speedMod;
     const float m = std::exp2(4.0f * speedMod);
     if (!(speed >= 0.0001f)) { // NaN stands still too
         increment = 0.0f;

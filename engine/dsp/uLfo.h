@@ -30,6 +30,10 @@ class TLfo {
     float breakpoint;
     float riseSlope;
     float fallSlope;
+    // The arguments of the last rate computed; the same arguments give the same rate.
+    bool rateKnown;
+    bool rateSynced;
+    float rateSpeed, rateTempo, rateMod;
 
     // Stops the LFO and clears rate, phase and shape for the given sample rate.
     void init(float sampleRate);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 namespace {
 
 constexpr float OUTPUT_GAIN = 0.025f;
@@ -29,17 +31,22 @@ void TComb::setSize(const int32_t offsets[COLUMNS]) { std::memcpy(offset, offset
 void TComb::update(const float input[COLUMNS]) {
     row = (row + 1) & ROW_MASK;
     float* w = ring[row];
-    for (int l = 0; l < LANES; ++l) sum[l] = 0.0f;
-    for (int t = 0; t < REVERB_TUNINGS; ++t) {
-        for (int l = 0; l < LANES; ++l) {
-            const int c = t * LANES + l;
-            readIndex[c] = (offset[c] + row) & ROW_MASK;
-            const float out = ring[readIndex[c]][c];
-            store[c] = store[c] * damp[l] + out * damp2[l];
-            w[c] = store[c] * roomSize[l] + input[c];
-            sum[l] += out;
-        }
+    // The four lanes of a tuning side by side, each in the laws' order.
+    const __m128i rows = _mm_set1_epi32(row), mask = _mm_set1_epi32(ROW_MASK);
+    const __m128 damping = _mm_loadu_ps(damp), rest = _mm_loadu_ps(damp2), feedback = _mm_loadu_ps(roomSize);
+    __m128 sums = _mm_setzero_ps();
+    for (int c = 0; c < COLUMNS; c += LANES) {
+        const __m128i read = _mm_and_si128(
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(offset + c)), rows), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(readIndex + c), read);
+        const __m128 out = _mm_setr_ps(ring[readIndex[c]][c], ring[readIndex[c + 1]][c + 1],
+                                       ring[readIndex[c + 2]][c + 2], ring[readIndex[c + 3]][c + 3]);
+        const __m128 kept = _mm_add_ps(_mm_mul_ps(_mm_load_ps(store + c), damping), _mm_mul_ps(out, rest));
+        _mm_store_ps(store + c, kept);
+        _mm_store_ps(w + c, _mm_add_ps(_mm_mul_ps(kept, feedback), _mm_loadu_ps(input + c)));
+        sums = _mm_add_ps(sums, out);
     }
+    _mm_storeu_ps(sum, sums);
 }
 
 void TComb::filter(float out[LANES]) {
@@ -56,9 +63,7 @@ void TComb::clear() {
     std::memset(store, 0, sizeof(store));
 }
 
-TBasicReverb::TBasicReverb() : allpassBuffer(std::make_unique<float[]>(size_t(8) * 2 * ALLPASS_MAX)) {
-    for (int r = 0; r < 8; ++r)
-        for (int k = 0; k < 2; ++k) allpass[r].ring[k] = allpassBuffer.get() + (size_t(r) * 2 + k) * ALLPASS_MAX;
+TBasicReverb::TBasicReverb() {
     create();
 }
 
@@ -82,6 +87,7 @@ void TBasicReverb::init() {
     comb.setSize(offsets);
     for (int l = 0; l < TComb::LANES; ++l) comb.filterState1[l] = comb.filterState2[l] = 0.0f;
 
+    size_t cells = 0;
     for (int r = 0; r < 8; ++r) {
         const float tuning = float(ALLPASS_TUNING[r & 3] + (r >= 4 ? ALLPASS_SPREAD : 0));
         const float n = tuning * sampleRate / 44100.0f + 0.5f;
@@ -89,7 +95,19 @@ void TBasicReverb::init() {
         allpass[r].size = n >= float(ALLPASS_MAX) ? ALLPASS_MAX : std::max<int32_t>(1, int32_t(n));
         allpass[r].pos[0] = allpass[r].pos[1] = 0;
         allpass[r].feedback = 0.5f;
+        cells += 2 * size_t(allpass[r].size);
     }
+    // Each ring as long as its own size at this rate.
+    if (cells != allpassCells) {
+        allpassBuffer = std::make_unique<float[]>(cells);
+        allpassCells = cells;
+    }
+    float* next = allpassBuffer.get();
+    for (Allpass& ap : allpass)
+        for (float*& ring : ap.ring) {
+            ring = next;
+            next += ap.size;
+        }
     mute();
 }
 
@@ -101,7 +119,7 @@ void TBasicReverb::setSampleRate(float rate) {
 
 void TBasicReverb::mute() {
     comb.clear();
-    std::memset(allpassBuffer.get(), 0, sizeof(float) * 8 * 2 * ALLPASS_MAX);
+    std::memset(allpassBuffer.get(), 0, sizeof(float) * allpassCells);
     std::memset(tapLine, 0, sizeof(tapLine));
     tapPos = 0;
 }

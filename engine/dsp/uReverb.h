@@ -52,7 +52,7 @@ class TBasicReverb {
   public:
     static constexpr int32_t TAP_SIZE = 16384;
     static constexpr int32_t TAP_MASK = TAP_SIZE - 1;
-    // Ring capacity of an all-pass; sizes beyond it (sample rates above about 1.2 MHz) are limited.
+    // Longest all-pass ring; sizes beyond it (sample rates above about 1.2 MHz) are limited.
     static constexpr int32_t ALLPASS_MAX = 16384;
 
     struct Allpass {
@@ -104,5 +104,6 @@ class TBasicReverb {
     void process(float inL, float inR, float& o1, float& o2, float& o3, float& o4);
 
   private:
-    std::unique_ptr<float[]> allpassBuffer;
+    std::unique_ptr<float[]> allpassBuffer; // the 16 rings one after another
+    size_t allpassCells = 0;
 };

@@ -122,6 +122,35 @@ TEST(Delay, EchoSurvivesQueueWrapAtLongestLength) {
     EXPECT_NEAR(fxsig::sum(o.r), 1.0, 1e-4);
 }
 
+// A line sized for its own reach plays exactly as a full-size one, through sweeps, a re-init that keeps
+// the oldest entry, and a reserve that grows it while it plays.
+TEST(Delay, LineSizedForItsReachMatchesAFullSizeOne) {
+    TDelay small(1200.0f), full;
+    small.init(SR);
+    full.init(SR);
+    float phase = 0.0f;
+    for (int i = 0; i < 60000; ++i) {
+        if (i == 20000) {
+            small.init(48000.0f);
+            full.init(48000.0f);
+        }
+        if (i == 40000) small.reserve(5000.0f);
+        const float reach = i < 40000 ? 1200.0f : 5000.0f;
+        phase += 0.0003f;
+        const float length = 1.0f + (reach - 1.0f) * (0.5f + 0.5f * std::sin(phase));
+        for (TDelay* d : {&small, &full}) {
+            d->setDelayLenDirect(length, length * 0.75f);
+            d->setFeed(0.5f);
+        }
+        float a[2], b[2];
+        const float in = std::sin(0.05f * float(i));
+        small.process(in, -in, a[0], a[1]);
+        full.process(in, -in, b[0], b[1]);
+        ASSERT_EQ(a[0], b[0]) << "sample " << i;
+        ASSERT_EQ(a[1], b[1]) << "sample " << i;
+    }
+}
+
 TEST(Delay, SilentFromInitUntilALengthIsSet) {
     TDelay fresh;  // never initialised
     float l = 1, r = 1;

@@ -21,6 +21,27 @@ TEST(GuiResources, FontTablesAreTheKitsFontsBySize) {
     }
 }
 
+TEST(GuiResources, NamedFontsHaveTheirFamilyAndSize) {
+    const struct {
+        const CFontDesc& font;
+        const char* family;
+        double size;
+    } fonts[] = {{gVerdanaSmall, "Verdana", 11},
+                 {gVerdanaLarge, "Verdana", 15},
+                 {gNormalFontVerySmaller, "Verdana", 10},
+                 {gNormalFontVerySmallerBig, "Verdanaial", 13},
+                 {gNormalFontManagerSmall, "Verdana", 11},
+                 {gNormalFontManagerBig, "Verdanaial", 14},
+                 {gNormalFontVeryBiggger, "Verdanaial", 16},
+                 {gNormalFontVeryBiggger22, "Verdanaial", 23},
+                 {gNormalFontVeryBiggest, "Verdanaial", 23}};
+    for (const auto& f : fonts) {
+        EXPECT_EQ(f.font.getName(), f.family);
+        EXPECT_EQ(f.font.getSize(), f.size) << f.family;
+        EXPECT_EQ(f.font.getStyle(), kNormalFace);
+    }
+}
+
 TEST(GuiResources, ShortNamesMatchTheirLongTwinsByIndex) {
     EXPECT_STREQ(SHORT_BAND_STRING[0], "01");
     EXPECT_STREQ(SHORT_BAND_STRING[9], "10");

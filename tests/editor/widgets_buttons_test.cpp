@@ -6,6 +6,14 @@ using namespace VSTGUI;
 
 namespace {
 constexpr int kTagSwitch = 62;
+
+// Reads the switch's own fields.
+class TOpenOnOff : public TOnOff {
+  public:
+    using TOnOff::TOnOff;
+    CBitmap* image() const { return bitmap; }
+    bool learns() const { return learnAllowed; }
+};
 } // namespace
 
 class WidgetButtons : public WidgetTest {
@@ -39,6 +47,21 @@ TEST_F(WidgetButtons, SwitchToggleIsOneReportInsideOneGesture) {
     // The two modifier clicks were offered to the listener first.
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"modifierClicked " + std::to_string(kLButton | kControl),
                                                     "modifierClicked " + std::to_string(kLButton | kShift)}));
+}
+
+TEST_F(WidgetButtons, SwitchKeepsItsTwoStateImageAndACopyDrawsIt) {
+    auto* sw = add(new TOpenOnOff(CRect(20, 20, 36, 36), rec.get(), kTagSwitch, bitmap(10012), false, 0));
+    EXPECT_EQ(sw->image(), bitmap(10012));
+    EXPECT_FALSE(sw->learns());
+    sw->setValue(1.f);
+    auto* copy = add(static_cast<TOnOff*>(sw->newCopy()));
+    releaseBitmaps();
+    for (TOnOff* s : {static_cast<TOnOff*>(sw), copy}) {
+        auto bitmaps = callsOf(s, "drawBitmap");
+        ASSERT_EQ(bitmaps.size(), 1u);
+        EXPECT_EQ(bitmaps[0].bitmapId, 10012);
+        EXPECT_EQ(bitmaps[0].source.y, 16);
+    }
 }
 
 TEST_F(WidgetButtons, SwitchRightClickOpensTheParameterMenuOnlyWhenLearningIsAllowed) {

@@ -10,6 +10,17 @@ using namespace VSTGUI;
 namespace {
 constexpr int kFrames = 149;
 constexpr int kSize = 36; // one frame of the big knob at 100 %
+
+// Reads the knob's drag state and filmstrips.
+class TOpenKnob : public TKnob {
+  public:
+    using TKnob::TKnob;
+    float zoom() const { return zoomFactor; }
+    float start() const { return startValue; }
+    CPoint first() const { return firstPoint; }
+    CBitmap* knobStrip() const { return knobBitmap; }
+    CBitmap* ringStrip() const { return ringBitmap; }
+};
 } // namespace
 
 class WidgetKnob : public WidgetTest {
@@ -118,6 +129,24 @@ TEST_F(WidgetKnob, ShiftPressedOrReleasedMidDragChangesSpeedWithoutAJump) {
     move(p.x, p.y + 300);
     EXPECT_EQ(knob->getValue(), 0.0f);
     release(p.x, p.y + 300);
+}
+
+TEST_F(WidgetKnob, DragStateIsKeptInTheKnobsOwnFields) {
+    auto* k = add(new TOpenKnob(CRect(150, 50, 150 + kSize, 50 + kSize), rec.get(), 26, bitmap(10023),
+                                bitmap(10024), CPoint(0, 0), kFrames, true));
+    EXPECT_EQ(k->knobStrip(), bitmap(10023));
+    EXPECT_EQ(k->ringStrip(), bitmap(10024));
+    EXPECT_EQ(k->first(), CPoint(-1, -1));
+    k->setValue(0.4f);
+    const CPoint p = centreOf(k);
+    press(p.x, p.y, kLButton | kShift);
+    EXPECT_EQ(k->first(), p);
+    EXPECT_EQ(k->start(), 0.4f);
+    EXPECT_FLOAT_EQ(k->zoom(), 1.f / 10000.f);
+    move(p.x, p.y - 10);
+    EXPECT_FLOAT_EQ(k->zoom(), 1.f / 200.f) << "the speed follows Shift";
+    EXPECT_NEAR(k->start(), 0.4f + (1.f / 10000.f - 1.f / 200.f) * 10.f, 1e-6f);
+    release(p.x, p.y - 10);
 }
 
 TEST_F(WidgetKnob, CommandClickRestoresTheDefaultWhileCommandShiftStartsAFineDrag) {

@@ -72,6 +72,18 @@ TEST_F(WidgetMenu, ShownTextEntriesAndShortNames) {
     EXPECT_TRUE(mode->isDirty());
     EXPECT_EQ(drawnText(mode).text, "Noise");
 
+    // The entry's title is taken from the position the prefix-number setting gives.
+    const char* numbered[] = {"01 Poly", "02 Mono"};
+    TOptionMenu* play = addMenu(270, 0, numbered, 2, false);
+    play->setValue(1);
+    play->setPrefixNumbers(3);
+    EXPECT_EQ(drawnText(play).text, "Mono");
+    play->setPrefixNumbers(40);
+    EXPECT_EQ(drawnText(play).text, "");
+    play->setString("Legato");
+    EXPECT_EQ(drawnText(play).text, "Legato") << "a shown text is drawn whole";
+    view->removeView(play);
+
     // Short names follow the engine's choice, also over a long name shown by the editor.
     struct Case {
         int32_t tag;

@@ -351,7 +351,7 @@ TEST_F(Effects, StageWithANonFiniteStateStartsAgain) {
     };
     const auto spoilQueue = [NaN](TDelay& delay) {
         for (auto& q : delay.queue)
-            for (int32_t k = 0; k < q.count; ++k) q.value[q.index(k)] = NaN;
+            for (int32_t k = 0; k < q.count; ++k) q.entries[q.index(k)].value = NaN;
     };
     const Case cases[] = {
         {"chorus", 59, 65, [NaN](APlugin& p) { p.fxState.chorusLowpass[0] = NaN; }},

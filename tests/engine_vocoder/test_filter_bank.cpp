@@ -1,6 +1,7 @@
 // The vocoder filter bank heard through processReplacing: band placement, levels, pan, Mono,
 // followers and resets.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -366,6 +367,32 @@ TEST_F(FilterBank, OtherEditsLetTheBankRingOn) {
     EXPECT_GT(fx->bandFollowers[2], 0.5 * before);
 }
 
+// --- Kernels ----------------------------------------------------------------------------------------
+
+// Every instruction set renders the same bits, also where the saturation bites (loud input).
+TEST_F(FilterBank, BothKernelsRenderTheSameBits) {
+    if (!instructionSetAvailable(TInstructionSet::Avx2)) GTEST_SKIP() << "this CPU lacks AVX2";
+    auto modulator = sa::sine(SECOND / 2, 440.0, RATE, 0.3);
+    for (size_t i = SECOND / 4; i < SECOND / 4 + 2000; ++i)
+        modulator[i] *= 300.0f;
+    const auto carrier = sa::whiteNoise(SECOND / 2, 0.5);
+    for (int bands : {12, 32}) {
+        Stereo out[2];
+        for (TInstructionSet set : {TInstructionSet::Sse2, TInstructionSet::Avx2}) {
+            build();
+            configure(bands);
+            fx->useInstructionSet(set);
+            out[int(set)] = run(modulator, carrier);
+        }
+        EXPECT_GT(sa::rms(out[0].left), 1e-4) << bands << " bands sound";
+        EXPECT_EQ(0, std::memcmp(out[0].left.data(), out[1].left.data(), out[0].left.size() * sizeof(float)))
+            << bands << " bands, left";
+        EXPECT_EQ(0,
+                  std::memcmp(out[0].right.data(), out[1].right.data(), out[0].right.size() * sizeof(float)))
+            << bands << " bands, right";
+    }
+}
+
 // --- Extreme modulation ----------------------------------------------------------------------------
 
 TEST_F(FilterBank, ExtremeModulationKeepsIndicesAndStepsInRange) {
@@ -381,10 +408,11 @@ TEST_F(FilterBank, ExtremeModulationKeepsIndicesAndStepsInRange) {
         renderSilence(128);
         fx->updateBandCoefficients();
         for (int i = 0; i < 32; ++i) {
-            const auto& f = fx->bandFilters[i];
             for (int l = 0; l < 4; ++l) {
-                EXPECT_TRUE(std::isfinite(f.coefficient.lane[l])) << extreme << " band " << i;
-                EXPECT_TRUE(std::isfinite(f.gain.lane[l])) << extreme << " band " << i;
+                EXPECT_TRUE(std::isfinite(fx->bank.coefficient[APlugin::bankIndex(i, l)]))
+                    << extreme << " band " << i;
+                EXPECT_TRUE(std::isfinite(fx->bank.gain[APlugin::bankIndex(i, l)]))
+                    << extreme << " band " << i;
             }
             EXPECT_GE(fx->additiveIncrement[i], 0) << extreme << " band " << i;
         }

@@ -148,17 +148,20 @@ TEST_F(Modulation, SourcesReachTheGlobalSetAndTheVoices) {
     fx->setModSource(13, 0.25f);
     EXPECT_EQ(float(fx->modSourceValues[13]), 0.25f);
     for (int v = 0; v < APlugin::NUM_VOICES; ++v)
-        EXPECT_EQ(float(fx->voiceModSourceValues[v][13]), 0.25f);
+        EXPECT_EQ(fx->getVoiceSource(v, 13), 0.25f);
     fx->setModSourceVoice(4, 14, 0.5f);
     EXPECT_EQ(float(fx->modSourceValues[14]), 0.5f);
-    EXPECT_EQ(float(fx->voiceModSourceValues[4][14]), 0.5f);
-    EXPECT_EQ(float(fx->voiceModSourceValues[3][14]), 0.0f);
+    EXPECT_EQ(fx->getVoiceSource(4, 14), 0.5f);
+    EXPECT_EQ(fx->getVoiceSource(3, 14), 0.0f);
+    fx->setModSource(14, 0.75f);
+    for (int v = 0; v < APlugin::NUM_VOICES; ++v)
+        EXPECT_EQ(fx->getVoiceSource(v, 14), 0.75f) << "a global set reaches every voice again";
     fx->setModSource(52, 9.0f);
     fx->setModSourceVoice(32, 13, 9.0f);
     fx->setModSourceVoice(-1, 13, 9.0f);
     EXPECT_EQ(float(fx->modSourceValues[13]), 0.25f) << "out-of-range sets change nothing";
     for (int v = 0; v < APlugin::NUM_VOICES; ++v)
-        EXPECT_EQ(float(fx->voiceModSourceValues[v][51]), 1.0f);
+        EXPECT_EQ(fx->getVoiceSource(v, 51), 1.0f);
 }
 
 // --- The matrix rule
@@ -398,7 +401,7 @@ TEST_F(Modulation, AudioSourcesFollowTheInputsAndTheCarrier) {
     render(left.data(), right.data(), outL.data(), outR.data(), 64);
     render(left.data(), right.data(), outL.data(), outR.data(), 64);
     EXPECT_FLOAT_EQ(float(fx->modSourceValues[45]), 0.2f);
-    EXPECT_FLOAT_EQ(float(fx->voiceModSourceValues[7][45]), 0.2f);
+    EXPECT_FLOAT_EQ(fx->getVoiceSource(7, 45), 0.2f);
 }
 
 } // namespace

@@ -45,6 +45,38 @@ TEST(AudioFiles, UnreadableAndUnknownFilesSayWhy) {
     EXPECT_FALSE(writeAudioFile("/nonexistent-folder/x.wav", out, error));
 }
 
+// An input read slice by slice gives the file's samples, then silence; the first two channels only.
+TEST(AudioFiles, SourcesReadSliceBySliceThenSilence) {
+    TAudioBuffer three;
+    three.sampleRate = 22050;
+    three.channels.assign(3, std::vector<float>(1000));
+    for (size_t i = 0; i < 1000; ++i)
+        for (size_t c = 0; c < 3; ++c)
+            three.channels[c][i] = float(c + 1) * 0.001f * float(i % 100);
+    std::string error;
+    ASSERT_TRUE(writeAudioFile(tempPath("three.wav"), three, error)) << error;
+    TAudioSource file, memory;
+    ASSERT_TRUE(file.open(tempPath("three.wav"), error)) << error;
+    memory.assign(three);
+    for (TAudioSource* source : {&file, &memory}) {
+        EXPECT_EQ(source->channels(), 3);
+        EXPECT_EQ(source->frames(), 1000u);
+        EXPECT_EQ(source->sampleRate(), 22050.0);
+        std::vector<std::vector<float>> slice(2), all(2);
+        for (int k = 0; k < 5; ++k) { // 5 x 300 frames: the last two reach past the end
+            source->read(300, slice);
+            for (size_t c = 0; c < 2; ++c)
+                all[c].insert(all[c].end(), slice[c].begin(), slice[c].begin() + 300);
+        }
+        for (size_t i = 0; i < 1500; i += 37)
+            for (size_t c = 0; c < 2; ++c)
+                EXPECT_NEAR(all[c][i], i < 1000 ? three.channels[c][i] : 0.0f, 1e-5) << "frame " << i;
+    }
+    TAudioSource missing;
+    EXPECT_FALSE(missing.open(tempPath("nothing-here.wav"), error));
+    EXPECT_NE(error.find("nothing-here.wav"), std::string::npos);
+}
+
 TEST(Demo, VowelSequenceIsAVoiceLikeSignal) {
     const TAudioBuffer v = makeVowelSequence(44100);
     ASSERT_EQ(v.channels.size(), 1u);

@@ -1,6 +1,9 @@
 // The offline host as a user runs it: a separate process, judged by its files, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio_file.h"
 #include "demo.h"
+#include "long_render.h"
 
 #include "temp_folder.h"
 
@@ -36,6 +41,48 @@ TRun runHost(const std::string& args) {
     while (std::fgets(buffer, sizeof(buffer), pipe)) run.output += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Runs the host in a process of its own, optionally unable to write files beyond a size, and reports
+// its exit status, what it printed and its peak memory.
+struct TMeasuredRun {
+    int status = -1;
+    std::string output;
+    long peakKilobytes = 0;
+};
+
+TMeasuredRun runMeasured(const std::string& args, long fileSizeLimit = -1) {
+    const std::string command = std::string("exec '") + MERIVOX_HOST_PATH + "' " + args;
+    TMeasuredRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        }
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakKilobytes = usage.ru_maxrss;
+    }
     return run;
 }
 
@@ -155,6 +202,67 @@ TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
         kept >> text;
         EXPECT_EQ(text, "keep") << "the output file is untouched after: " << c.args;
     }
+}
+
+// The inputs are read and the output written slice by slice: a file many slices long takes no more
+// memory than a short one, and sounds as the host rendered it when it held whole files.
+TEST(HostTool, LongFilesStreamWithBoundedMemoryAndTheSameAudio) {
+    const std::string dir = tempDir();
+    std::string error;
+    struct {
+        double seconds;
+        std::string main, side, out;
+        TMeasuredRun run;
+    } renders[] = {
+        {long_render::SHORT_SECONDS,
+         dir + "/short-main.wav",
+         dir + "/short-side.wav",
+         dir + "/short.wav",
+         {}},
+        {long_render::SECONDS, dir + "/long-main.wav", dir + "/long-side.wav", dir + "/long.wav", {}}};
+    for (auto& r : renders) {
+        ASSERT_TRUE(writeAudioFile(r.main, long_render::input(r.seconds, 130.0), error)) << error;
+        ASSERT_TRUE(writeAudioFile(r.side, long_render::input(r.seconds, 196.0), error)) << error;
+        r.run = runMeasured(long_render::arguments(r.main, r.side, r.out));
+        ASSERT_EQ(r.run.status, 0) << r.run.output;
+    }
+    // Held whole, the long inputs and output would take some 8 MB more.
+    EXPECT_LE(renders[1].run.peakKilobytes, renders[0].run.peakKilobytes + 3 * 1024)
+        << "short " << renders[0].run.peakKilobytes << " KB, long " << renders[1].run.peakKilobytes << " KB";
+
+    std::ifstream reference(std::string(MERIVOX_HOST_REFERENCE_DIR) + "/long-render.digest");
+    std::string expected;
+    reference >> expected;
+    char actual[17];
+    std::snprintf(actual, sizeof actual, "%016llx",
+                  static_cast<unsigned long long>(long_render::digest(renders[1].out)));
+    EXPECT_EQ(std::string(actual), expected) << "the long render's samples";
+}
+
+// A render that cannot write its output to the end leaves no file under the output's name: neither a
+// half-written one nor the temporary one beside it, and a file that was there stays as it was.
+TEST(HostTool, AFailedWriteLeavesNoOutputFile) {
+    const std::string dir = tempDir() + "/failed-write";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string kept = dir + "/kept.wav", fresh = dir + "/fresh.aiff";
+    std::ofstream(kept) << "keep";
+    for (const std::string& out : {kept, fresh}) {
+        const TMeasuredRun run = runMeasured("-q -n A3:100:0:8 -o '" + out + "'", 64 * 1024);
+        EXPECT_NE(run.status, 0) << out;
+        EXPECT_NE(run.output.find("cannot write audio file"), std::string::npos) << run.output;
+    }
+    std::ifstream in(kept);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++entries;
+        EXPECT_EQ(entry.path().filename(), "kept.wav") << "left behind";
+    }
+    EXPECT_EQ(entries, 1u);
 }
 
 // A format-0 MIDI file with the given ticks a quarter and track events, ending the track.

@@ -218,9 +218,9 @@ bool resolveSetting(const std::string& setting, const std::vector<std::string>& 
     return true;
 }
 
-// Main input channels for the unit: 1 or 2 (more are cut to two).
-void keepTwoChannels(TAudioBuffer& b) {
-    if (b.channels.size() > 2) b.channels.resize(2);
+// Channels the unit takes of an input: 1 or 2 (more are cut to two).
+int usedChannels(const TAudioSource& source) {
+    return std::min(source.channels(), 2);
 }
 
 void drawProgress(double done, double total) {
@@ -254,27 +254,28 @@ int main(int argc, char** argv) {
     const int scaleIndex = o.scale < 0 ? 0 : o.scale;
     if (o.plugin.empty()) o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
 
-    // Everything is read and checked before the unit is touched.
-    TAudioBuffer mainInput, sideInput;
+    // Everything is opened and checked before the unit is touched; the inputs are read slice by slice.
+    TAudioSource mainInput, sideInput;
     double rate = o.rate;
     std::string modulatorSource;
     if (!o.input.empty()) {
-        if (!readAudioFile(o.input, mainInput, error)) return failWith(error);
-        rate = mainInput.sampleRate;
+        if (!mainInput.open(o.input, error)) return failWith(error);
+        rate = mainInput.sampleRate();
     }
     if (!o.sidechain.empty()) {
-        if (!readAudioFile(o.sidechain, sideInput, error)) return failWith(error);
-        if (!o.input.empty() && sideInput.sampleRate != rate)
+        if (!sideInput.open(o.sidechain, error)) return failWith(error);
+        if (!o.input.empty() && sideInput.sampleRate() != rate)
             return failWith("the side chain's sample rate differs from the main input's");
-        rate = sideInput.sampleRate;
+        rate = sideInput.sampleRate();
     }
     std::vector<TTimedMidi> midi;
     if (!o.midiFile.empty() && !readMidiFile(o.midiFile, midi, error)) return failWith(error);
     for (const std::string& spec : o.notes)
         if (!parseNoteSpec(spec, midi, error)) return failWith(error);
     if (demo) {
-        mainInput = makeDemoModulator(rate, modulatorSource);
-        midi = makeDemoChords(double(mainInput.frames()) / rate);
+        TAudioBuffer phrase = makeDemoModulator(rate, modulatorSource);
+        midi = makeDemoChords(double(phrase.frames()) / rate);
+        mainInput.assign(std::move(phrase));
     }
     TSound preset;
     const bool demoPreset = demo && o.preset.empty() && o.loadState.empty();
@@ -289,9 +290,9 @@ int main(int argc, char** argv) {
         return failWith(error);
     }
     sortMidi(midi);
-    keepTwoChannels(mainInput);
-    keepTwoChannels(sideInput);
-    if (mainInput.channels.empty()) mainInput.channels.assign(1, {});  // silence for a MIDI-only render
+    // A MIDI-only render gets one silent main channel.
+    const int mainChannels = std::max(usedChannels(mainInput), 1);
+    const int sideChannels = usedChannels(sideInput);
 
     double seconds = o.length;
     if (seconds < 0) {
@@ -316,12 +317,14 @@ int main(int argc, char** argv) {
     THostUnit unit(o.plugin);
     if (!unit.ok()) return failWith(unit.error());
     TEditorSnapshot editor;
-    if (!unit.configure(rate, int(mainInput.channels.size()), int(sideInput.channels.size()), o.block))
-        return failWith(unit.error());
+    if (!unit.configure(rate, mainChannels, sideChannels, o.block)) return failWith(unit.error());
     unit.setTempo(o.tempo);
     unit.setPlaying(o.play);
-    unit.setInput(0, &mainInput.channels);
-    unit.setInput(1, sideInput.channels.empty() ? nullptr : &sideInput.channels);
+    // The current slice of each input.
+    std::vector<std::vector<float>> mainSlice(size_t(mainChannels), std::vector<float>(size_t(o.block)));
+    std::vector<std::vector<float>> sideSlice(size_t(sideChannels), std::vector<float>(size_t(o.block)));
+    unit.setInput(0, &mainSlice);
+    unit.setInput(1, sideChannels > 0 ? &sideSlice : nullptr);
     if (!unit.initialize()) return failWith(unit.error());
     if (!o.loadState.empty() && !unit.restoreState(o.loadState)) return failWith(unit.error());
     if (!o.preset.empty() && !loadPresetIntoUnit(unit, preset, error)) return failWith(error);
@@ -342,9 +345,11 @@ int main(int argc, char** argv) {
     if (!o.savePreset.empty() && !savePresetFromUnit(unit, o.savePreset, error)) return failWith(error);
     if (snapshot && !editor.open(unit, error)) return failWith(error);
 
-    TAudioBuffer output;
-    output.sampleRate = rate;
-    output.channels.assign(2, std::vector<float>(total));
+    // The output goes slice by slice to a temporary file that takes its name once the render is complete.
+    TAudioSink output;
+    if (writeAudio && !output.open(o.output, rate, 2, error)) return failWith(error);
+    std::vector<float> left(size_t(o.block)), right(size_t(o.block));
+    float peak = 0;
     const bool showProgress = !o.quiet && isatty(STDERR_FILENO) && total > size_t(rate * 5);
     size_t nextEvent = 0;
     for (size_t pos = 0; pos < total; pos += size_t(o.block)) {
@@ -355,8 +360,12 @@ int main(int argc, char** argv) {
             unit.sendMidi(midi[nextEvent].bytes, at > pos ? int(at - pos) : 0);
             ++nextEvent;
         }
-        if (!unit.render(frames, output.channels[0].data() + pos, output.channels[1].data() + pos))
-            return failWith(unit.error());
+        mainInput.read(size_t(frames), mainSlice);
+        sideInput.read(size_t(frames), sideSlice);
+        if (!unit.render(frames, left.data(), right.data())) return failWith(unit.error());
+        if (writeAudio && !output.write({left.data(), right.data()}, size_t(frames), error)) return failWith(error);
+        for (int i = 0; i < frames; ++i)
+            peak = std::max({peak, std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)])});
         if (snapshot) editor.pump();
         if (showProgress && (pos / size_t(o.block)) % 64 == 0) drawProgress(double(pos), double(total));
     }
@@ -364,18 +373,19 @@ int main(int argc, char** argv) {
         drawProgress(1, 1);
         std::fputc('\n', stderr);
     }
-
     if (snapshot) {
         if (!editor.write(o.snapshot, scaleIndex, o.side != "back", error)) return failWith(error);
         editor.release();
     }
-    if (writeAudio && !writeAudioFile(o.output, output, error)) return failWith(error);
+    if (writeAudio && !output.commit(error)) return failWith(error);
+    for (const auto* source : {&mainInput, &sideInput})
+        if (source->missingFrames() > 0 && !o.quiet)
+            std::fprintf(stderr,
+                         "merivox-host: an input ended %zu frames before its header said; read as silence\n",
+                         source->missingFrames());
     if (!o.saveState.empty() && !unit.saveState(o.saveState)) return failWith(unit.error());
     if (!o.quiet && snapshot) std::printf("merivox-host: wrote %s\n", o.snapshot.c_str());
     if (!o.quiet && writeAudio) {
-        float peak = 0;
-        for (const auto& c : output.channels)
-            for (float x : c) peak = std::max(peak, std::fabs(x));
         std::printf("merivox-host: wrote %s (%.1f s, %.0f Hz, peak %.1f dBFS)%s%s\n", o.output.c_str(), seconds,
                     rate, peak > 0 ? 20.0 * std::log10(peak) : -120.0, demo ? ", demo modulator: " : "",
                     demo ? modulatorSource.c_str() : "");

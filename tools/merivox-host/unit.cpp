@@ -86,12 +86,16 @@ void THostUnit::setInput(int bus, const std::vector<std::vector<float>>* channel
     if (bus == 0 || bus == 1) inputs[bus].channels = channels;
 }
 
-OSStatus THostUnit::pullInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
-                              UInt32 frames, AudioBufferList* ioData) {
+OSStatus THostUnit::pullInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp* timeStamp,
+                              UInt32, UInt32 frames, AudioBufferList* ioData) {
     auto* in = static_cast<TInput*>(refCon);
     if (!in->channels || in->channels->empty()) return kAudioUnitErr_NoConnection;
     if (in->silence.size() < frames) return kAudioUnitErr_TooManyFramesToProcess;
-    const size_t start = size_t(*in->position);
+    // The slice starts at the current position; a pull for a later part of it says where in its time stamp.
+    const double offset = timeStamp && (timeStamp->mFlags & kAudioTimeStampSampleTimeValid)
+                              ? timeStamp->mSampleTime - *in->position
+                              : 0.0;
+    const size_t start = offset > 0.0 ? size_t(offset) : 0;
     const UInt32 count = std::min<UInt32>(ioData->mNumberBuffers, UInt32(in->channels->size()));
     for (UInt32 c = 0; c < count; ++c) {
         const std::vector<float>& channel = (*in->channels)[c];

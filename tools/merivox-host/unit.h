@@ -23,7 +23,8 @@ class THostUnit {
     bool configure(double sampleRate, int mainChannels, int sideChannels, int block);
     bool initialize();
 
-    // Planar input for bus 0 (main) or 1 (side chain); frames past the end read as silence.
+    // Planar input for bus 0 (main) or 1 (side chain): the frames of the slice about to be rendered, from
+    // the current position on; frames past their end read as silence.
     void setInput(int bus, const std::vector<std::vector<float>>* channels);
 
     // The host's tempo and transport, answered to the unit's host callbacks.

@@ -1,0 +1,67 @@
+// The filter bank alone: both sub-samples of every band and lane per sample, with the coefficient
+// update every 4 samples, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/uPlugin.h"
+
+namespace {
+
+VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+
+// Opens the bank's stage to the benchmark.
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+class TBankProbe : public APlugin {
+  public:
+    using APlugin::APlugin;
+    using APlugin::runFilterBank;
+};
+
+void BM_FilterBank(benchmark::State& state) {
+    const TInstructionSet set = state.range(0) ? TInstructionSet::Avx2 : TInstructionSet::Sse2;
+    if (!instructionSetAvailable(set)) {
+        state.SkipWithError("this CPU lacks the instruction set");
+        return;
+    }
+    auto fx = std::make_unique<TBankProbe>(&silentHost);
+    fx->useInstructionSet(set);
+    fx->setSampleRate(48000.0f);
+    fx->setParameter(TAG_VOCODER_MODE, (6.0f + 0.1f) / VOCODER_MODE_SCALE);
+    fx->setParameter(TAG_VOCODER_BANDS, 1.0f);
+    float z[1] = {0}, l[1], r[1];
+    float* in[4] = {z, z, z, z};
+    float* out[2] = {l, r};
+    fx->processReplacing(in, out, 1);  // applies the mode and band count
+    constexpr int BLOCK = 4096;
+    double phase = 0;
+    double busy = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        for (int i = 0; i < BLOCK; ++i) {
+            phase += 130.0 / 48000.0;
+            phase -= std::floor(phase);
+            const float x = float(0.3 * (2.0 * phase - 1.0));
+            fx->inputSamples[0] = fx->inputSamples[1] = x;
+            fx->carrierSamples[0][0] = fx->carrierSamples[1][0] = 0.5f * x;
+            fx->carrierSamples[0][1] = fx->carrierSamples[1][1] = -0.5f * x;
+            fx->runFilterBank();
+            fx->sampleCounter = fx->sampleCounter + 1;
+        }
+        benchmark::DoNotOptimize(fx->bandOutput[0][0]);
+        busy += threadSeconds() - start;
+    }
+    state.counters["us_per_sample"] = busy * 1e6 / (double(state.iterations()) * BLOCK);
+}
+BENCHMARK(BM_FilterBank)->Arg(0)->Arg(1);
+
+}  // namespace
