@@ -7,8 +7,16 @@ file(GLOB MERIVOX_SOURCES CONFIGURE_DEPENDS
 if(NOT MERIVOX_SOURCES)
   return()
 endif()
+# Stored sounds: the sound file format and the bank folders, shared with the offline host and the
+# factory bank's generator.
+add_library(merivox_sounds STATIC
+  ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundFile.cpp ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundBank.cpp)
+target_include_directories(merivox_sounds PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(merivox_sounds PRIVATE MERIVOX_FACTORY_BANK_DIR="${MERIVOX_FACTORY_BANK_DIR}")
+
 add_library(merivox STATIC ${MERIVOX_SOURCES})
 target_include_directories(merivox PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(merivox PUBLIC merivox_sounds)
 foreach(sdk vst2 cf appkit gui)
   if(TARGET merivox_sdk_${sdk})
     target_link_libraries(merivox PUBLIC merivox_sdk_${sdk})

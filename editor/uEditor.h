@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/sounds/uSoundBank.h"
 #include "engine/uRelaxed.h"
 #include "gui/aeffguieditor.h"
 #include "gui/ccontrol.h"
@@ -123,12 +124,25 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     bool takeDrop(int& destination);
 
     // --- Stored sounds: preset and folder stepping -----------------------------------------------
-    // Steps the current sound by delta within the current folder (wrapping).
+    // Steps the current sound by delta within the current folder (wrapping) and loads it.
     virtual void changePresetDelta(int delta);
-    // Steps the current preset folder by delta.
+    // Steps the current preset folder by delta (wrapping); the lists follow, no sound is loaded.
     virtual void changeFolderDelta(int delta);
-    // A sound chosen in preset sub-menu `subMenu` at entry `index`.
+    // Loads the sound chosen in preset sub-menu `subMenu` at entry `index`.
     virtual void selectPreset(int subMenu, int index);
+    // Lists the preset folders again; the first listing returns to the folder and sound remembered
+    // from the last session.
+    void listSoundBank();
+    // Lists them and fills the preset sub-menus and the folder menu (at every opening).
+    void refreshSoundBank();
+    // The current preset folder's name: the folder menu's single entry.
+    std::string getPresetFolderName();
+    // Sub-menu i gets the names of sounds 32 i .. 32 i + 31 of the current folder.
+    void fillPresetSubMenus();
+    // The folder menu's entry names the current folder.
+    void updateFolderMenu();
+    // Loads sound `index` of the current folder; a refused file is reported and changes nothing.
+    bool loadStoredSound(int index);
 
     // --- Preset menu and Control menu ------------------------------------------------------------
     void createPresetMenu();
@@ -289,6 +303,10 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     VSTGUI::CBitmap* bitmaps[47] = {};
     VSTGUI::CViewContainer* vocScreenContainer = nullptr;
     VSTGUI::CViewContainer* midPageContainer = nullptr;
+
+    // Stored sounds: the listed folders and the current folder and sound (main thread).
+    TSoundBank soundBank;
+    bool soundBankListed = false;
 
     // Dial drag-and-drop.
     int32_t dropTag = -1;

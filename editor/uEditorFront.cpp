@@ -27,16 +27,6 @@ namespace {
 // Option menus open at their top edge.
 constexpr int32_t MENU_STYLE = 0x100;
 
-// The name shown by the folder menu: the last part of the preset folder's path.
-std::string folderName(const std::string& path) {
-    std::string p = path;
-    while (!p.empty() && p.back() == '/')
-        p.pop_back();
-    const size_t slash = p.find_last_of('/');
-    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-    return name.empty() ? std::string("Presets") : name;
-}
-
 template <typename T> void attach(CViewContainer* container, T* view) {
     if (container && view) container->addView(view);
 }
@@ -124,7 +114,7 @@ void uEditor::createFrontControls() {
         const int top = getScaled(FOLDER_MENU.y) + FOLDER_MENU_Y_CORRECTION[scaleIndex & 3];
         const CRect r(left, top, left + getScaled(FOLDER_MENU.w), top + getScaled(FOLDER_MENU.h));
         folderMenu = new TOptionMenu(r, this, EDITOR_ONLY_TAG, nullptr, nullptr, MENU_STYLE, 0, false, false);
-        folderMenu->addEntry(folderName(plugin->bankFolder));
+        folderMenu->addEntry(new CMenuItem(getPresetFolderName()));
         folderMenu->setFolderMenu(scaleIndex);
     }
 

@@ -69,6 +69,8 @@ void uEditor::createPresetMenu() {
     for (const char* command : SET_SCREEN_COMMANDS)
         presetMenu->addEntry(command);
     presetMenu->setPresetMenu(scaleIndex);
+    listSoundBank();
+    fillPresetSubMenus();
 }
 
 // Rewrites the menu's text: main thread only (an off-thread resume leaves it to the idle tick).
@@ -202,9 +204,3 @@ void uEditor::showControlMenu(CPoint& where) {
     plugin->updateBarRespond();
     if (frame) frame->setDirty();
 }
-
-// --- Stored sounds -------------------------------------------------------------------------------
-
-void uEditor::changePresetDelta(int) {}
-void uEditor::changeFolderDelta(int) {}
-void uEditor::selectPreset(int, int) {}

@@ -131,8 +131,12 @@ void uEditor::valueChanged(CControl* control) {
         if (pressed) changePresetDelta(control == prevPresetButton ? -1 : 1);
         return;
     }
-    // The folder menu and its buttons.
-    if (control == folderMenu || control == prevFolderButton || control == nextFolderButton) return;
+    // The folder menu shows the current folder only; its buttons step through the folders.
+    if (control == folderMenu) return;
+    if (control == prevFolderButton || control == nextFolderButton) {
+        if (pressed) changeFolderDelta(control == prevFolderButton ? -1 : 1);
+        return;
+    }
     // The controller-assignment menu.
     if (control == ecsMenu) {
         const std::string text = chosenText(control);

@@ -17,6 +17,7 @@
 #include "engine/dsp/uNoiseGate.h"
 #include "engine/dsp/uOscillatorKernel.h"
 #include "engine/dsp/uReverb.h"
+#include "engine/sounds/uSoundFile.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
 #include "engine/uPluginVoiceTables.h"
@@ -144,6 +145,10 @@ class APlugin : public AudioEffectX {
     // --- Programs ------------------------------------------------------------------------------------
     void resetEverything();
     ProgramRecord& getProgramRecord() { return programRecord; }
+    // Stored sounds (main thread): a sound file becomes the program (record filled, setProgram(0), the
+    // host told) only when all of it is valid; false with the reason, and nothing changes.
+    bool loadSoundFile(const std::string& path, std::string& error);
+    void applySound(const TSound& sound);
 
     // Host flags from host recognition.
     bool isPropVendorHost() const { return propVendorHost; }

@@ -60,6 +60,8 @@ class AudioEffectX : public AudioEffect {
     VstTimeInfo* getTimeInfo(VstInt32 filter) {
         return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
     }
+    // Asks the host to read the program and parameters again (after a program change of our own).
+    bool updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
     bool getHostVendorString(char* text) { return callHost(audioMasterGetVendorString, 0, 0, text) != 0; }
     bool getHostProductString(char* text) { return callHost(audioMasterGetProductString, 0, 0, text) != 0; }
 };

@@ -1,5 +1,6 @@
 // The preset menu: its place at every size, its entries and sub-menus, and the choice road of its
 // commands into the engine's value arrays.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ TEST_F(PresetMenuTest, PlacedByScaleWithItsYCorrection) {
     }
 }
 
-TEST_F(PresetMenuTest, EntriesInOrderWithEightEmptySubMenus) {
+TEST_F(PresetMenuTest, EntriesInOrderWithEightSubMenusOfTheCurrentFolder) {
     make();
     TOptionMenu* menu = ed->presetMenu;
     ASSERT_NE(menu, nullptr);
@@ -78,7 +79,10 @@ TEST_F(PresetMenuTest, EntriesInOrderWithEightEmptySubMenus) {
         EXPECT_EQ(sub->getTag(), 9999);
         EXPECT_EQ(sub->getListener(), ed.get());
         EXPECT_EQ(sub->getStyle(), 0x118);
-        EXPECT_EQ(sub->getNbEntries(), 0);
+        // Each sub-menu lists its 32 sounds of the current folder, the later ones left empty.
+        const TSoundFolder* folder = ed->soundBank.getFolder();
+        const int sounds = folder ? int(folder->sounds.size()) : 0;
+        EXPECT_EQ(sub->getNbEntries(), std::clamp(sounds - 32 * i, 0, 32));
         EXPECT_EQ(PRESET_END[size_t(i)] - PRESET_START[size_t(i)], ed->getPresetsInColumns());
         EXPECT_EQ(PRESET_START[size_t(i)], 32 * i);
     }

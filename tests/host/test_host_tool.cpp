@@ -307,7 +307,8 @@ TEST(HostTool, HelpListsTheOptions) {
     const TRun run = runHost("--help");
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--input", "--sidechain", "--output", "--midi", "--note", "--set", "--tempo",
-                               "--play", "--block", "--load-state", "--save-state"})
+                               "--play", "--block", "--load-state", "--save-state", "--preset", "--list-presets",
+                               "--save-preset"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 

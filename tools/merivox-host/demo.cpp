@@ -14,6 +14,7 @@
 
 extern char** environ;
 
+const char* const DEMO_PRESET = "Classic Vocoder";
 const char* const DEMO_PHRASE = "Hello. I am a vocoder, singing through the chords of my own synthesizer.";
 
 namespace {

@@ -17,6 +17,9 @@ TAudioBuffer makeVowelSequence(double sampleRate);
 // Chords (four notes each, two seconds a chord) covering `seconds`; the last is released at its end.
 std::vector<TTimedMidi> makeDemoChords(double seconds);
 
+// The factory sound the demo plays.
+extern const char* const DEMO_PRESET;
+
 // What the demo renders after its phrase: the chord's release and the vocoder's fade.
 inline constexpr double DEMO_TAIL_SECONDS = 0.5;
 

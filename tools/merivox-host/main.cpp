@@ -13,6 +13,7 @@
 #include "audio_file.h"
 #include "demo.h"
 #include "midi_events.h"
+#include "presets.h"
 #include "snapshot.h"
 #include "unit.h"
 
@@ -41,6 +42,13 @@ on the built-in synthesizer.
       --block FRAMES      host slice size, 1..8192 (default 512)
       --load-state FILE   restore the unit's state before rendering
       --save-state FILE   save the unit's state after rendering
+      --preset NAME|PATH  play a stored sound: a factory or user preset by name (a unique
+                          beginning is enough) or a sound file by its path (.mvp); applied after
+                          --load-state and before --set. The demo plays "%DEMO%" unless told
+      --list-presets      list the preset folders and their sounds, then stop
+      --save-preset FILE  write the sound (after --load-state, --preset and --set) as a sound
+                          file named after FILE, which --preset and the editor's preset lists
+                          can load
       --plugin FILE       the plug-in's shared object (default: the one built with this host)
       --snapshot FILE     open the editor as a host shows it, render, and write the whole editor
                           as a PNG (the audio is written only when --output is given)
@@ -57,12 +65,12 @@ constexpr double MAX_RENDER_SECONDS = 3600;
 constexpr double TAIL_SECONDS = 2;
 
 struct TOptions {
-    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, snapshot, side;
+    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, snapshot, side, preset, savePreset;
     std::vector<std::string> notes, sets;
     double tempo = 120, rate = 44100, length = -1;
     int block = 512;
     int scale = -1;  // snapshot scale index, -1 when not given
-    bool play = false, quiet = false, help = false;
+    bool play = false, quiet = false, help = false, listPresets = false;
 };
 
 int failWith(const std::string& message) {
@@ -84,7 +92,7 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
         {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
         {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
         {"--save-state", &o.saveState}, {"--plugin", &o.plugin},  {"--snapshot", &o.snapshot},
-        {"--side", &o.side}};
+        {"--side", &o.side},           {"--preset", &o.preset},  {"--save-preset", &o.savePreset}};
     const std::map<std::string, std::vector<std::string>*> lists = {
         {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
     const std::map<std::string, double*> numbers = {
@@ -115,6 +123,8 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
             o.quiet = true;
         } else if (arg == "--play") {
             o.play = true;
+        } else if (arg == "--list-presets") {
+            o.listPresets = true;
         } else if (auto t = texts.find(arg); t != texts.end()) {
             if (!next(*t->second)) return false;
         } else if (auto l = lists.find(arg); l != lists.end()) {
@@ -228,7 +238,13 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return failWith(error);
     if (o.help) {
-        std::fputs(USAGE, stdout);
+        std::string usage = USAGE;
+        usage.replace(usage.find("%DEMO%"), 6, DEMO_PRESET);
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    }
+    if (o.listPresets) {
+        printSoundFolders(hostSoundFolders(), stdout);
         return 0;
     }
     const bool demo = o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
@@ -260,6 +276,18 @@ int main(int argc, char** argv) {
         TAudioBuffer phrase = makeDemoModulator(rate, modulatorSource);
         midi = makeDemoChords(double(phrase.frames()) / rate);
         mainInput.assign(std::move(phrase));
+    }
+    TSound preset;
+    const bool demoPreset = demo && o.preset.empty() && o.loadState.empty();
+    if (demoPreset) {
+        if (!findPresetSound(DEMO_PRESET, preset, error)) {
+            std::fprintf(stderr, "merivox-host: the demo plays the default sound (%s)\n", error.c_str());
+            o.preset.clear();
+        } else {
+            o.preset = DEMO_PRESET;
+        }
+    } else if (!o.preset.empty() && !findPresetSound(o.preset, preset, error)) {
+        return failWith(error);
     }
     sortMidi(midi);
     // A MIDI-only render gets one silent main channel.
@@ -299,6 +327,7 @@ int main(int argc, char** argv) {
     unit.setInput(1, sideChannels > 0 ? &sideSlice : nullptr);
     if (!unit.initialize()) return failWith(unit.error());
     if (!o.loadState.empty() && !unit.restoreState(o.loadState)) return failWith(unit.error());
+    if (!o.preset.empty() && !loadPresetIntoUnit(unit, preset, error)) return failWith(error);
 
     if (!o.sets.empty()) {
         const std::vector<std::string> names = unit.parameterNames();
@@ -313,6 +342,7 @@ int main(int argc, char** argv) {
             if (!unit.setParameter(tag, value)) return failWith(unit.error());
     }
 
+    if (!o.savePreset.empty() && !savePresetFromUnit(unit, o.savePreset, error)) return failWith(error);
     if (snapshot && !editor.open(unit, error)) return failWith(error);
 
     // The output goes slice by slice to a temporary file that takes its name once the render is complete.
@@ -359,6 +389,7 @@ int main(int argc, char** argv) {
         std::printf("merivox-host: wrote %s (%.1f s, %.0f Hz, peak %.1f dBFS)%s%s\n", o.output.c_str(), seconds,
                     rate, peak > 0 ? 20.0 * std::log10(peak) : -120.0, demo ? ", demo modulator: " : "",
                     demo ? modulatorSource.c_str() : "");
+        if (!o.preset.empty()) std::printf("merivox-host: sound \"%s\"\n", preset.name.c_str());
     }
     return 0;
 }

@@ -197,3 +197,20 @@ bool THostUnit::restoreState(const std::string& path) {
     CFRelease(plist);
     return s == noErr || fail("the unit refuses the state in '" + path + "'", s);
 }
+
+CFPropertyListRef THostUnit::copyState() {
+    CFPropertyListRef plist = nullptr;
+    UInt32 size = sizeof(plist);
+    const OSStatus s = method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(
+        iface, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &plist, &size);
+    if (s != noErr || !plist) {
+        fail("the unit could not give its state", s);
+        return nullptr;
+    }
+    return plist;
+}
+
+bool THostUnit::setState(CFPropertyListRef state) {
+    const OSStatus s = setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, sizeof(state));
+    return s == noErr || fail("the unit refuses the state", s);
+}

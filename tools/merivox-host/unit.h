@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "au/AUTypes.h"
+#include "cf/cfbase.h"
 
 class THostUnit {
   public:
@@ -41,6 +42,9 @@ class THostUnit {
 
     bool saveState(const std::string& path);
     bool restoreState(const std::string& path);
+    // The unit's class-info state (released by the caller; null on failure), and setting one.
+    CFPropertyListRef copyState();
+    bool setState(CFPropertyListRef state);
 
     // The host's handle of the unit (its interface record), as views and property calls take it.
     AudioUnit handle() const { return reinterpret_cast<AudioUnit>(iface); }

@@ -1,0 +1,23 @@
+#include <cstring>
+
+#include "engine/sounds/uSoundFile.h"
+#include "engine/uPlugin.h"
+
+static_assert(SOUND_NAME_LENGTH < sizeof(ProgramRecord::name));
+
+void APlugin::applySound(const TSound& sound) {
+    std::memcpy(programRecord.values, sound.values, sizeof(programRecord.values));
+    std::memset(programRecord.name, 0, sizeof(programRecord.name));
+    const std::string name = soundDisplayName(sound.name);
+    std::memcpy(programRecord.name, name.data(), name.size());
+    setProgram(0);
+    // The host reads the new program's values and name again.
+    updateDisplay();
+}
+
+bool APlugin::loadSoundFile(const std::string& path, std::string& error) {
+    TSound sound;
+    if (!readSoundFile(path, sound, error)) return false;
+    applySound(sound);
+    return true;
+}
