@@ -215,4 +215,44 @@ TEST_F(StoredSoundsTest, FolderStepsWrapAndTheListsFollow) {
     EXPECT_NE(entries(7)[32].find("2 more"), std::string::npos) << entries(7)[32];
 }
 
+// The same folders through the opened editor: the sub-menus are filled at open, the arrow buttons
+// and the wheel over the menus step the folder and the sound.
+TEST_F(StoredSoundsTest, TheOpenEditorsArrowsAndWheelStepFoldersAndSounds) {
+    releaseSubMenus(); // the open builds the real ones
+    bank.folder("Two");
+    writeSound(bank.folder("Two") + "only.mvp", sound("Only", {{TAG_WET_VOLUME, 0.5f}}));
+    saveStringToPrefs("PresetFolder", folder);
+    saveStringToPrefs("PresetFile", "");
+    build();
+    ASSERT_TRUE(openEditor());
+    uEditor* e = editor();
+    ASSERT_NE(e->nextFolderButton, nullptr);
+    ASSERT_EQ(e->getPresetFolderName(), "Three");
+    EXPECT_EQ(entries(0), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+    EXPECT_EQ(e->folderMenu->getEntry(0)->getTitle(), "Three");
+
+    // The editor opens on its back side; a click on it returns to the front.
+    click(10, 10);
+    ASSERT_EQ(int(e->side), 0);
+    const CPoint next = centreOf(e->nextFolderButton);
+    click(next.x, next.y);
+    EXPECT_EQ(e->getPresetFolderName(), "Two");
+    EXPECT_EQ(e->folderMenu->getEntry(0)->getTitle(), "Two");
+    EXPECT_EQ(entries(0), std::vector<std::string>{"Only"});
+    const CPoint prev = centreOf(e->prevFolderButton);
+    click(prev.x, prev.y);
+    EXPECT_EQ(e->getPresetFolderName(), "Three");
+
+    // A wheel step down over the preset menu loads the next sound; over the folder menu, a folder.
+    const CPoint preset = centreOf(e->presetMenu);
+    wheel(preset.x, preset.y, -1.0f);
+    EXPECT_EQ(programName(), "Alpha");
+    wheel(preset.x, preset.y, -1.0f);
+    EXPECT_EQ(programName(), "Bravo");
+    const CPoint folderMenu = centreOf(e->folderMenu);
+    wheel(folderMenu.x, folderMenu.y, -1.0f);
+    EXPECT_EQ(e->getPresetFolderName(), "Two");
+    closeEditor(); // the preset menu's entries release the real sub-menus
+}
+
 } // namespace
