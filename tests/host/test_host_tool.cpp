@@ -131,8 +131,9 @@ TEST(HostTool, DemoRendersWithoutInputFiles) {
     EXPECT_GT(rms(result.channels[0]), 1e-3) << "the demo is audible";
 }
 
-// The demo ends with its phrase and the chord's release, not seconds of silence after them.
-TEST(HostTool, DemoLengthFollowsThePhrase) {
+// The demo ends with its phrase and the chord's release, not seconds of silence after them, and
+// its sound plays it below the output's clip, spoken or sung by the built-in vowels.
+TEST(HostTool, DemoLengthFollowsThePhraseBelowTheClip) {
     const std::string out = tempDir() + "/whole-demo.wav";
     const TRun run = runHost("-o '" + out + "'");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -145,6 +146,10 @@ TEST(HostTool, DemoLengthFollowsThePhrase) {
     size_t last = left.size();
     while (last > 0 && std::fabs(left[last - 1]) < 1e-3f * peak) --last;
     EXPECT_LT(double(left.size() - last) / 44100.0, 0.5) << "at most the fade of the release is quiet";
+    for (const std::vector<float>& channel : result.channels)
+        for (float x : channel)
+            peak = std::max(peak, std::fabs(x));
+    EXPECT_LT(20.0 * std::log10(peak), -1.0) << "the demo reaches the clip";
     if (run.output.find("built-in vowels") != std::string::npos) {
         EXPECT_EQ(result.frames(), makeVowelSequence(44100).frames() + size_t(DEMO_TAIL_SECONDS * 44100));
     }

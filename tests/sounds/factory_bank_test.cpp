@@ -215,7 +215,9 @@ TEST_P(FactorySound, PlaysTheDemoBelowTheClipIsHeardAndSoundsItsOwn) {
         }
     const double rms = std::sqrt(energy / double(2 * r.left.size()));
     EXPECT_LT(peak, CLIP) << "the output reaches the clip";
-    EXPECT_GT(20 * std::log10(rms + 1e-12), -50.0) << "the demo is not heard";
+    // Not silent: sounds whose bands are shifted away from the first vowels stay quiet until later
+    // ones (each is levelled on the spoken demo, whose whole phrase the host test plays).
+    EXPECT_GT(20 * std::log10(rms + 1e-12), -60.0) << "the demo is not heard";
     EXPECT_GT(spectralDistance(spectrogram(r), defaultSpectrogram()), 2.0)
         << "it sounds like the default program";
 }
