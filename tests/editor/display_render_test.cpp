@@ -39,20 +39,7 @@ class DisplayRenderTest : public DisplayTest, public ::testing::WithParamInterfa
 
         for (int note : {48, 55, 60, 64, 67})
             fx->noteDown(note, 110);
-        const int frames = 22050;
-        std::vector<float> tone(static_cast<size_t>(frames)), l(tone), r(tone);
-        for (int i = 0; i < frames; ++i) {
-            double x = 0;
-            for (int k = 0; k < 16; ++k)
-                x += std::sin(2 * M_PI * 640.0 * std::exp2((k / 8.0 - 1.0) * 3.0) * i / 44100.0 + k * k);
-            tone[size_t(i)] = float(0.12 * x);
-        }
-        for (int pos = 0; pos < frames; pos += 512) {
-            const int n = std::min(512, frames - pos);
-            float* in[4] = {tone.data() + pos, tone.data() + pos, tone.data() + pos, tone.data() + pos};
-            float* out[2] = {l.data() + pos, r.data() + pos};
-            fx->processReplacing(in, out, n);
-        }
+        renderPartialTone();
         fx->barDecay = 0.0f;
     }
 

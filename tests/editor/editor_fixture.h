@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/uEditor.h"
 #include "engine/uPlugin.h"
@@ -54,6 +57,25 @@ class EditorTest : public ::testing::Test {
     bool openEditor() { return editor()->open(&parentWindow); }
     void closeEditor() {
         if (fx && editor() && editor()->isOpen()) editor()->close();
+    }
+
+    // Half a second of 16 partials spread over six octaves around 640 Hz through the engine, in
+    // blocks of 512: every band of the bank hears something.
+    void renderPartialTone() {
+        const int frames = 22050;
+        std::vector<float> tone(static_cast<size_t>(frames)), l(tone), r(tone);
+        for (int i = 0; i < frames; ++i) {
+            double x = 0;
+            for (int k = 0; k < 16; ++k)
+                x += std::sin(2 * M_PI * 640.0 * std::exp2((k / 8.0 - 1.0) * 3.0) * i / 44100.0 + k * k);
+            tone[size_t(i)] = float(0.12 * x);
+        }
+        for (int pos = 0; pos < frames; pos += 512) {
+            const int n = std::min(512, frames - pos);
+            float* in[4] = {tone.data() + pos, tone.data() + pos, tone.data() + pos, tone.data() + pos};
+            float* out[2] = {l.data() + pos, r.data() + pos};
+            fx->processReplacing(in, out, n);
+        }
     }
 
     // Advances the kit's clock and runs one idle tick of the editor.
