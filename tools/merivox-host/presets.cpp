@@ -41,6 +41,19 @@ bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The unit's state as a dictionary: `state` holds the reference to release; null (the unit's error
+// in `error`, nothing left to release) when the unit gives no dictionary.
+const cf::Dictionary* copyStateDictionary(THostUnit& unit, CFPropertyListRef& state, std::string& error) {
+    state = unit.copyState();
+    const cf::Dictionary* dict = cf::as<cf::Dictionary>(state);
+    if (!dict) {
+        if (state) CFRelease(state);
+        state = nullptr;
+        error = unit.error();
+    }
+    return dict;
+}
+
 } // namespace
 
 std::vector<TSoundFolder> hostSoundFolders() {
@@ -68,13 +81,9 @@ bool findPresetSound(const std::string& which, TSound& sound, std::string& error
 }
 
 bool loadPresetIntoUnit(THostUnit& unit, const TSound& sound, std::string& error) {
-    CFPropertyListRef state = unit.copyState();
-    const cf::Dictionary* dict = cf::as<cf::Dictionary>(state);
-    if (!dict) {
-        if (state) CFRelease(state);
-        error = unit.error();
-        return false;
-    }
+    CFPropertyListRef state = nullptr;
+    const cf::Dictionary* dict = copyStateDictionary(unit, state, error);
+    if (!dict) return false;
     std::vector<UInt8> bytes(STATE_NAME_BYTES, 0);
     const std::string name = soundDisplayName(sound.name);
     std::memcpy(bytes.data(), name.data(), std::min(name.size(), STATE_NAME_BYTES - 1));
@@ -105,13 +114,9 @@ bool loadPresetIntoUnit(THostUnit& unit, const TSound& sound, std::string& error
 }
 
 bool savePresetFromUnit(THostUnit& unit, const std::string& path, std::string& error) {
-    CFPropertyListRef state = unit.copyState();
-    const cf::Dictionary* dict = cf::as<cf::Dictionary>(state);
-    if (!dict) {
-        if (state) CFRelease(state);
-        error = unit.error();
-        return false;
-    }
+    CFPropertyListRef state = nullptr;
+    const cf::Dictionary* dict = copyStateDictionary(unit, state, error);
+    if (!dict) return false;
     CFStringRef programKey = keyString(PROGRAM_KEY);
     const cf::Data* data = cf::as<cf::Data>(static_cast<CFTypeRef>(CFDictionaryGetValue(dict, programKey)));
     CFRelease(programKey);
