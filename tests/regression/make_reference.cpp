@@ -1,5 +1,6 @@
 // Writes the reference render of every fixed patch into a folder, as raw interleaved float32 stereo
-// (native byte order): make_reference FOLDER.
+// (native byte order), and the digests of the bit-identity renders into FOLDER/bit-identity.txt:
+// make_reference FOLDER.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "cf/cfpreferences.h"
+#include "bit_identity.h"
 #include "reference_render.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +32,18 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", path.c_str());
     }
+    const std::string digests = std::string(argv[1]) + "/bit-identity.txt";
+    FILE* d = std::fopen(digests.c_str(), "w");
+    if (!d) {
+        std::fprintf(stderr, "make_reference: cannot write %s\n", digests.c_str());
+        return 1;
+    }
+    for (const bit_identity::TCase& c : bit_identity::CASES)
+        for (double rate : bit_identity::RATES)
+            std::fprintf(d, "%s@%d %016llx\n", c.name, int(rate),
+                         static_cast<unsigned long long>(bit_identity::digest(bit_identity::render(c, rate, 0))));
+    if (std::fclose(d) != 0) return 1;
+    std::printf("%s\n", digests.c_str());
     std::filesystem::remove_all(prefs);
     return 0;
 }

@@ -19,29 +19,22 @@ struct TCase {
     const char* name; // file name without extension
     int mode;
     bool tracked;     // "Additive Keyboard Control" on
-    bool additive;    // the sum of the voices' sines may differ within ADDITIVE_TOLERANCE
     bool effects;     // every effect and both output filters on
     float mix = 0.5f; // "Vocoder/Additive Mix" (mode 2)
 };
 
-// The voices' additive sines are summed in partial sums, so their two modes are heard without the
-// effects, whose feedback would carry the sums' rounding on with its own gain; the other modes, the
-// untracked additive and mode 2 with its additive half silent among them, render bit for bit through
-// every effect.
+// The two additive cases are heard without the effects, the other modes through every effect.
 constexpr TCase CASES[] = {
-    {"mode-0", 0, false, false, true},
-    {"mode-1", 1, false, false, true},
-    {"mode-1-tracked", 1, true, true, false},
-    {"mode-2", 2, false, true, false},
-    {"mode-2-vocoder-half", 2, false, false, true, 0.0f},
-    {"mode-3", 3, false, false, true},
-    {"mode-4", 4, false, false, true},
-    {"mode-5", 5, false, false, true},
-    {"mode-6", 6, false, false, true},
+    {"mode-0", 0, false, true},
+    {"mode-1", 1, false, true},
+    {"mode-1-tracked", 1, true, false},
+    {"mode-2", 2, false, false},
+    {"mode-2-vocoder-half", 2, false, true, 0.0f},
+    {"mode-3", 3, false, true},
+    {"mode-4", 4, false, true},
+    {"mode-5", 5, false, true},
+    {"mode-6", 6, false, true},
 };
-
-// Largest difference of an additive render from its reference, in full scale.
-constexpr float ADDITIVE_TOLERANCE = 1e-6f;
 
 inline VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) {
     return 0;

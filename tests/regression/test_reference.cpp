@@ -1,5 +1,4 @@
-// Every vocoder mode renders its fixed patch as the stored reference: bit for bit, or within the
-// tolerance of the sum of sines in the additive modes.
+// Every vocoder mode renders its fixed patch as the stored reference, bit for bit.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -44,13 +43,8 @@ TEST_P(ReferenceRender, MatchesTheStoredRender) {
         const float d = std::fabs(actual[i] - expected[i]);
         largest = std::isnan(d) ? INFINITY : std::fmax(largest, d);
     }
-    if (c.additive) {
-        EXPECT_LE(largest, reference::ADDITIVE_TOLERANCE)
-            << differing << " samples differ, the first at frame " << first / 2;
-    } else {
-        EXPECT_EQ(differing, 0u) << "the first at frame " << first / 2 << " channel " << first % 2
-                                 << ", largest difference " << largest;
-    }
+    EXPECT_EQ(differing, 0u) << "the first at frame " << first / 2 << " channel " << first % 2
+                             << ", largest difference " << largest;
 }
 
 // Every kernel renders the same bits in SSE2 as in AVX2.
