@@ -51,13 +51,15 @@ void BM_FilterBank(benchmark::State& state) {
             phase += 130.0 / 48000.0;
             phase -= std::floor(phase);
             const float x = float(0.3 * (2.0 * phase - 1.0));
-            fx->inputSamples[0] = fx->inputSamples[1] = x;
-            fx->carrierSamples[0][0] = fx->carrierSamples[1][0] = 0.5f * x;
-            fx->carrierSamples[0][1] = fx->carrierSamples[1][1] = -0.5f * x;
+            fx->runLength = 1;
+            fx->runCounter = fx->sampleCounter;
+            fx->runInput[0][0] = fx->runInput[1][0] = x;
+            fx->runCarrier[0][0][0] = fx->runCarrier[1][0][0] = 0.5f * x;
+            fx->runCarrier[0][1][0] = fx->runCarrier[1][1][0] = -0.5f * x;
             fx->runFilterBank();
             fx->sampleCounter = fx->sampleCounter + 1;
         }
-        benchmark::DoNotOptimize(fx->bandOutput[0][0]);
+        benchmark::DoNotOptimize(fx->runBand[0][0][0]);
         busy += threadSeconds() - start;
     }
     state.counters["us_per_sample"] = busy * 1e6 / (double(state.iterations()) * BLOCK);

@@ -226,7 +226,26 @@ class APlugin : public AudioEffectX {
     void recognizeHost();
     ProgramRecord* chunkRecord(bool isPreset);
 
-    // Audio loop stages, in the order the sample loop runs them.
+    // The audio loop runs in runs: pieces of a slice that end at the next 4-sample mark of the control
+    // schedule and at the next MIDI event, so that control work and events fall on a run's first sample.
+    // Each stage then takes the whole run before the next stage starts; a stage keeps the order of its
+    // operations inside every sample, so the output does not depend on how the slice is cut.
+    void renderRun(float** inputs, float** outputs, int offset, int frames);
+    // Samples from the current one to the next 4-sample mark, the next MIDI event and the slice end;
+    // 1 while a stage reads, sample by sample, a value a later stage writes.
+    int runLengthFrom(int offset, int frames);
+    // Whether a stage reads, sample by sample, an audio-rate source that a later stage or a later sample's
+    // input writes (then the stages go sample by sample).
+    bool stagesNeedSampleBySample();
+    // Samples until the next queued MIDI event is due (the first is at least 1), or `limit`.
+    int samplesToNextMidi(int limit);
+    // The countdown of the queued MIDI events over samples with nothing due.
+    void countDownMidi(int samples);
+    // The white-noise draws of the "Noise" source up to sample s of the run, in their place in the
+    // shared sequence: a stage that draws noise asks for them before its own draws of that sample.
+    void drawRunNoise(int s);
+
+    // Audio loop stages, in the order the run runs them.
     void processMidi(int sample);
     void midiLoadBank();
     void setTuning();
@@ -246,6 +265,11 @@ class APlugin : public AudioEffectX {
     void updateXYStuff();
     void setFxVar();
     void doFX();
+    void runChorus();
+    void runFlanger();
+    void runPhaser();
+    void runDelay();
+    void runReverb();
     void synthesizeVoices();
     void selectCarrier();
     void runFilterBank();
@@ -457,8 +481,28 @@ class APlugin : public AudioEffectX {
     // --- Audio loop ----------------------------------------------------------------------------------
     TRelaxed<uint32_t> sampleCounter{0};  // read by the XY recording on the main thread
     uint32_t fxSampleCounter = 0;
-    float inputSamples[4] = {};
+    float inputSamples[4] = {};  // the last sample's
     float outputSamples[2] = {};
+
+    // The current run: its length, counters at its first sample and the signals between the stages, one
+    // entry per sample.
+    static constexpr int RUN_MAX = 4;
+    int runLength = 0;
+    uint32_t runCounter = 0;
+    uint32_t runFxCounter = 0;
+    alignas(16) float runInput[4][RUN_MAX] = {};     // finite inputs: main left, right, side left, right
+    alignas(16) float runNoise[RUN_MAX] = {};        // the "Noise" source's draw
+    int runNoiseDrawn = 0;
+    alignas(16) float runSynth[2][2][RUN_MAX] = {};    // the voices' sum, [sub-sample][0 left, 1 right]
+    alignas(16) float runCarrier[2][2][RUN_MAX] = {};  // the bank's carrier, [sub-sample][0 left, 1 right]
+    alignas(16) float runCarrierMean[2][RUN_MAX] = {}; // the carrier's mean of both sub-samples
+    // Summed output of both sub-samples per band and lane.
+    alignas(32) float runBand[32][4][RUN_MAX] = {};
+    alignas(16) float runVocoder[2][RUN_MAX] = {};     // the mode mix, left and right
+    alignas(16) float runFx[2][RUN_MAX] = {};          // the effects chain's signal, in place
+    alignas(16) float runFxOutput[2][RUN_MAX] = {};    // effects output x 10
+    alignas(16) float runOutput[2][RUN_MAX] = {};
+    alignas(16) float runFollower[RUN_MAX] = {};       // the volume follower's level
     uint64_t lastXYDisplayTime = 0;
     bool replayInProgress = false;  // stored notes replayed in the current buffer
 
@@ -780,9 +824,9 @@ class APlugin : public AudioEffectX {
     // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
     // Without sound the sines' phases move on and nothing is added.
     void mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound);
-    // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input, added to left
-    // and right.
-    void mixTunedVoices(bool comb, float& left, float& right);
+    // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input at sample s of the
+    // run, added to left and right.
+    void mixTunedVoices(int s, bool comb, float& left, float& right);
     // Every 4 voice samples in modes 4 and 5: the frequencies, widths, gains and comb settings of a
     // voice's slots.
     void setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFactor, int slots, bool comb);

@@ -150,10 +150,12 @@ float APlugin::getDialMod(int tag, bool spreadView) {
     return r;
 }
 
-// Every sample: source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier".
+// Source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier" of the run's last
+// sample.
 void APlugin::setModulatorCarrierSources() {
-    const float right = monoOn ? inputSamples[0] : inputSamples[1];
-    setModSource(45, (inputSamples[0] + right) * 0.5f);
+    const int last = runLength - 1;
+    const float right = monoOn ? runInput[0][last] : runInput[1][last];
+    setModSource(45, (runInput[0][last] + right) * 0.5f);
     const int mode = appliedVocoderMode;
     if (mode == 4 || mode == 5)
         setModSource(46, (tunedNoise[0] + tunedNoise[1]) * 0.5f);  // the last tuned-noise pair

@@ -74,30 +74,38 @@ void APlugin::followModeFlags() {
 // Carrier of the bank lanes for both sub-samples: stereo noise, the side chain or the synthesizer.
 void APlugin::selectCarrier() {
     const int mode = appliedVocoderMode;
-    float left[2], right[2];
-    if (mode == NOISE) {
-        const float w1 = whiteNoise();
-        const float w2 = whiteNoise();
-        const float pinkL = doPinkNoise(64);
-        const float pinkR = doPinkNoise(65);
-        const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
-        left[0] = left[1] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
-        right[0] = right[1] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
-    } else if (mode == INPUT_CARRIER) {
-        left[0] = left[1] = inputSamples[2];
-        right[0] = right[1] = inputSamples[3];
-    } else {
-        // The voice sums already carry their offset.
-        for (int s = 0; s < 2; ++s) {
-            left[s] = synthCarrier[s][0];
-            right[s] = synthCarrier[s][1];
+    for (int s = 0; s < runLength; ++s) {
+        float left[2], right[2];
+        if (mode == NOISE) {
+            drawRunNoise(s);
+            const float w1 = whiteNoise();
+            const float w2 = whiteNoise();
+            const float pinkL = doPinkNoise(64);
+            const float pinkR = doPinkNoise(65);
+            const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
+            left[0] = left[1] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
+            right[0] = right[1] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
+        } else if (mode == INPUT_CARRIER) {
+            left[0] = left[1] = runInput[2][s];
+            right[0] = right[1] = runInput[3][s];
+        } else {
+            // The voice sums already carry their offset.
+            for (int sub = 0; sub < 2; ++sub) {
+                left[sub] = runSynth[sub][0][s];
+                right[sub] = runSynth[sub][1][s];
+            }
         }
+        for (int sub = 0; sub < 2; ++sub) {
+            runCarrier[sub][0][s] = left[sub];
+            runCarrier[sub][1][s] = right[sub];
+        }
+        for (int c = 0; c < 2; ++c) runCarrierMean[c][s] = 0.5f * (runCarrier[0][c][s] + runCarrier[1][c][s]);
     }
-    for (int s = 0; s < 2; ++s) {
-        carrierSamples[s][0] = left[s];
-        carrierSamples[s][1] = right[s];
-    }
-    for (int c = 0; c < 2; ++c) carrierOutput[c] = 0.5f * (carrierSamples[0][c] + carrierSamples[1][c]);
+    // The last sample's, for the modulation sources and the readers of the engine's state.
+    const int last = runLength - 1;
+    for (int sub = 0; sub < 2; ++sub)
+        for (int c = 0; c < 2; ++c) carrierSamples[sub][c] = runCarrier[sub][c][last];
+    for (int c = 0; c < 2; ++c) carrierOutput[c] = runCarrierMean[c][last];
 }
 
 // --- Mix -----------------------------------------------------------------------------------------------
@@ -106,57 +114,62 @@ void APlugin::selectCarrier() {
 void APlugin::mixVocoderModes() {
     const int mode = appliedVocoderMode;
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
-    float left = 0.0f, right = 0.0f;
+    for (int s = 0; s < runLength; ++s) {
+        float left = 0.0f, right = 0.0f;
 
-    if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
-        if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
-        // The terms of all bands side by side, then their sums in band order.
-        alignas(16) float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
-        for (int i = 0; i < NUM_BANDS_MAX; ++i) {
-            termL[i] = bandOutput[LANE_CARRIER_LEFT][i] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
-            termR[i] =
-                bandOutput[LANE_CARRIER_RIGHT][i] * followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] +
-                DENORMAL;
-        }
-        for (int i = 0; i < n; ++i) {
-            left += termL[i];
-            right += termR[i];
-        }
-    }
-
-    if (mode == ADDITIVE) {
-        if (trackedOn) {
-            mixTrackedAdditive(true, left, right, true);
-        } else {
-            int32_t* phase = additivePhase[0][0];
+        if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
+            if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
+            // The terms of all bands side by side, then their sums in band order.
+            alignas(16) float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
+            for (int i = 0; i < NUM_BANDS_MAX; ++i) {
+                termL[i] = runBand[i][LANE_CARRIER_LEFT][s] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
+                termR[i] = runBand[i][LANE_CARRIER_RIGHT][s] * followerEnvelope[NUM_BANDS_MAX + i] *
+                               panGainRight[i] +
+                           DENORMAL;
+            }
             for (int i = 0; i < n; ++i) {
-                const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
-                const float value = sineTable[p >> 8];
-                phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
-                left += followerEnvelope[i] * panGainLeft[i] * value;
-                right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+                left += termL[i];
+                right += termR[i];
             }
         }
-        left *= 0.25f;
-        right *= 0.25f;
-    } else if (mode == VOCODER_ADDITIVE) {
-        const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
-        const float additive = clamp01(a) * 0.25f;
-        const float vocoder = clamp01(2.0f - a);
-        const float vocoderL = vocoder * left, vocoderR = vocoder * right;
-        // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder half
-        // that is not zero itself.
-        const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
-        float sumL = 0.0f, sumR = 0.0f;
-        mixTrackedAdditive(false, sumL, sumR, !silent);
-        left = additive * sumL + vocoderL;
-        right = additive * sumR + vocoderR;
-    } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
-        mixTunedVoices(mode == TUNED_COMB, left, right);
-    }
 
-    vocoderOutput[0] = left;
-    vocoderOutput[1] = right;
+        if (mode == ADDITIVE) {
+            if (trackedOn) {
+                mixTrackedAdditive(true, left, right, true);
+            } else {
+                int32_t* phase = additivePhase[0][0];
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
+                    const float value = sineTable[p >> 8];
+                    phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
+                    left += followerEnvelope[i] * panGainLeft[i] * value;
+                    right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+                }
+            }
+            left *= 0.25f;
+            right *= 0.25f;
+        } else if (mode == VOCODER_ADDITIVE) {
+            const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
+            const float additive = clamp01(a) * 0.25f;
+            const float vocoder = clamp01(2.0f - a);
+            const float vocoderL = vocoder * left, vocoderR = vocoder * right;
+            // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder
+            // half that is not zero itself.
+            const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
+            float sumL = 0.0f, sumR = 0.0f;
+            mixTrackedAdditive(false, sumL, sumR, !silent);
+            left = additive * sumL + vocoderL;
+            right = additive * sumR + vocoderR;
+        } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
+            drawRunNoise(s);
+            mixTunedVoices(s, mode == TUNED_COMB, left, right);
+        }
+
+        runVocoder[0][s] = left;
+        runVocoder[1][s] = right;
+    }
+    vocoderOutput[0] = runVocoder[0][runLength - 1];
+    vocoderOutput[1] = runVocoder[1][runLength - 1];
 }
 
 
@@ -311,10 +324,10 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
     }
 }
 
-void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
+void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
-    const float mainLeft = inputSamples[0];
-    const float mainRight = monoOn ? inputSamples[0] : inputSamples[1];
+    const float mainLeft = runInput[0][s];
+    const float mainRight = monoOn ? runInput[0][s] : runInput[1][s];
 
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;

@@ -302,19 +302,25 @@ void APlugin::finishStoppedVoice(int voice) {
 
 // Every sample in modes 0 and 2: the sum of all sounding voices, for both sub-samples.
 void APlugin::synthesizeVoices() {
-    for (auto& sub : synthCarrier)
-        sub[0] = sub[1] = 0.0f;
-    for (int v = 0; v < NUM_VOICES; ++v)
-        if (voiceAmpEnvelope[v].active && voiceAmpEnvelope[v].quickRelease && !voiceOn[v])
-            finishStoppedVoice(v);
     const int mode = appliedVocoderMode;
-    if (mode == 0 || mode == 2) {
-        const TVoiceLayout layout = getVoiceLayout();
-        for (int v = 0; v < layout.usable; ++v)
-            if (voiceOn[v]) synthesizeVoice(v, layout);
-    }
-    for (auto& sub : synthCarrier) {
-        sub[0] += DENORMAL;
-        sub[1] += DENORMAL;
+    const bool synthesizer = mode == 0 || mode == 2;
+    for (int s = 0; s < runLength; ++s) {
+        // The voices' noise follows the sample's "Noise" draw; no later stage draws in these modes.
+        if (synthesizer) drawRunNoise(s);
+        for (auto& sub : synthCarrier)
+            sub[0] = sub[1] = 0.0f;
+        for (int v = 0; v < NUM_VOICES; ++v)
+            if (voiceAmpEnvelope[v].active && voiceAmpEnvelope[v].quickRelease && !voiceOn[v])
+                finishStoppedVoice(v);
+        if (synthesizer) {
+            const TVoiceLayout layout = getVoiceLayout();
+            for (int v = 0; v < layout.usable; ++v)
+                if (voiceOn[v]) synthesizeVoice(v, layout);
+        }
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch) {
+                synthCarrier[sub][ch] += DENORMAL;
+                runSynth[sub][ch][s] = synthCarrier[sub][ch];
+            }
     }
 }

@@ -218,20 +218,24 @@ void APlugin::updateBandCoefficients() {
 // through its band's saturating state-variable band-pass.
 void APlugin::runFilterBank() {
     if (!bankOn) return;
-    if ((sampleCounter & 3) == 0) updateBandCoefficients();
-
-    const float modulatorRight = monoOn ? inputSamples[0] : inputSamples[1];
-    const float modulatorLeft = inputSamples[0];
-    for (int s = 0; s < 2; ++s) {
-        const float carrierRight = monoOn ? carrierSamples[s][0] : carrierSamples[s][1];
-        const float carrierLeft = carrierSamples[s][0];
-        float* x = laneInput[s];
-        x[LANE_CARRIER_RIGHT] = 0.1f * carrierRight + DENORMAL_OFFSET;
-        x[LANE_CARRIER_LEFT] = 0.1f * carrierLeft + DENORMAL_OFFSET;
-        x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
-        x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
+    const int bands = vocoderBandCount;
+    for (int s = 0; s < runLength; ++s) {
+        if (((runCounter + uint32_t(s)) & 3) == 0) updateBandCoefficients();
+        const float modulatorRight = monoOn ? runInput[0][s] : runInput[1][s];
+        const float modulatorLeft = runInput[0][s];
+        for (int sub = 0; sub < 2; ++sub) {
+            const float carrierRight = monoOn ? runCarrier[sub][0][s] : runCarrier[sub][1][s];
+            const float carrierLeft = runCarrier[sub][0][s];
+            float* x = laneInput[sub];
+            x[LANE_CARRIER_RIGHT] = 0.1f * carrierRight + DENORMAL_OFFSET;
+            x[LANE_CARRIER_LEFT] = 0.1f * carrierLeft + DENORMAL_OFFSET;
+            x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
+            x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
+        }
+        bankKernel(bands, bank, bankDamping, laneInput[0], laneInput[1], bandOutput[0]);
+        for (int i = 0; i < bands; ++i)
+            for (int l = 0; l < NUM_LANES; ++l) runBand[i][l][s] = bandOutput[l][i];
     }
-    bankKernel(vocoderBandCount, bank, bankDamping, laneInput[0], laneInput[1], bandOutput[0]);
 }
 
 void APlugin::followBand(float& envelope, float& hold, float x) const {
@@ -251,7 +255,7 @@ void APlugin::followBand(float& envelope, float& hold, float x) const {
 // Every 4 samples in the bank modes: the level of each band's modulator, left and right; four bands at a
 // time, each taking the same steps as followBand.
 void APlugin::runBandFollowers() {
-    if (!bankOn || (sampleCounter & 3) != 0) return;
+    if (!bankOn || (runCounter & 3) != 0) return;
     const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 attack = _mm_set1_ps(followerAttack), attackRest = _mm_set1_ps(1.0f - followerAttack);
@@ -266,9 +270,11 @@ void APlugin::runBandFollowers() {
     for (int side = 0; side < 2; ++side) {
         float* env = followerEnvelope + side * NUM_BANDS_MAX;
         float* hold = followerHold[side];
-        const float* in = bandOutput[lanes[side]];
+        const int lane = lanes[side];
         for (int i = 0; i < bandCount; i += 4) {
-            const __m128 x = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(in + i), absMask), eps);
+            const __m128 band = _mm_setr_ps(runBand[i][lane][0], runBand[i + 1][lane][0], runBand[i + 2][lane][0],
+                                            runBand[i + 3][lane][0]);
+            const __m128 x = _mm_add_ps(_mm_and_ps(band, absMask), eps);
             const __m128 e = _mm_loadu_ps(env + i);
             const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
             const __m128 rise = _mm_cmpgt_ps(x, e);
@@ -301,6 +307,7 @@ void APlugin::updateFollowerCoefficients() {
 
 void APlugin::initializeVocoderFilters() {
     std::memset(bandOutput, 0, sizeof(bandOutput));
+    std::memset(runBand, 0, sizeof(runBand));
     std::memset(laneInput, 0, sizeof(laneInput));
     std::memset(&bank, 0, sizeof(bank));
     std::memset(slotDamping, 0, sizeof(slotDamping));
