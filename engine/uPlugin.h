@@ -775,11 +775,9 @@ class APlugin : public AudioEffectX {
     TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
     float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
     float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
-    float laneInput[2][NUM_LANES] = {};                // the two sub-samples
-    // The carrier of the current sample, [sub-sample][0 left, 1 right], written by the carrier stage.
+    alignas(16) float laneInput[2][RUN_MAX][NUM_LANES] = {}; // the two sub-samples of each sample of the run
+    // The carrier of the run's last sample, [sub-sample][0 left, 1 right], written by the carrier stage.
     float carrierSamples[2][2] = {};
-    // Sum of both sub-sample outputs per lane and band.
-    alignas(32) float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
     // The coefficient update's inputs when it last ran; it runs again when one differs or it is stale
     // (every 128 samples, a filter reset, a sample-rate change).
     struct TCoefficientInputs {

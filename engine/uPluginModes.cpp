@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
@@ -114,62 +116,77 @@ void APlugin::selectCarrier() {
 void APlugin::mixVocoderModes() {
     const int mode = appliedVocoderMode;
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
-    for (int s = 0; s < runLength; ++s) {
-        float left = 0.0f, right = 0.0f;
+    alignas(16) float left[RUN_MAX] = {}, right[RUN_MAX] = {};
 
-        if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
-            if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
-            // The terms of all bands side by side, then their sums in band order.
-            alignas(16) float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
-            for (int i = 0; i < NUM_BANDS_MAX; ++i) {
-                termL[i] = runBand[i][LANE_CARRIER_LEFT][s] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
-                termR[i] = runBand[i][LANE_CARRIER_RIGHT][s] * followerEnvelope[NUM_BANDS_MAX + i] *
-                               panGainRight[i] +
-                           DENORMAL;
-            }
+    if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
+        // Each band's term b x follower x pan + offset, added in band order; the run's samples side by side.
+        const __m128 eps = _mm_set1_ps(DENORMAL);
+        __m128 sumL = mode != VOCODER_ADDITIVE ? eps : _mm_setzero_ps(), sumR = sumL;
+        for (int i = 0; i < n; ++i) {
+            const __m128 termL =
+                _mm_mul_ps(_mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_LEFT]), _mm_set1_ps(followerEnvelope[i])),
+                           _mm_set1_ps(panGainLeft[i]));
+            const __m128 termR = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_RIGHT]),
+                                                       _mm_set1_ps(followerEnvelope[NUM_BANDS_MAX + i])),
+                                            _mm_set1_ps(panGainRight[i]));
+            sumL = _mm_add_ps(sumL, _mm_add_ps(termL, eps));
+            sumR = _mm_add_ps(sumR, _mm_add_ps(termR, eps));
+        }
+        _mm_store_ps(left, sumL);
+        _mm_store_ps(right, sumR);
+    }
+
+    if (mode == ADDITIVE) {
+        if (trackedOn) {
+            for (int s = 0; s < runLength; ++s) mixTrackedAdditive(true, left[s], right[s], true);
+        } else {
+            // Band by band over the run: the phase of sample s is the start plus s steps.
+            int32_t* phase = additivePhase[0][0];
             for (int i = 0; i < n; ++i) {
-                left += termL[i];
-                right += termR[i];
+                const float weightL = followerEnvelope[i] * panGainLeft[i];
+                const float weightR = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
+                const uint32_t step = uint32_t(additiveIncrement[i]);
+                uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
+                for (int s = 0; s < runLength; ++s) {
+                    const float value = sineTable[p >> 8];
+                    p = (p + step) & PHASE_MASK;
+                    left[s] += weightL * value;
+                    right[s] += weightR * value;
+                }
+                phase[i] = int32_t(p);
             }
         }
-
-        if (mode == ADDITIVE) {
-            if (trackedOn) {
-                mixTrackedAdditive(true, left, right, true);
-            } else {
-                int32_t* phase = additivePhase[0][0];
-                for (int i = 0; i < n; ++i) {
-                    const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
-                    const float value = sineTable[p >> 8];
-                    phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
-                    left += followerEnvelope[i] * panGainLeft[i] * value;
-                    right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
-                }
-            }
-            left *= 0.25f;
-            right *= 0.25f;
-        } else if (mode == VOCODER_ADDITIVE) {
+        for (int s = 0; s < runLength; ++s) {
+            left[s] *= 0.25f;
+            right[s] *= 0.25f;
+        }
+    } else if (mode == VOCODER_ADDITIVE) {
+        for (int s = 0; s < runLength; ++s) {
             const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
             const float additive = clamp01(a) * 0.25f;
             const float vocoder = clamp01(2.0f - a);
-            const float vocoderL = vocoder * left, vocoderR = vocoder * right;
+            const float vocoderL = vocoder * left[s], vocoderR = vocoder * right[s];
             // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder
             // half that is not zero itself.
             const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
             float sumL = 0.0f, sumR = 0.0f;
             mixTrackedAdditive(false, sumL, sumR, !silent);
-            left = additive * sumL + vocoderL;
-            right = additive * sumR + vocoderR;
-        } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
-            drawRunNoise(s);
-            mixTunedVoices(s, mode == TUNED_COMB, left, right);
+            left[s] = additive * sumL + vocoderL;
+            right[s] = additive * sumR + vocoderR;
         }
-
-        runVocoder[0][s] = left;
-        runVocoder[1][s] = right;
+    } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
+        for (int s = 0; s < runLength; ++s) {
+            drawRunNoise(s);
+            mixTunedVoices(s, mode == TUNED_COMB, left[s], right[s]);
+        }
     }
-    vocoderOutput[0] = runVocoder[0][runLength - 1];
-    vocoderOutput[1] = runVocoder[1][runLength - 1];
+
+    for (int s = 0; s < runLength; ++s) {
+        runVocoder[0][s] = left[s];
+        runVocoder[1][s] = right[s];
+    }
+    vocoderOutput[0] = left[runLength - 1];
+    vocoderOutput[1] = right[runLength - 1];
 }
 
 

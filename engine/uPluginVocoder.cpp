@@ -214,28 +214,26 @@ void APlugin::updateBandCoefficients() {
     }
 }
 
-// Every sample in the bank modes: coefficients every 4 samples, then both sub-samples of every lane
-// through its band's saturating state-variable band-pass.
+// The run in the bank modes: coefficients at a 4-sample mark (a run starts there), then both sub-samples
+// of every lane through its band's saturating state-variable band-pass.
 void APlugin::runFilterBank() {
+    static_assert(RUN_MAX == BANK_RUN && sizeof(runBand) == sizeof(float) * BANK_SIZE * BANK_RUN);
     if (!bankOn) return;
-    const int bands = vocoderBandCount;
+    if ((runCounter & 3) == 0) updateBandCoefficients();
     for (int s = 0; s < runLength; ++s) {
-        if (((runCounter + uint32_t(s)) & 3) == 0) updateBandCoefficients();
         const float modulatorRight = monoOn ? runInput[0][s] : runInput[1][s];
         const float modulatorLeft = runInput[0][s];
         for (int sub = 0; sub < 2; ++sub) {
             const float carrierRight = monoOn ? runCarrier[sub][0][s] : runCarrier[sub][1][s];
             const float carrierLeft = runCarrier[sub][0][s];
-            float* x = laneInput[sub];
+            float* x = laneInput[sub][s];
             x[LANE_CARRIER_RIGHT] = 0.1f * carrierRight + DENORMAL_OFFSET;
             x[LANE_CARRIER_LEFT] = 0.1f * carrierLeft + DENORMAL_OFFSET;
             x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
             x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
         }
-        bankKernel(bands, bank, bankDamping, laneInput[0], laneInput[1], bandOutput[0]);
-        for (int i = 0; i < bands; ++i)
-            for (int l = 0; l < NUM_LANES; ++l) runBand[i][l][s] = bandOutput[l][i];
     }
+    bankKernel(vocoderBandCount, runLength, bank, bankDamping, laneInput[0][0], laneInput[1][0], runBand[0][0]);
 }
 
 void APlugin::followBand(float& envelope, float& hold, float x) const {
@@ -306,7 +304,6 @@ void APlugin::updateFollowerCoefficients() {
 }
 
 void APlugin::initializeVocoderFilters() {
-    std::memset(bandOutput, 0, sizeof(bandOutput));
     std::memset(runBand, 0, sizeof(runBand));
     std::memset(laneInput, 0, sizeof(laneInput));
     std::memset(&bank, 0, sizeof(bank));
