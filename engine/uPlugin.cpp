@@ -429,6 +429,10 @@ bool APlugin::stagesNeedSampleBySample() {
     if (audioRateSource(getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE))) return true;
     // The follower's gate restarts the voices' XY replays in play mode "Follower".
     if (getXYPlayMode() == 3) return true;
+    // The voices of modes 0 and 2 run one after the other over the run; the "held" portamento modes count
+    // the sounding voices at a voice's 16-sample mark.
+    const int portamento = getPortamentoMode();
+    if ((appliedVocoderMode == 0 || appliedVocoderMode == 2) && (portamento == 3 || portamento == 4)) return true;
     // The additive half of mode 2 reads the voices' state of each sample.
     if (appliedVocoderMode == 2) return true;
     return false;

@@ -593,6 +593,8 @@ class APlugin : public AudioEffectX {
     // ===== Modulation ==================================================================================
     void setModSource(int source, float value);
     void setModSourceVoice(int voice, int source, float value);
+    // The global value of every source the voice stage wrote, as the last write in sample order left it.
+    void finishVoiceSourceWrites();
     static bool isValidSlot(int slot) { return unsigned(slot) < unsigned(NUM_MATRIX_SLOTS); }
     int getModSourceFromTag(int tag);
     int getModSource(int slot);
@@ -639,6 +641,13 @@ class APlugin : public AudioEffectX {
     TFlag voiceSourceApart[NUM_MOD_SOURCES];
     // Destinations each voice's last matrix pass wrote.
     int32_t voiceModWritten[NUM_VOICES] = {};
+    // The voice stage's current run sample (-1 outside it) and, per source it wrote, the latest write in
+    // sample order: run sample x voices + voice, and its value.
+    static_assert(NUM_MOD_SOURCES <= 64);
+    int voiceStageSample = -1;
+    uint64_t voiceSourcesWritten = 0;
+    int32_t voiceSourceWriteKey[NUM_MOD_SOURCES] = {};
+    float voiceSourceWriteValue[NUM_MOD_SOURCES] = {};
     int32_t voiceModWrittenList[NUM_VOICES][NUM_MOD_SLOTS] = {};
     float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
     bool ampLfoFree = false, pitchLfoFree = false;
@@ -657,6 +666,8 @@ class APlugin : public AudioEffectX {
     void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
     void synthesizeVoice(int voice, const TVoiceLayout& layout);
     void finishStoppedVoice(int voice);
+    // Adds the sounding voices' oscillators and noise pairs to the carrier, sample by sample.
+    void runNoisePass(const int* voices, int count);
     void setOscillatorLevels();
     void setOscillatorSymmetry();
     void resetVoiceNoise(int voice);
@@ -694,9 +705,23 @@ class APlugin : public AudioEffectX {
     float oscMainLevel = 0.0f, oscLevel = 0.0f, noiseLevel = 0.0f, subLevel = 0.0f;
     bool oscillatorOn = false, noiseOn = false, subOscillatorOn = false;
 
-    // The synthesizer carrier of the current sample (modes 0 and 2): [sub-sample][0 left, 1 right],
+    // The synthesizer carrier of the run's last sample (modes 0 and 2): [sub-sample][0 left, 1 right],
     // the sum over all voices + 1e-15; silence (1e-15) in the other modes.
     float synthCarrier[2][2] = {};
+    // Per voice over the run: the samples it sounds, its oscillators' sum per sub-sample and the settings
+    // of its noise pair.
+    struct TVoiceNoise {
+        float colour, coefficient, damping, gain;
+    };
+    int voiceRunSounding[NUM_VOICES] = {};
+    // The oscillator kernels' per-sample steps and wave starts, filled voice after voice (the lanes past a
+    // voice's oscillators keep earlier values, finite ones).
+    alignas(32) float voiceRunOscStep[RUN_MAX][OSCILLATOR_LANES] = {};
+    alignas(32) int32_t voiceRunOscStart[RUN_MAX][OSCILLATOR_LANES] = {};
+    alignas(32) float voiceRunSubStep[RUN_MAX][OSCILLATOR_LANES] = {};
+    alignas(32) int32_t voiceRunSubStart[RUN_MAX][OSCILLATOR_LANES] = {};
+    float voiceRunMono[NUM_VOICES][2][RUN_MAX] = {};
+    TVoiceNoise voiceRunNoise[NUM_VOICES][RUN_MAX] = {};
     // ===== End of voices, modulation and oscillators ===================================================
 
     // === Filter bank ================================================================================

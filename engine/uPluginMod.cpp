@@ -70,6 +70,25 @@ void APlugin::setModSourceVoice(int voice, int source, float value) {
     }
     modSourceValues[source] = value;
     voiceModSourceValues[voice][source] = value;
+    if (voiceStageSample >= 0) {
+        // The voice stage runs voice by voice; the global value is the last one in sample order.
+        const int key = voiceStageSample * NUM_VOICES + voice;
+        const uint64_t bit = uint64_t(1) << source;
+        if (!(voiceSourcesWritten & bit) || key >= voiceSourceWriteKey[source]) {
+            voiceSourceWriteKey[source] = key;
+            voiceSourceWriteValue[source] = value;
+        }
+        voiceSourcesWritten |= bit;
+    }
+}
+
+void APlugin::finishVoiceSourceWrites() {
+    for (int source = 0; voiceSourcesWritten != 0; ++source) {
+        const uint64_t bit = uint64_t(1) << source;
+        if (!(voiceSourcesWritten & bit)) continue;
+        modSourceValues[source] = voiceSourceWriteValue[source];
+        voiceSourcesWritten &= ~bit;
+    }
 }
 
 float APlugin::getVoiceSource(int voice, int source) const {

@@ -164,12 +164,13 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
 
 // --- Voice loop --------------------------------------------------------------------------------------------
 
-// One sample of a voice: its control work when due, then three detuned oscillators and a
-// sub-oscillator per sub-voice and the filtered noise pair, added to the carrier for both sub-samples.
+// A voice over the run: its control work when due, then three detuned oscillators and a sub-oscillator
+// per sub-voice, for both sub-samples of each sample it sounds. The voice's own settings change only at
+// its marks, so the oscillators take the whole run at once; its noise pair draws from the shared
+// sequence and is taken sample by sample with the other voices' (runNoisePass).
 void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     TEnvelope& ampEnv = voiceAmpEnvelope[voice];
     TEnvelope& pitchEnv = voicePitchEnvelope[voice];
-    if (!ampEnv.active) voiceOn[voice] = 0;
     if (phaseRestart[voice]) {
         phaseRestart[voice] = 0;
         std::memset(oscPhase[voice], 0, sizeof(oscPhase[voice]));
@@ -177,118 +178,146 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     }
 
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
-
-    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
-    const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
-    const float dp =
-        clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(voice, pitchLfoControlSource) +
-                paramValue(55) + vd[63]);
-    const float F = lfoExp[voice](dp * dp * voiceModSourceValues[voice][40] * 7.0f / 12.0f);
-
-    const uint32_t counter = voiceSampleCounter[voice];
-    if ((counter & 15u) == 0) doVoiceRarer(voice);
-    if ((counter & 3u) == 0) {
-        doVoiceMod(voice);
-        setUpVoiceOscillators(voice, envSemis, dp);
-    }
-
-    const float A = ampEnv.getValue() * vd[31] * voiceVelocityGain[voice] * oscMainLevel;
-    const float da =
-        clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(voice, ampLfoControlSource) +
-                paramValue(52) + vd[58]);
-    const float G = (voiceModSourceValues[voice][38] * 0.5f + 0.5f) * da + (1.0f - da);
-    const float amplitude = A * G;
+    const TRelaxed<float>* vs = voiceModSourceValues[voice];
     const int subVoices = layout.subVoices;
+    const float envelopeKnob = paramValue(48), pitchLfoControl = 2.0f * paramValue(57) - 1.0f,
+                pitchLfoDepth = paramValue(55), ampLfoControl = 2.0f * paramValue(54) - 1.0f,
+                ampLfoDepth = paramValue(52), waveMix = paramValue(35), noiseColour = paramValue(40),
+                noiseCorner = paramValue(41);
+    const float velocityGain = voiceVelocityGain[voice];
 
-    float mono1 = 0.0f, mono2 = 0.0f;
-    if (oscillatorOn) {
-        const float m = clamp01(paramValue(35) + vd[34]);
-        const float gain = vd[33] * oscLevel * amplitude * OSCILLATOR_GAIN;
-        float steps[OSCILLATOR_LANES] = {};
-        int32_t starts[OSCILLATOR_LANES] = {};
-        for (int k = 0; k < subVoices; ++k) {
-            const float inc = detunedIncrement[voice][k] * F * E;
-            steps[3 * k] = inc;
-            steps[3 * k + 1] = inc * spreadUp[voice];
-            steps[3 * k + 2] = inc * spreadDown[voice];
-            starts[3 * k] = starts[3 * k + 1] = starts[3 * k + 2] =
-                std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+    // What a sample reads before its mark's work (the pitch factors) and after it (levels, settings) stays
+    // the same from one mark to the next, so each is taken again only once a mark has changed what it reads.
+    bool beforeKnown = false, afterKnown = false;
+    float envSemis = 0.0f, dp = 0.0f, F = 1.0f;
+    float G = 1.0f, level31 = 0.0f, level33 = 0.0f, level43 = 0.0f, level39 = 0.0f, mix = 0.0f;
+    float detuned[MAX_SUB_VOICES] = {}, up = 1.0f, down = 1.0f, ratio = 1.0f;
+    int32_t start[MAX_SUB_VOICES] = {}, subStartValue = 0;
+    TVoiceNoise noiseSettings{};
+
+    auto& oscStep = voiceRunOscStep;
+    auto& oscStart = voiceRunOscStart;
+    auto& subStep = voiceRunSubStep;
+    auto& subStart = voiceRunSubStart;
+    float oscMix[RUN_MAX] = {}, oscGain[RUN_MAX] = {}, subGain[RUN_MAX] = {};
+    TVoiceNoise* noise = voiceRunNoise[voice];
+
+    int n = 0;  // samples the voice sounds: up to the one at which it stops
+    for (int s = 0; s < runLength; ++s) {
+        if (s > 0 && !voiceOn[voice]) break;
+        if (!ampEnv.active) voiceOn[voice] = 0;  // still sounds this sample
+
+        if (!beforeKnown) {
+            envSemis = float(int(clamp01(envelopeKnob + vd[52]) * 48.99f) - 24);
+            dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth +
+                         vd[63]);
+            F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
+            beforeKnown = true;
         }
-        const TOscillatorBank bank{3 * subVoices,
-                                   oscPhase[voice][0],
-                                   steps,
-                                   starts,
-                                   squareWaves[0],
-                                   sawWaves[0],
-                                   m,
-                                   {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
-        float s1, s2;
-        oscillatorKernel(bank, s1, s2);
-        mono1 += s1 * gain;
-        mono2 += s2 * gain;
-    }
+        const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
 
-    if (subOscillatorOn) {
-        const float gain = vd[43] * subLevel * amplitude;
-        const int32_t start = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
-        float steps[OSCILLATOR_LANES] = {};
-        int32_t starts[OSCILLATOR_LANES] = {};
-        for (int k = 0; k < subVoices; ++k) {
-            steps[k] = detunedIncrement[voice][k] * 0.5f * F * E * subRatio[voice];
-            starts[k] = start;
+        const uint32_t counter = voiceSampleCounter[voice];
+        voiceStageSample = s;
+        if ((counter & 15u) == 0) {
+            doVoiceRarer(voice);
+            beforeKnown = afterKnown = false;
         }
-        const TOscillatorBank bank{
-            subVoices,      subPhase[voice],
-            steps,          starts,
-            squareWaves[0], nullptr,
-            0.0f,           {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
-        float s1, s2;
-        oscillatorKernel(bank, s1, s2);
-        mono1 += s1 * gain;
-        mono2 += s2 * gain;
-    }
+        if ((counter & 3u) == 0) {
+            doVoiceMod(voice);
+            setUpVoiceOscillators(voice, envSemis, dp);
+            beforeKnown = afterKnown = false;
+        }
 
-    for (int ch = 0; ch < 2; ++ch) {
-        synthCarrier[0][ch] += mono1;
-        synthCarrier[1][ch] += mono2;
-    }
-
-    if (noiseOn) {
-        const float x = clamp01(paramValue(40) + vd[40]);
-        const float w1 = whiteNoise();
-        const float pinkL = doPinkNoise(2 * voice);
-        const float w2 = whiteNoise();
-        const float pinkR = doPinkNoise(2 * voice + 1);
-        const float input[2] = {x * w1 + (1.0f - x) * pinkL, x * w2 + (1.0f - x) * pinkR};
-
-        const float fc = std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(paramValue(41) + vd[41])) *
-                                            inverseDoubleRate);
-        const float f = svfCoefficientTable[int(fc * 262143.98f)];
-        const float d42 = vd[42];
-        const float q = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
-        const float gain = amplitude * vd[39] * noiseLevel;
-
-        for (int ch = 0; ch < 2; ++ch) {
-            float band = noiseBand[voice][ch], low = noiseLow[voice][ch], high = 0.0f;
-            float out[2];
-            for (float& o : out) {
-                band = (1.0f - 0.001f * band * band) * band + DENORMAL;
-                high = (input[ch] - low) - q * band + DENORMAL;
-                band = band + f * high + DENORMAL;
-                low = low + f * band + DENORMAL;
-                o = high;
+        if (!afterKnown) {
+            level31 = vd[31];
+            const float da =
+                clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) + ampLfoDepth + vd[58]);
+            G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+            level33 = vd[33];
+            level43 = vd[43];
+            level39 = vd[39];
+            mix = clamp01(waveMix + vd[34]);
+            for (int k = 0; k < subVoices; ++k) {
+                detuned[k] = detunedIncrement[voice][k];
+                start[k] = std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
             }
-            noiseBand[voice][ch] = band;
-            noiseLow[voice][ch] = low;
-            noiseHigh[voice][ch] = high;
-            synthCarrier[0][ch] += out[0] * gain;
-            synthCarrier[1][ch] += out[1] * gain;
+            up = spreadUp[voice];
+            down = spreadDown[voice];
+            ratio = subRatio[voice];
+            subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+            if (noiseOn) {
+                noiseSettings.colour = clamp01(noiseColour + vd[40]);
+                const float fc = std::min(
+                    0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) * inverseDoubleRate);
+                noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
+                const float d42 = vd[42];
+                noiseSettings.damping = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
+            }
+            afterKnown = true;
         }
+
+        const float A = ampEnv.getValue() * level31 * velocityGain * oscMainLevel;
+        const float amplitude = A * G;
+
+        if (oscillatorOn) {
+            oscMix[s] = mix;
+            oscGain[s] = level33 * oscLevel * amplitude * OSCILLATOR_GAIN;
+            for (int k = 0; k < subVoices; ++k) {
+                const float inc = detuned[k] * F * E;
+                oscStep[s][3 * k] = inc;
+                oscStep[s][3 * k + 1] = inc * up;
+                oscStep[s][3 * k + 2] = inc * down;
+                oscStart[s][3 * k] = oscStart[s][3 * k + 1] = oscStart[s][3 * k + 2] = start[k];
+            }
+        }
+        if (subOscillatorOn) {
+            subGain[s] = level43 * subLevel * amplitude;
+            for (int k = 0; k < subVoices; ++k) {
+                subStep[s][k] = detuned[k] * 0.5f * F * E * ratio;
+                subStart[s][k] = subStartValue;
+            }
+        }
+        if (noiseOn) {
+            noise[s] = noiseSettings;
+            noise[s].gain = amplitude * level39 * noiseLevel;
+        }
+
+        ampEnv.update();
+        pitchEnv.update();
+        voiceSampleCounter[voice] = counter + 1u;
+        n = s + 1;
     }
 
-    ampEnv.update();
-    pitchEnv.update();
-    voiceSampleCounter[voice] = counter + 1u;
+    float oscFirst[RUN_MAX] = {}, oscSecond[RUN_MAX] = {}, subFirst[RUN_MAX] = {}, subSecond[RUN_MAX] = {};
+    if (oscillatorOn) {
+        const TOscillatorRun bank{3 * subVoices, n,        oscPhase[voice][0], oscStep,
+                                  oscStart,      squareWaves[0], sawWaves[0], oscMix,
+                                  {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
+        oscillatorKernel(bank, oscFirst, oscSecond);
+    }
+    if (subOscillatorOn) {
+        const TOscillatorRun bank{subVoices, n,       subPhase[voice], subStep,
+                                  subStart,  squareWaves[0], nullptr,  oscMix,
+                                  {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
+        oscillatorKernel(bank, subFirst, subSecond);
+    }
+
+    float* mono = voiceRunMono[voice][0];
+    float* mono2 = voiceRunMono[voice][1];
+    for (int s = 0; s < n; ++s) {
+        float m1 = 0.0f, m2 = 0.0f;
+        if (oscillatorOn) {
+            m1 += oscFirst[s] * oscGain[s];
+            m2 += oscSecond[s] * oscGain[s];
+        }
+        if (subOscillatorOn) {
+            m1 += subFirst[s] * subGain[s];
+            m2 += subSecond[s] * subGain[s];
+        }
+        mono[s] = m1;
+        mono2[s] = m2;
+    }
+    voiceRunSounding[voice] = n;
 }
 
 // A stopped voice's quick fade runs on silently, so that the voice stops counting as sounding.
@@ -300,27 +329,88 @@ void APlugin::finishStoppedVoice(int voice) {
     voiceSampleCounter[voice] = counter + 1u;
 }
 
-// Every sample in modes 0 and 2: the sum of all sounding voices, for both sub-samples.
+// The voices' noise pairs, sample by sample in voice order after the sample's "Noise" draw, each added
+// to the carrier after that voice's oscillators.
+void APlugin::runNoisePass(const int* voices, int count) {
+    for (int s = 0; s < runLength; ++s) {
+        drawRunNoise(s);
+        for (int j = 0; j < count; ++j) {
+            const int voice = voices[j];
+            if (s >= voiceRunSounding[voice]) continue;
+            for (int ch = 0; ch < 2; ++ch) {
+                runSynth[0][ch][s] += voiceRunMono[voice][0][s];
+                runSynth[1][ch][s] += voiceRunMono[voice][1][s];
+            }
+            if (!noiseOn) continue;
+            const TVoiceNoise& z = voiceRunNoise[voice][s];
+            const float w1 = whiteNoise();
+            const float pinkL = doPinkNoise(2 * voice);
+            const float w2 = whiteNoise();
+            const float pinkR = doPinkNoise(2 * voice + 1);
+            const float input[2] = {z.colour * w1 + (1.0f - z.colour) * pinkL,
+                                    z.colour * w2 + (1.0f - z.colour) * pinkR};
+            for (int ch = 0; ch < 2; ++ch) {
+                float band = noiseBand[voice][ch], low = noiseLow[voice][ch], high = 0.0f;
+                float out[2];
+                for (float& o : out) {
+                    band = (1.0f - 0.001f * band * band) * band + DENORMAL;
+                    high = (input[ch] - low) - z.damping * band + DENORMAL;
+                    band = band + z.coefficient * high + DENORMAL;
+                    low = low + z.coefficient * band + DENORMAL;
+                    o = high;
+                }
+                noiseBand[voice][ch] = band;
+                noiseLow[voice][ch] = low;
+                noiseHigh[voice][ch] = high;
+                runSynth[0][ch][s] += out[0] * z.gain;
+                runSynth[1][ch][s] += out[1] * z.gain;
+            }
+        }
+    }
+}
+
+// The run in every mode: stopped voices fade out; in modes 0 and 2 the sum of all sounding voices, for
+// both sub-samples, voice by voice over the whole run (each sample's sum keeps the voice order).
 void APlugin::synthesizeVoices() {
     const int mode = appliedVocoderMode;
     const bool synthesizer = mode == 0 || mode == 2;
-    for (int s = 0; s < runLength; ++s) {
-        // The voices' noise follows the sample's "Noise" draw; no later stage draws in these modes.
-        if (synthesizer) drawRunNoise(s);
-        for (auto& sub : synthCarrier)
-            sub[0] = sub[1] = 0.0f;
-        for (int v = 0; v < NUM_VOICES; ++v)
-            if (voiceAmpEnvelope[v].active && voiceAmpEnvelope[v].quickRelease && !voiceOn[v])
-                finishStoppedVoice(v);
-        if (synthesizer) {
-            const TVoiceLayout layout = getVoiceLayout();
-            for (int v = 0; v < layout.usable; ++v)
-                if (voiceOn[v]) synthesizeVoice(v, layout);
+    const int n = runLength;
+    for (auto& sub : runSynth)
+        for (auto& channel : sub)
+            for (float& x : channel) x = 0.0f;
+
+    const TVoiceLayout layout = getVoiceLayout();
+    int sounding[NUM_VOICES];
+    int count = 0;
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        if (!voiceOn[v]) {
+            // Until its quick fade ends, which happens at one of its marks.
+            const TEnvelope& amp = voiceAmpEnvelope[v];
+            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s) finishStoppedVoice(v);
+            continue;
         }
-        for (int sub = 0; sub < 2; ++sub)
-            for (int ch = 0; ch < 2; ++ch) {
-                synthCarrier[sub][ch] += DENORMAL;
-                runSynth[sub][ch][s] = synthCarrier[sub][ch];
-            }
+        if (!synthesizer || v >= layout.usable) continue;
+        synthesizeVoice(v, layout);
+        sounding[count++] = v;
     }
+    voiceStageSample = -1;
+    finishVoiceSourceWrites();
+
+    if (synthesizer && noiseOn) {
+        runNoisePass(sounding, count);
+    } else {
+        for (int j = 0; j < count; ++j) {
+            const int voice = sounding[j];
+            for (int s = 0; s < voiceRunSounding[voice]; ++s)
+                for (int ch = 0; ch < 2; ++ch) {
+                    runSynth[0][ch][s] += voiceRunMono[voice][0][s];
+                    runSynth[1][ch][s] += voiceRunMono[voice][1][s];
+                }
+        }
+    }
+    for (int sub = 0; sub < 2; ++sub)
+        for (int ch = 0; ch < 2; ++ch) {
+            for (int s = 0; s < n; ++s) runSynth[sub][ch][s] += DENORMAL;
+            synthCarrier[sub][ch] = runSynth[sub][ch][n - 1];
+        }
 }

@@ -44,48 +44,74 @@ inline __m128i indexSse2(__m128 w) {
     return _mm_and_si128(above, inRange);
 }
 
-// The oscillators' samples in order for both sub-samples.
-inline void sumInOrder(const TOscillatorBank& b, const int32_t* first, const int32_t* second, float& s1,
-                       float& s2) {
-    float a = 0.0f, c = 0.0f;
-    if (b.saw) {
-        const float m = b.mix, rest = 1.0f - b.mix;
-        for (int o = 0; o < b.count; ++o) {
-            a += b.square[first[o]] * m + b.saw[first[o]] * rest;
-            c += b.square[second[o]] * m + b.saw[second[o]] * rest;
+// Table indices of every oscillator, per sample and sub-sample; the samples past the run read entry 0.
+using TIndices = int32_t[OSCILLATOR_RUN][2][OSCILLATOR_LANES];
+
+// The oscillators' samples in order for both sub-samples of each sample: the run's samples and
+// sub-samples are independent sums, taken side by side.
+inline void sumInOrder(const TOscillatorRun& r, const TIndices& index, float* s1, float* s2) {
+    float acc[OSCILLATOR_RUN][2] = {};
+    if (r.saw) {
+        float m[OSCILLATOR_RUN] = {}, rest[OSCILLATOR_RUN] = {};
+        for (int s = 0; s < r.length; ++s) {
+            m[s] = r.mix[s];
+            rest[s] = 1.0f - r.mix[s];
+        }
+        for (int o = 0; o < r.count; ++o) {
+#pragma GCC unroll 4
+            for (int s = 0; s < OSCILLATOR_RUN; ++s)
+#pragma GCC unroll 2
+                for (int h = 0; h < 2; ++h) {
+                    const int32_t i = index[s][h][o];
+                    acc[s][h] += r.square[i] * m[s] + r.saw[i] * rest[s];
+                }
         }
     } else {
-        for (int o = 0; o < b.count; ++o) {
-            a += b.square[first[o]];
-            c += b.square[second[o]];
+        for (int o = 0; o < r.count; ++o) {
+#pragma GCC unroll 4
+            for (int s = 0; s < OSCILLATOR_RUN; ++s)
+#pragma GCC unroll 2
+                for (int h = 0; h < 2; ++h) acc[s][h] += r.square[index[s][h][o]];
         }
     }
-    s1 = a;
-    s2 = c;
+    for (int s = 0; s < r.length; ++s) {
+        s1[s] = acc[s][0];
+        s2[s] = acc[s][1];
+    }
 }
 
-void runSse2(const TOscillatorBank& b, float& s1, float& s2) {
-    alignas(16) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
-    for (int o = 0; o < b.count; o += 4) {
-        const __m128 p = _mm_loadu_ps(b.phase + o);
-        const __m128 st = _mm_loadu_ps(b.step + o);
-        const __m128 p1 = fracSse2(_mm_add_ps(p, st));
-        const __m128 p2 = fracSse2(_mm_add_ps(p1, st));
-        if (o + 4 <= b.count) {
-            _mm_storeu_ps(b.phase + o, p2);
+// The samples past the run read the first table entry.
+inline void clearUnusedIndices(const TOscillatorRun& r, TIndices& index) {
+    for (int s = r.length; s < OSCILLATOR_RUN; ++s)
+        for (int h = 0; h < 2; ++h)
+            for (int o = 0; o < r.count; ++o) index[s][h][o] = 0;
+}
+
+void runSse2(const TOscillatorRun& r, float* s1, float* s2) {
+    alignas(16) TIndices index;
+    for (int o = 0; o < r.count; o += 4) {
+        __m128 p = _mm_loadu_ps(r.phase + o);
+        for (int s = 0; s < r.length; ++s) {
+            const __m128 st = _mm_loadu_ps(r.step[s] + o);
+            const __m128 p1 = fracSse2(_mm_add_ps(p, st));
+            const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.tableStart[s] + o));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index[s][0] + o),
+                            _mm_add_epi32(base, indexSse2(warpSse2(p, r.warp))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index[s][1] + o),
+                            _mm_add_epi32(base, indexSse2(warpSse2(p1, r.warp))));
+            p = fracSse2(_mm_add_ps(p1, st));
+        }
+        if (o + 4 <= r.count) {
+            _mm_storeu_ps(r.phase + o, p);
         } else { // the phases past the count belong to sub-voices that do not sound
             alignas(16) float next[4];
-            _mm_store_ps(next, p2);
-            for (int k = 0; o + k < b.count; ++k)
-                b.phase[o + k] = next[k];
+            _mm_store_ps(next, p);
+            for (int k = 0; o + k < r.count; ++k)
+                r.phase[o + k] = next[k];
         }
-        const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.tableStart + o));
-        _mm_store_si128(reinterpret_cast<__m128i*>(first + o),
-                        _mm_add_epi32(base, indexSse2(warpSse2(p, b.warp))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(second + o),
-                        _mm_add_epi32(base, indexSse2(warpSse2(p1, b.warp))));
     }
-    sumInOrder(b, first, second, s1, s2);
+    clearUnusedIndices(r, index);
+    sumInOrder(r, index, s1, s2);
 }
 
 __attribute__((target("avx2"))) inline __m256 fracAvx2(__m256 x) {
@@ -110,24 +136,28 @@ __attribute__((target("avx2"))) inline __m256i indexAvx2(__m256 w) {
     return _mm256_and_si256(above, _mm256_blendv_epi8(_mm256_set1_epi32(LAST_INDEX), scaled, below));
 }
 
-__attribute__((target("avx2"))) void runAvx2(const TOscillatorBank& b, float& s1, float& s2) {
-    alignas(32) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
+__attribute__((target("avx2"))) void runAvx2(const TOscillatorRun& r, float* s1, float* s2) {
+    alignas(32) TIndices index;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int o = 0; o < b.count; o += 8) {
-        const __m256 p = _mm256_loadu_ps(b.phase + o);
-        const __m256 st = _mm256_loadu_ps(b.step + o);
-        const __m256 p1 = fracAvx2(_mm256_add_ps(p, st));
+    for (int o = 0; o < r.count; o += 8) {
+        __m256 p = _mm256_loadu_ps(r.phase + o);
+        for (int s = 0; s < r.length; ++s) {
+            const __m256 st = _mm256_loadu_ps(r.step[s] + o);
+            const __m256 p1 = fracAvx2(_mm256_add_ps(p, st));
+            const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.tableStart[s] + o));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index[s][0] + o),
+                               _mm256_add_epi32(base, indexAvx2(warpAvx2(p, r.warp))));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index[s][1] + o),
+                               _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, r.warp))));
+            p = fracAvx2(_mm256_add_ps(p1, st));
+        }
         // The phases past the count belong to sub-voices that do not sound.
-        const __m256i sounding = _mm256_cmpgt_epi32(_mm256_set1_epi32(b.count - o), lane);
-        _mm256_maskstore_ps(b.phase + o, sounding, fracAvx2(_mm256_add_ps(p1, st)));
-        const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.tableStart + o));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(first + o),
-                           _mm256_add_epi32(base, indexAvx2(warpAvx2(p, b.warp))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(second + o),
-                           _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, b.warp))));
+        const __m256i sounding = _mm256_cmpgt_epi32(_mm256_set1_epi32(r.count - o), lane);
+        _mm256_maskstore_ps(r.phase + o, sounding, p);
     }
+    clearUnusedIndices(r, index);
     // The samples by plain loads, which outrun the gather instruction here.
-    sumInOrder(b, first, second, s1, s2);
+    sumInOrder(r, index, s1, s2);
 }
 
 } // namespace
