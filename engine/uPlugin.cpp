@@ -433,8 +433,6 @@ bool APlugin::stagesNeedSampleBySample() {
     // the sounding voices at a voice's 16-sample mark.
     const int portamento = getPortamentoMode();
     if ((appliedVocoderMode == 0 || appliedVocoderMode == 2) && (portamento == 3 || portamento == 4)) return true;
-    // The additive half of mode 2 reads the voices' state of each sample.
-    if (appliedVocoderMode == 2) return true;
     return false;
 }
 

@@ -722,6 +722,13 @@ class APlugin : public AudioEffectX {
     alignas(32) int32_t voiceRunSubStart[RUN_MAX][OSCILLATOR_LANES] = {};
     float voiceRunMono[NUM_VOICES][2][RUN_MAX] = {};
     TVoiceNoise voiceRunNoise[NUM_VOICES][RUN_MAX] = {};
+    // Mode 2: per voice, the samples after which it was still on, and after each its additive base factor
+    // and amplitude.
+    int voiceRunAdditiveSamples[NUM_VOICES] = {};
+    float voiceRunAdditiveBase[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunAdditiveAmplitude[NUM_VOICES][RUN_MAX] = {};
+    // The sounding sub-voices of the additive kernel's call.
+    TAdditiveVoice additiveVoices[NUM_VOICES * MAX_SUB_VOICES] = {};
     // ===== End of voices, modulation and oscillators ===================================================
 
     // === Filter bank ================================================================================
@@ -843,10 +850,12 @@ class APlugin : public AudioEffectX {
     void followModeFlags();
     // A voice's pitch-envelope factor and pitch-LFO ratio.
     void voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor);
-    // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
-    // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
-    // Without sound the sines' phases move on and nothing is added.
-    void mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound);
+    // Tracked additive sines of every sounding voice for one sample of mode 1, added to left and right; the
+    // voices also run their modulation, envelopes and counters.
+    void mixTrackedAdditive(float& left, float& right);
+    // The additive half of mode 2 over the run, from what the voice stage left of each voice: each sample's
+    // sines added to left[s] and right[s]; in a sample without sound the sines' phases only move on.
+    void mixVoiceAdditive(const bool* sound, float* left, float* right);
     // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input at sample s of the
     // run, added to left and right.
     void mixTunedVoices(int s, bool comb, float& left, float& right);

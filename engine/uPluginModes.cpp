@@ -138,7 +138,7 @@ void APlugin::mixVocoderModes() {
 
     if (mode == ADDITIVE) {
         if (trackedOn) {
-            for (int s = 0; s < runLength; ++s) mixTrackedAdditive(true, left[s], right[s], true);
+            for (int s = 0; s < runLength; ++s) mixTrackedAdditive(left[s], right[s]);
         } else {
             // Band by band over the run: the phase of sample s is the start plus s steps.
             int32_t* phase = additivePhase[0][0];
@@ -161,18 +161,22 @@ void APlugin::mixVocoderModes() {
             right[s] *= 0.25f;
         }
     } else if (mode == VOCODER_ADDITIVE) {
+        const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
+        const float additive = clamp01(a) * 0.25f;
+        const float vocoder = clamp01(2.0f - a);
+        float vocoderL[RUN_MAX], vocoderR[RUN_MAX], sumL[RUN_MAX] = {}, sumR[RUN_MAX] = {};
+        bool sound[RUN_MAX] = {};
         for (int s = 0; s < runLength; ++s) {
-            const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
-            const float additive = clamp01(a) * 0.25f;
-            const float vocoder = clamp01(2.0f - a);
-            const float vocoderL = vocoder * left[s], vocoderR = vocoder * right[s];
+            vocoderL[s] = vocoder * left[s];
+            vocoderR[s] = vocoder * right[s];
             // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder
             // half that is not zero itself.
-            const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
-            float sumL = 0.0f, sumR = 0.0f;
-            mixTrackedAdditive(false, sumL, sumR, !silent);
-            left[s] = additive * sumL + vocoderL;
-            right[s] = additive * sumR + vocoderR;
+            sound[s] = !(additive == 0.0f && vocoderL[s] != 0.0f && vocoderR[s] != 0.0f);
+        }
+        mixVoiceAdditive(sound, sumL, sumR);
+        for (int s = 0; s < runLength; ++s) {
+            left[s] = additive * sumL[s] + vocoderL[s];
+            right[s] = additive * sumR[s] + vocoderR[s];
         }
     } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
         for (int s = 0; s < runLength; ++s) {
@@ -203,7 +207,7 @@ void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) 
 
 // --- Additive --------------------------------------------------------------------------------------------
 
-void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound) {
+void APlugin::mixTrackedAdditive(float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
@@ -213,35 +217,29 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bo
     // Each band's follower and pan product is the same for every sine of that band; each band keeps its own
     // partial sums over the voices and sub-voices, added up in band order at the end.
     alignas(32) float weightL[NUM_BANDS_MAX], weightR[NUM_BANDS_MAX];
-    alignas(32) float sumL[NUM_BANDS_MAX] = {}, sumR[NUM_BANDS_MAX] = {};
+    alignas(32) float sumL[1][NUM_BANDS_MAX] = {}, sumR[1][NUM_BANDS_MAX] = {};
     for (int i = 0; i < n; ++i) {
         weightL[i] = followerEnvelope[i] * panGainLeft[i];
         weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
     }
 
     // The sounding sub-voices, gathered for one pass of the kernel over the bands.
-    TAdditiveVoice subVoices[NUM_VOICES * MAX_SUB_VOICES];
+    TAdditiveVoice* subVoices = additiveVoices;
     int sines = 0;
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
         TEnvelope& ampEnv = voiceAmpEnvelope[v];
         TEnvelope& pitchEnv = voicePitchEnvelope[v];
-        if (controlWork && !ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
+        if (!ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
 
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
         float E = 1.0f, F = 1.0f;
         voicePitchFactors(v, E, F);
 
         const uint32_t counter = voiceSampleCounter[v];
-        bool refresh = !controlWork;  // without control work the factors follow every sample
-        if (controlWork) {
-            if ((counter & 15u) == 0) doVoiceRarer(v);
-            if ((counter & 3u) == 0) {
-                doVoiceMod(v);
-                refresh = true;
-            }
-        }
-        if (refresh) {
+        if ((counter & 15u) == 0) doVoiceRarer(v);
+        if ((counter & 3u) == 0) {
+            doVoiceMod(v);
             const float base = glideExp[v](float(glidePos[v])) *
                                tuneExp[v]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * F * E * bend;
             for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
@@ -253,22 +251,65 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bo
         const float G = (voiceModSourceValues[v][38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
-        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k)
-            subVoices[sines++] = {additivePhase[v][k], double(additiveFactor[v][k]), A};
+        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k) {
+            TAdditiveVoice& sine = subVoices[sines++];
+            sine.phase = additivePhase[v][k];
+            sine.samples = 1;
+            sine.factor[0] = double(additiveFactor[v][k]);
+            sine.amplitude[0] = A;
+        }
 
-        if (controlWork) {
-            ampEnv.update();
-            pitchEnv.update();
-            voiceSampleCounter[v] = counter + 1u;
+        ampEnv.update();
+        pitchEnv.update();
+        voiceSampleCounter[v] = counter + 1u;
+    }
+
+    const bool sound = true;
+    additiveKernel(n, 1, subVoices, sines, additiveIncrement, sineTable, &sound, weightL, weightR, sumL, sumR);
+    for (int i = 0; i < n; ++i) {
+        left += sumL[0][i];
+        right += sumR[0][i];
+    }
+}
+
+void APlugin::mixVoiceAdditive(const bool* sound, float* left, float* right) {
+    const TVoiceLayout layout = getVoiceLayout();
+    const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
+    const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
+
+    alignas(32) float weightL[NUM_BANDS_MAX], weightR[NUM_BANDS_MAX];
+    alignas(32) float sumL[RUN_MAX][NUM_BANDS_MAX] = {}, sumR[RUN_MAX][NUM_BANDS_MAX] = {};
+    for (int i = 0; i < n; ++i) {
+        weightL[i] = followerEnvelope[i] * panGainLeft[i];
+        weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
+    }
+
+    // The voices still on after a sample sound in it; once off, a voice stays off for the rest of the run.
+    TAdditiveVoice* subVoices = additiveVoices;
+    int sines = 0;
+    for (int v = 0; v < layout.usable; ++v) {
+        const int samples = voiceRunAdditiveSamples[v];
+        if (samples == 0) continue;
+        for (int k = 0; k < MAX_SUB_VOICES; ++k)
+            additiveFactor[v][k] = voiceRunAdditiveBase[v][samples - 1] * UNISON_DETUNE[chord][k];
+        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k) {
+            TAdditiveVoice& sine = subVoices[sines++];
+            sine.phase = additivePhase[v][k];
+            sine.samples = samples;
+            for (int s = 0; s < samples; ++s) {
+                sine.factor[s] = double(voiceRunAdditiveBase[v][s] * UNISON_DETUNE[chord][k]);
+                sine.amplitude[s] = voiceRunAdditiveAmplitude[v][s];
+            }
         }
     }
 
-    additiveKernel(n, subVoices, sines, additiveIncrement, sound ? sineTable : nullptr, weightL, weightR,
-                   sumL, sumR);
-    for (int i = 0; i < n; ++i) {
-        left += sumL[i];
-        right += sumR[i];
-    }
+    additiveKernel(n, runLength, subVoices, sines, additiveIncrement, sineTable, sound, weightL, weightR, sumL,
+                   sumR);
+    for (int s = 0; s < runLength; ++s)
+        for (int i = 0; i < n; ++i) {
+            left[s] += sumL[s][i];
+            right[s] += sumR[s][i];
+        }
 }
 
 // --- Tuned noise and tuned comb --------------------------------------------------------------------------

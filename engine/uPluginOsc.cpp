@@ -201,6 +201,10 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     auto& subStart = voiceRunSubStart;
     float oscMix[RUN_MAX] = {}, oscGain[RUN_MAX] = {}, subGain[RUN_MAX] = {};
     TVoiceNoise* noise = voiceRunNoise[voice];
+    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
+    const bool additive = appliedVocoderMode == 2;
+    const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
+    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
 
     int n = 0;  // samples the voice sounds: up to the one at which it stops
     for (int s = 0; s < runLength; ++s) {
@@ -286,6 +290,19 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
         pitchEnv.update();
         voiceSampleCounter[voice] = counter + 1u;
         n = s + 1;
+
+        if (additive && voiceOn[voice]) {
+            float Ea = 1.0f, Fa = 1.0f;
+            voicePitchFactors(voice, Ea, Fa);
+            voiceRunAdditiveBase[voice][s] =
+                glideExp[voice](float(glidePos[voice])) * tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) *
+                Fa * Ea * bend;
+            const float da =
+                clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) + ampLfoDepth + vd[58]);
+            const float Ga = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+            voiceRunAdditiveAmplitude[voice][s] = Ga * vd[31] * ampEnv.getValue() * velocityGain * oscMainLevel;
+            voiceRunAdditiveSamples[voice] = s + 1;
+        }
     }
 
     float oscFirst[RUN_MAX] = {}, oscSecond[RUN_MAX] = {}, subFirst[RUN_MAX] = {}, subSecond[RUN_MAX] = {};
@@ -382,6 +399,7 @@ void APlugin::synthesizeVoices() {
     const TVoiceLayout layout = getVoiceLayout();
     int sounding[NUM_VOICES];
     int count = 0;
+    for (int& samples : voiceRunAdditiveSamples) samples = 0;
     for (int v = 0; v < NUM_VOICES; ++v) {
         if (!voiceOn[v]) {
             // Until its quick fade ends, which happens at one of its marks.
