@@ -498,6 +498,7 @@ class APlugin : public AudioEffectX {
     alignas(16) float runCarrierMean[2][RUN_MAX] = {}; // the carrier's mean of both sub-samples
     // Summed output of both sub-samples per band and lane.
     alignas(32) float runBand[32][4][RUN_MAX] = {};
+    alignas(32) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
     alignas(16) float runVocoder[2][RUN_MAX] = {};     // the mode mix, left and right
     alignas(16) float runFx[2][RUN_MAX] = {};          // the effects chain's signal, in place
     alignas(16) float runFxOutput[2][RUN_MAX] = {};    // effects output x 10
@@ -766,6 +767,7 @@ class APlugin : public AudioEffectX {
     TExp2Cache semitoneExp[NUM_VOICES], subExp[NUM_VOICES], spreadUpExp[NUM_VOICES],
         spreadDownExp[NUM_VOICES], noiseExp[NUM_VOICES];
     TExp2Cache xyMultiExp[NUM_VOICES]; // each voice's XY multiplier
+    TExp2Cache bendExp;                // the smoothed pitch bend's factor
 
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }

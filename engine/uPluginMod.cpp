@@ -280,6 +280,7 @@ void APlugin::controlBlockC() {
     modSourceValues[37] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
+#pragma GCC unroll 16
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
         modDestinationValues[d] = modDestinationBase[d];
     runModMatrix(modDestinationValues, -1, nullptr);
@@ -420,5 +421,5 @@ void APlugin::runKeyboardControls() {
     setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
     pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
     smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;
-    bendBaseIncrement = std::exp2(smoothedBend) * 110.0f * inverseRate * a4Ratio;
+    bendBaseIncrement = bendExp(smoothedBend) * 110.0f * inverseRate * a4Ratio;
 }

@@ -392,6 +392,20 @@ void APlugin::synthesizeVoices() {
     const int mode = appliedVocoderMode;
     const bool synthesizer = mode == 0 || mode == 2;
     const int n = runLength;
+    if (!synthesizer) {
+        for (int v = 0; v < NUM_VOICES; ++v) {
+            // Until its quick fade ends, which happens at one of its marks.
+            const TEnvelope& amp = voiceAmpEnvelope[v];
+            if (!amp.active || !amp.quickRelease || voiceOn[v]) continue;
+            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s) finishStoppedVoice(v);
+        }
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch) {
+                for (int s = 0; s < n; ++s) runSynth[sub][ch][s] = DENORMAL;
+                synthCarrier[sub][ch] = DENORMAL;
+            }
+        return;
+    }
     for (auto& sub : runSynth)
         for (auto& channel : sub)
             for (float& x : channel) x = 0.0f;
@@ -402,12 +416,11 @@ void APlugin::synthesizeVoices() {
     for (int& samples : voiceRunAdditiveSamples) samples = 0;
     for (int v = 0; v < NUM_VOICES; ++v) {
         if (!voiceOn[v]) {
-            // Until its quick fade ends, which happens at one of its marks.
             const TEnvelope& amp = voiceAmpEnvelope[v];
             for (int s = 0; s < n && amp.active && amp.quickRelease; ++s) finishStoppedVoice(v);
             continue;
         }
-        if (!synthesizer || v >= layout.usable) continue;
+        if (v >= layout.usable) continue;
         synthesizeVoice(v, layout);
         sounding[count++] = v;
     }

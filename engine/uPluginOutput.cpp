@@ -210,20 +210,20 @@ void APlugin::levelFollower() {
 
 // One-pole smoothing of the five meter levels; every 2048 samples they go to the open editor.
 void APlugin::updateMeters() {
+    float m[5];
+    for (int k = 0; k < 5; ++k) m[k] = meterLevels[k];
     for (int s = 0; s < runLength; ++s) {
         const float levels[5] = {std::fabs(runInput[0][s]), std::fabs(runInput[1][s]), std::fabs(runOutput[0][s]),
                                  std::fabs(runOutput[1][s]), runFollower[s]};
-        for (int k = 0; k < 5; ++k) meterLevels[k] = METER_KEEP * meterLevels[k] + METER_TAKE * levels[k];
+        for (int k = 0; k < 5; ++k) m[k] = METER_KEEP * m[k] + METER_TAKE * levels[k];
         if (((runCounter + uint32_t(s)) & 0x7FF) == 0 && isEditorOpen()) {
             // A meter that went non-finite restarts from silence.
-            float m[5];
-            for (int k = 0; k < 5; ++k) {
-                m[k] = finiteOrZero(meterLevels[k]);
-                meterLevels[k] = m[k];
-            }
+            for (float& level : m) level = finiteOrZero(level);
+            for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
             getPluginEditor()->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
         }
     }
+    for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
 }
 
 // Closes the level follower's gate and restarts its hold count.

@@ -233,7 +233,8 @@ void APlugin::runFilterBank() {
             x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
         }
     }
-    bankKernel(vocoderBandCount, runLength, bank, bankDamping, laneInput[0][0], laneInput[1][0], runBand[0][0]);
+    bankKernel(vocoderBandCount, runLength, bank, bankDamping, laneInput[0][0], laneInput[1][0], runBand[0][0],
+               runBandFirst);
 }
 
 void APlugin::followBand(float& envelope, float& hold, float x) const {
@@ -263,16 +264,17 @@ void APlugin::runBandFollowers() {
     const auto select = [](__m128 mask, __m128 a, __m128 b) {
         return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
     };
-    const int lanes[2] = {LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT};
+    // Four bands at a time: the first sample's lanes turned into one vector per lane.
     const int bandCount = vocoderBandCount;
-    for (int side = 0; side < 2; ++side) {
-        float* env = followerEnvelope + side * NUM_BANDS_MAX;
-        float* hold = followerHold[side];
-        const int lane = lanes[side];
-        for (int i = 0; i < bandCount; i += 4) {
-            const __m128 band = _mm_setr_ps(runBand[i][lane][0], runBand[i + 1][lane][0], runBand[i + 2][lane][0],
-                                            runBand[i + 3][lane][0]);
-            const __m128 x = _mm_add_ps(_mm_and_ps(band, absMask), eps);
+    for (int i = 0; i < bandCount; i += 4) {
+        __m128 b0 = _mm_load_ps(runBandFirst + bankIndex(i, 0)), b1 = _mm_load_ps(runBandFirst + bankIndex(i + 1, 0)),
+               b2 = _mm_load_ps(runBandFirst + bankIndex(i + 2, 0)), b3 = _mm_load_ps(runBandFirst + bankIndex(i + 3, 0));
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        const __m128 modulator[2] = {b3, b2};  // LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT
+        for (int side = 0; side < 2; ++side) {
+            float* env = followerEnvelope + side * NUM_BANDS_MAX;
+            float* hold = followerHold[side];
+            const __m128 x = _mm_add_ps(_mm_and_ps(modulator[side], absMask), eps);
             const __m128 e = _mm_loadu_ps(env + i);
             const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
             const __m128 rise = _mm_cmpgt_ps(x, e);
@@ -288,6 +290,7 @@ void APlugin::runBandFollowers() {
 }
 
 void APlugin::publishFollowers() {
+#pragma GCC unroll 16
     for (int i = 0; i < 2 * NUM_BANDS_MAX; ++i)
         bandFollowers[i] = followerEnvelope[i];
 }
@@ -305,6 +308,7 @@ void APlugin::updateFollowerCoefficients() {
 
 void APlugin::initializeVocoderFilters() {
     std::memset(runBand, 0, sizeof(runBand));
+    std::memset(runBandFirst, 0, sizeof(runBandFirst));
     std::memset(laneInput, 0, sizeof(laneInput));
     std::memset(&bank, 0, sizeof(bank));
     std::memset(slotDamping, 0, sizeof(slotDamping));
