@@ -715,12 +715,6 @@ class APlugin : public AudioEffectX {
         float colour, coefficient, damping, gain;
     };
     int voiceRunSounding[NUM_VOICES] = {};
-    // The oscillator kernels' per-sample steps and wave starts, filled voice after voice (the lanes past a
-    // voice's oscillators keep earlier values, finite ones).
-    alignas(32) float voiceRunOscStep[RUN_MAX][OSCILLATOR_LANES] = {};
-    alignas(32) int32_t voiceRunOscStart[RUN_MAX][OSCILLATOR_LANES] = {};
-    alignas(32) float voiceRunSubStep[RUN_MAX][OSCILLATOR_LANES] = {};
-    alignas(32) int32_t voiceRunSubStart[RUN_MAX][OSCILLATOR_LANES] = {};
     float voiceRunMono[NUM_VOICES][2][RUN_MAX] = {};
     TVoiceNoise voiceRunNoise[NUM_VOICES][RUN_MAX] = {};
     // Mode 2: per voice, the samples after which it was still on, and after each its additive base factor

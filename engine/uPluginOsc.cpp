@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
@@ -187,98 +189,114 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     const float velocityGain = voiceVelocityGain[voice];
 
     // What a sample reads before its mark's work (the pitch factors) and after it (levels, settings) stays
-    // the same from one mark to the next, so each is taken again only once a mark has changed what it reads.
-    bool beforeKnown = false, afterKnown = false;
+    // the same from one mark to the next: both are taken at the run's start and again after each mark's
+    // work, while the mark's own sample keeps the pitch factors from before it.
     float envSemis = 0.0f, dp = 0.0f, F = 1.0f;
-    float G = 1.0f, level31 = 0.0f, level33 = 0.0f, level43 = 0.0f, level39 = 0.0f, mix = 0.0f;
-    float detuned[MAX_SUB_VOICES] = {}, up = 1.0f, down = 1.0f, ratio = 1.0f;
-    int32_t start[MAX_SUB_VOICES] = {}, subStartValue = 0;
+    const auto takePitchFactors = [&]() __attribute__((always_inline)) {
+        envSemis = float(int(clamp01(envelopeKnob + vd[52]) * 48.99f) - 24);
+        dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth + vd[63]);
+        F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
+    };
+    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f;
+    // Per oscillator lane: its sub-voice's increment, its spread factor (1 for the middle one: x 1 leaves a
+    // value as it is) and its wave start; per sub-oscillator lane the increment and the ratio's start.
+    alignas(16) float laneIncrement[OSCILLATOR_LANES] = {}, laneSpread[OSCILLATOR_LANES] = {};
+    alignas(16) int32_t laneStart[OSCILLATOR_LANES] = {};
+    alignas(16) float subIncrement[MAX_SUB_VOICES] = {};
+    float ratio = 1.0f;
+    int32_t subStartValue = 0;
     TVoiceNoise noiseSettings{};
+    const auto takeSettings = [&]() __attribute__((always_inline)) {
+        level31 = vd[31];
+        const float da =
+            clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) + ampLfoDepth + vd[58]);
+        G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+        gain33 = vd[33] * oscLevel;
+        gain43 = vd[43] * subLevel;
+        level39 = vd[39];
+        mix = clamp01(waveMix + vd[34]);
+        const float up = spreadUp[voice], down = spreadDown[voice];
+        for (int k = 0; k < subVoices; ++k) {
+            const float d = detunedIncrement[voice][k];
+            const int32_t first = std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+            laneIncrement[3 * k] = laneIncrement[3 * k + 1] = laneIncrement[3 * k + 2] = d;
+            laneSpread[3 * k] = 1.0f;
+            laneSpread[3 * k + 1] = up;
+            laneSpread[3 * k + 2] = down;
+            laneStart[3 * k] = laneStart[3 * k + 1] = laneStart[3 * k + 2] = first;
+            subIncrement[k] = d;
+        }
+        ratio = subRatio[voice];
+        subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+        if (noiseOn) {
+            noiseSettings.colour = clamp01(noiseColour + vd[40]);
+            const float fc = std::min(
+                0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) * inverseDoubleRate);
+            noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
+            const float d42 = vd[42];
+            noiseSettings.damping = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
+        }
+    };
+    takePitchFactors();
+    takeSettings();
 
-    auto& oscStep = voiceRunOscStep;
-    auto& oscStart = voiceRunOscStart;
-    auto& subStep = voiceRunSubStep;
-    auto& subStart = voiceRunSubStart;
+    alignas(32) float oscStep[RUN_MAX][OSCILLATOR_LANES];
+    alignas(32) int32_t oscStart[RUN_MAX][OSCILLATOR_LANES];
+    alignas(32) float subStep[RUN_MAX][OSCILLATOR_LANES];
+    alignas(32) int32_t subStart[RUN_MAX][OSCILLATOR_LANES];
     float oscMix[RUN_MAX] = {}, oscGain[RUN_MAX] = {}, subGain[RUN_MAX] = {};
     TVoiceNoise* noise = voiceRunNoise[voice];
     // Mode 2's additive half reads the voice after each of its samples, while it is still on.
     const bool additive = appliedVocoderMode == 2;
     const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
     const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
+    const float oscillatorLevel = oscMainLevel;
 
+    uint32_t counter = voiceSampleCounter[voice];
+    bool on = true;
     int n = 0;  // samples the voice sounds: up to the one at which it stops
-    for (int s = 0; s < runLength; ++s) {
-        if (s > 0 && !voiceOn[voice]) break;
-        if (!ampEnv.active) voiceOn[voice] = 0;  // still sounds this sample
-
-        if (!beforeKnown) {
-            envSemis = float(int(clamp01(envelopeKnob + vd[52]) * 48.99f) - 24);
-            dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth +
-                         vd[63]);
-            F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
-            beforeKnown = true;
+    const int length = runLength;
+    for (int s = 0; s < length && on; ++s) {
+        if (!ampEnv.active) {
+            voiceOn[voice] = 0;  // still sounds this sample
+            on = false;
         }
         const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
-
-        const uint32_t counter = voiceSampleCounter[voice];
-        voiceStageSample = s;
-        if ((counter & 15u) == 0) {
-            doVoiceRarer(voice);
-            beforeKnown = afterKnown = false;
-        }
+        const float Fs = F;
         if ((counter & 3u) == 0) {
+            voiceSampleCounter[voice] = counter;
+            voiceStageSample = s;
+            if ((counter & 15u) == 0) doVoiceRarer(voice);
             doVoiceMod(voice);
             setUpVoiceOscillators(voice, envSemis, dp);
-            beforeKnown = afterKnown = false;
+            takePitchFactors();
+            takeSettings();
         }
 
-        if (!afterKnown) {
-            level31 = vd[31];
-            const float da =
-                clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) + ampLfoDepth + vd[58]);
-            G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
-            level33 = vd[33];
-            level43 = vd[43];
-            level39 = vd[39];
-            mix = clamp01(waveMix + vd[34]);
-            for (int k = 0; k < subVoices; ++k) {
-                detuned[k] = detunedIncrement[voice][k];
-                start[k] = std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
-            }
-            up = spreadUp[voice];
-            down = spreadDown[voice];
-            ratio = subRatio[voice];
-            subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
-            if (noiseOn) {
-                noiseSettings.colour = clamp01(noiseColour + vd[40]);
-                const float fc = std::min(
-                    0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) * inverseDoubleRate);
-                noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
-                const float d42 = vd[42];
-                noiseSettings.damping = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
-            }
-            afterKnown = true;
-        }
-
-        const float A = ampEnv.getValue() * level31 * velocityGain * oscMainLevel;
+        const float A = ampEnv.getValue() * level31 * velocityGain * oscillatorLevel;
         const float amplitude = A * G;
 
         if (oscillatorOn) {
             oscMix[s] = mix;
-            oscGain[s] = level33 * oscLevel * amplitude * OSCILLATOR_GAIN;
-            for (int k = 0; k < subVoices; ++k) {
-                const float inc = detuned[k] * F * E;
-                oscStep[s][3 * k] = inc;
-                oscStep[s][3 * k + 1] = inc * up;
-                oscStep[s][3 * k + 2] = inc * down;
-                oscStart[s][3 * k] = oscStart[s][3 * k + 1] = oscStart[s][3 * k + 2] = start[k];
+            oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
+            // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
+            const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
+            for (int o = 0; o < OSCILLATOR_LANES; o += 4) {
+                const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
+                _mm_store_ps(oscStep[s] + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(oscStart[s] + o),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(laneStart + o)));
             }
         }
         if (subOscillatorOn) {
-            subGain[s] = level43 * subLevel * amplitude;
-            for (int k = 0; k < subVoices; ++k) {
-                subStep[s][k] = detuned[k] * 0.5f * F * E * ratio;
+            subGain[s] = gain43 * amplitude;
+            for (int k = 0; k < MAX_SUB_VOICES; ++k) {
+                subStep[s][k] = subIncrement[k] * 0.5f * Fs * E * ratio;
                 subStart[s][k] = subStartValue;
+            }
+            for (int k = MAX_SUB_VOICES; k < OSCILLATOR_LANES; ++k) {
+                subStep[s][k] = 0.0f;
+                subStart[s][k] = 0;
             }
         }
         if (noiseOn) {
@@ -288,11 +306,12 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
 
         ampEnv.update();
         pitchEnv.update();
-        voiceSampleCounter[voice] = counter + 1u;
+        ++counter;
         n = s + 1;
 
-        if (additive && voiceOn[voice]) {
+        if (additive && on) {
             float Ea = 1.0f, Fa = 1.0f;
+            voiceSampleCounter[voice] = counter;
             voicePitchFactors(voice, Ea, Fa);
             voiceRunAdditiveBase[voice][s] =
                 glideExp[voice](float(glidePos[voice])) * tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) *
@@ -304,6 +323,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
             voiceRunAdditiveSamples[voice] = s + 1;
         }
     }
+    voiceSampleCounter[voice] = counter;
 
     float oscFirst[RUN_MAX] = {}, oscSecond[RUN_MAX] = {}, subFirst[RUN_MAX] = {}, subSecond[RUN_MAX] = {};
     if (oscillatorOn) {
@@ -319,21 +339,21 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
         oscillatorKernel(bank, subFirst, subSecond);
     }
 
-    float* mono = voiceRunMono[voice][0];
-    float* mono2 = voiceRunMono[voice][1];
-    for (int s = 0; s < n; ++s) {
-        float m1 = 0.0f, m2 = 0.0f;
-        if (oscillatorOn) {
-            m1 += oscFirst[s] * oscGain[s];
-            m2 += oscSecond[s] * oscGain[s];
-        }
-        if (subOscillatorOn) {
-            m1 += subFirst[s] * subGain[s];
-            m2 += subSecond[s] * subGain[s];
-        }
-        mono[s] = m1;
-        mono2[s] = m2;
+    // The run's samples side by side: 0 + oscillators x gain + sub-oscillators x gain.
+    static_assert(RUN_MAX == 4);
+    __m128 m1 = _mm_setzero_ps(), m2 = _mm_setzero_ps();
+    if (oscillatorOn) {
+        const __m128 gain = _mm_loadu_ps(oscGain);
+        m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(oscFirst), gain));
+        m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(oscSecond), gain));
     }
+    if (subOscillatorOn) {
+        const __m128 gain = _mm_loadu_ps(subGain);
+        m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(subFirst), gain));
+        m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(subSecond), gain));
+    }
+    _mm_storeu_ps(voiceRunMono[voice][0], m1);
+    _mm_storeu_ps(voiceRunMono[voice][1], m2);
     voiceRunSounding[voice] = n;
 }
 
@@ -430,14 +450,26 @@ void APlugin::synthesizeVoices() {
     if (synthesizer && noiseOn) {
         runNoisePass(sounding, count);
     } else {
+        // Voice after voice, the run's samples side by side; a voice that stopped inside the run adds only to
+        // the samples it sounded.
+        __m128 sum[2][2];
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch) sum[sub][ch] = _mm_loadu_ps(runSynth[sub][ch]);
         for (int j = 0; j < count; ++j) {
             const int voice = sounding[j];
-            for (int s = 0; s < voiceRunSounding[voice]; ++s)
+            const int sounded = voiceRunSounding[voice];
+            const __m128 keep = _mm_castsi128_ps(
+                _mm_cmpgt_epi32(_mm_set1_epi32(sounded), _mm_setr_epi32(0, 1, 2, 3)));
+            for (int sub = 0; sub < 2; ++sub) {
+                const __m128 mono = _mm_loadu_ps(voiceRunMono[voice][sub]);
                 for (int ch = 0; ch < 2; ++ch) {
-                    runSynth[0][ch][s] += voiceRunMono[voice][0][s];
-                    runSynth[1][ch][s] += voiceRunMono[voice][1][s];
+                    const __m128 added = _mm_add_ps(sum[sub][ch], mono);
+                    sum[sub][ch] = _mm_or_ps(_mm_and_ps(keep, added), _mm_andnot_ps(keep, sum[sub][ch]));
                 }
+            }
         }
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch) _mm_storeu_ps(runSynth[sub][ch], sum[sub][ch]);
     }
     for (int sub = 0; sub < 2; ++sub)
         for (int ch = 0; ch < 2; ++ch) {

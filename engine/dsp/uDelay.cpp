@@ -164,7 +164,7 @@ void TDelay::setFeedFilter(float lp, float hp) {
     highpassCoef = 2.0f * getFeedFilterFreq(hp);
 }
 
-double TDelay::read(int side) {
+__attribute__((always_inline)) inline double TDelay::read(int side) {
     Queue& q = queue[side];
     const double t = writePos[side] - 100.0;
     if (t < 0.0 || q.count < 3) return 0.0;

@@ -149,5 +149,5 @@ class TDelay {
 
   private:
     void resetSettings();
-    double read(int side);
+    inline double read(int side);
 };

@@ -44,74 +44,58 @@ inline __m128i indexSse2(__m128 w) {
     return _mm_and_si128(above, inRange);
 }
 
-// Table indices of every oscillator, per sample and sub-sample; the samples past the run read entry 0.
-using TIndices = int32_t[OSCILLATOR_RUN][2][OSCILLATOR_LANES];
-
-// The oscillators' samples in order for both sub-samples of each sample: the run's samples and
-// sub-samples are independent sums, taken side by side.
-inline void sumInOrder(const TOscillatorRun& r, const TIndices& index, float* s1, float* s2) {
-    float acc[OSCILLATOR_RUN][2] = {};
+// The oscillators' samples in order for both sub-samples of one sample, from their table indices.
+inline void sumInOrder(const TOscillatorRun& r, int s, const int32_t* first, const int32_t* second, float* s1,
+                       float* s2) {
+    float a = 0.0f, c = 0.0f;
     if (r.saw) {
-        float m[OSCILLATOR_RUN] = {}, rest[OSCILLATOR_RUN] = {};
-        for (int s = 0; s < r.length; ++s) {
-            m[s] = r.mix[s];
-            rest[s] = 1.0f - r.mix[s];
-        }
+        const float m = r.mix[s], rest = 1.0f - r.mix[s];
         for (int o = 0; o < r.count; ++o) {
-#pragma GCC unroll 4
-            for (int s = 0; s < OSCILLATOR_RUN; ++s)
-#pragma GCC unroll 2
-                for (int h = 0; h < 2; ++h) {
-                    const int32_t i = index[s][h][o];
-                    acc[s][h] += r.square[i] * m[s] + r.saw[i] * rest[s];
-                }
+            a += r.square[first[o]] * m + r.saw[first[o]] * rest;
+            c += r.square[second[o]] * m + r.saw[second[o]] * rest;
         }
     } else {
         for (int o = 0; o < r.count; ++o) {
-#pragma GCC unroll 4
-            for (int s = 0; s < OSCILLATOR_RUN; ++s)
-#pragma GCC unroll 2
-                for (int h = 0; h < 2; ++h) acc[s][h] += r.square[index[s][h][o]];
+            a += r.square[first[o]];
+            c += r.square[second[o]];
         }
     }
-    for (int s = 0; s < r.length; ++s) {
-        s1[s] = acc[s][0];
-        s2[s] = acc[s][1];
-    }
+    s1[s] = a;
+    s2[s] = c;
 }
 
-// The samples past the run read the first table entry.
-inline void clearUnusedIndices(const TOscillatorRun& r, TIndices& index) {
-    for (int s = r.length; s < OSCILLATOR_RUN; ++s)
-        for (int h = 0; h < 2; ++h)
-            for (int o = 0; o < r.count; ++o) index[s][h][o] = 0;
-}
-
+// Sample by sample: the phases (in registers over the run) give each sub-sample's table indices, whose
+// samples are then added in order; one sample's sums overlap the next sample's steps.
 void runSse2(const TOscillatorRun& r, float* s1, float* s2) {
-    alignas(16) TIndices index;
-    for (int o = 0; o < r.count; o += 4) {
-        __m128 p = _mm_loadu_ps(r.phase + o);
-        for (int s = 0; s < r.length; ++s) {
-            const __m128 st = _mm_loadu_ps(r.step[s] + o);
-            const __m128 p1 = fracSse2(_mm_add_ps(p, st));
-            const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.tableStart[s] + o));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index[s][0] + o),
-                            _mm_add_epi32(base, indexSse2(warpSse2(p, r.warp))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index[s][1] + o),
+    constexpr int CHUNKS = OSCILLATOR_LANES / 4;
+    const int chunks = (r.count + 3) / 4;
+    __m128 p[CHUNKS];
+    for (int j = 0; j < chunks; ++j) p[j] = _mm_loadu_ps(r.phase + 4 * j);
+    for (int s = 0; s < r.length; ++s) {
+        alignas(16) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
+        for (int j = 0; j < chunks; ++j) {
+            const __m128 st = _mm_loadu_ps(r.step[s] + 4 * j);
+            const __m128 p1 = fracSse2(_mm_add_ps(p[j], st));
+            const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.tableStart[s] + 4 * j));
+            _mm_store_si128(reinterpret_cast<__m128i*>(first + 4 * j),
+                            _mm_add_epi32(base, indexSse2(warpSse2(p[j], r.warp))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(second + 4 * j),
                             _mm_add_epi32(base, indexSse2(warpSse2(p1, r.warp))));
-            p = fracSse2(_mm_add_ps(p1, st));
+            p[j] = fracSse2(_mm_add_ps(p1, st));
         }
+        sumInOrder(r, s, first, second, s1, s2);
+    }
+    for (int j = 0; j < chunks; ++j) {
+        const int o = 4 * j;
         if (o + 4 <= r.count) {
-            _mm_storeu_ps(r.phase + o, p);
+            _mm_storeu_ps(r.phase + o, p[j]);
         } else { // the phases past the count belong to sub-voices that do not sound
             alignas(16) float next[4];
-            _mm_store_ps(next, p);
+            _mm_store_ps(next, p[j]);
             for (int k = 0; o + k < r.count; ++k)
                 r.phase[o + k] = next[k];
         }
     }
-    clearUnusedIndices(r, index);
-    sumInOrder(r, index, s1, s2);
 }
 
 __attribute__((target("avx2"))) inline __m256 fracAvx2(__m256 x) {
@@ -137,27 +121,29 @@ __attribute__((target("avx2"))) inline __m256i indexAvx2(__m256 w) {
 }
 
 __attribute__((target("avx2"))) void runAvx2(const TOscillatorRun& r, float* s1, float* s2) {
-    alignas(32) TIndices index;
+    constexpr int CHUNKS = OSCILLATOR_LANES / 8;
+    const int chunks = (r.count + 7) / 8;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int o = 0; o < r.count; o += 8) {
-        __m256 p = _mm256_loadu_ps(r.phase + o);
-        for (int s = 0; s < r.length; ++s) {
-            const __m256 st = _mm256_loadu_ps(r.step[s] + o);
-            const __m256 p1 = fracAvx2(_mm256_add_ps(p, st));
-            const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.tableStart[s] + o));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index[s][0] + o),
-                               _mm256_add_epi32(base, indexAvx2(warpAvx2(p, r.warp))));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index[s][1] + o),
+    __m256 p[CHUNKS];
+    for (int j = 0; j < chunks; ++j) p[j] = _mm256_loadu_ps(r.phase + 8 * j);
+    for (int s = 0; s < r.length; ++s) {
+        alignas(32) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
+        for (int j = 0; j < chunks; ++j) {
+            const __m256 st = _mm256_loadu_ps(r.step[s] + 8 * j);
+            const __m256 p1 = fracAvx2(_mm256_add_ps(p[j], st));
+            const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.tableStart[s] + 8 * j));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(first + 8 * j),
+                               _mm256_add_epi32(base, indexAvx2(warpAvx2(p[j], r.warp))));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(second + 8 * j),
                                _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, r.warp))));
-            p = fracAvx2(_mm256_add_ps(p1, st));
+            p[j] = fracAvx2(_mm256_add_ps(p1, st));
         }
-        // The phases past the count belong to sub-voices that do not sound.
-        const __m256i sounding = _mm256_cmpgt_epi32(_mm256_set1_epi32(r.count - o), lane);
-        _mm256_maskstore_ps(r.phase + o, sounding, p);
+        // The samples by plain loads, which outrun the gather instruction here.
+        sumInOrder(r, s, first, second, s1, s2);
     }
-    clearUnusedIndices(r, index);
-    // The samples by plain loads, which outrun the gather instruction here.
-    sumInOrder(r, index, s1, s2);
+    // The phases past the count belong to sub-voices that do not sound.
+    for (int j = 0; j < chunks; ++j)
+        _mm256_maskstore_ps(r.phase + 8 * j, _mm256_cmpgt_epi32(_mm256_set1_epi32(r.count - 8 * j), lane), p[j]);
 }
 
 } // namespace
