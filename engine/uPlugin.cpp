@@ -248,6 +248,10 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
         renderRun(inputs, outputs, int(i), int(frames));
         i += runLength;
     }
+    if (followersChanged) {
+        followersChanged = false;
+        publishFollowers();
+    }
     replayInProgress = false;
 }
 
@@ -416,24 +420,36 @@ namespace {
 // modulator, carrier, vocoder and output sources, written after the voices.
 bool audioRateSource(int source) { return source >= 42 && source <= 50; }
 
+constexpr int TAG_XY_PLAY_MODE = 282;
 constexpr int TAG_XY_SPEED_MOD_SOURCE = 288;
 
 }  // namespace
 
 bool APlugin::stagesNeedSampleBySample() {
-    // A voice reads its LFO control sources every sample, its matrix and its XY replay speed at its own
-    // 4- and 16-sample marks, which need not fall on a run's first sample.
-    if (audioRateSource(ampLfoControlSource) || audioRateSource(pitchLfoControlSource)) return true;
-    for (int j = 0; j < activeModSlotCount; ++j)
-        if (audioRateSource(modSlots[activeModSlots[j]].source)) return true;
-    if (audioRateSource(getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE))) return true;
-    // The follower's gate restarts the voices' XY replays in play mode "Follower".
-    if (getXYPlayMode() == 3) return true;
+    // The switches and the routing change in the 128-sample follow-up, three tags at any time: those are
+    // looked at again only when one of them changed.
+    const float tags[3] = {currentValues[TAG_PORTAMENTO_MODE], currentValues[TAG_XY_PLAY_MODE],
+                           currentValues[TAG_XY_SPEED_MOD_SOURCE]};
+    if (std::memcmp(tags, sampleBySampleTags, sizeof tags) != 0) {
+        std::memcpy(sampleBySampleTags, tags, sizeof tags);
+        const int portamento = getPortamentoMode();
+        heldPortamento = portamento == 3 || portamento == 4;
+        // The follower's gate restarts the voices' XY replays in play mode "Follower"; a voice's replay
+        // speed reads its source at the voice's 16-sample marks.
+        xySampleBySample = getXYPlayMode() == 3 || audioRateSource(getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE));
+    }
     // The voices of modes 0 and 2 run one after the other over the run; the "held" portamento modes count
     // the sounding voices at a voice's 16-sample mark.
-    const int portamento = getPortamentoMode();
-    if ((appliedVocoderMode == 0 || appliedVocoderMode == 2) && (portamento == 3 || portamento == 4)) return true;
-    return false;
+    const bool voiceByVoice = appliedVocoderMode == 0 || appliedVocoderMode == 2;
+    return routingReadsAudioRate || xySampleBySample || (voiceByVoice && heldPortamento);
+}
+
+void APlugin::findAudioRateReaders() {
+    // A voice reads its LFO control sources every sample and its matrix at its own 4-sample marks, which
+    // need not fall on a run's first sample.
+    routingReadsAudioRate = audioRateSource(ampLfoControlSource) || audioRateSource(pitchLfoControlSource);
+    for (int j = 0; j < activeModSlotCount; ++j)
+        if (audioRateSource(modSlots[activeModSlots[j]].source)) routingReadsAudioRate = true;
 }
 
 void APlugin::drawRunNoise(int s) {

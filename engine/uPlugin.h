@@ -237,6 +237,12 @@ class APlugin : public AudioEffectX {
     // Whether a stage reads, sample by sample, an audio-rate source that a later stage or a later sample's
     // input writes (then the stages go sample by sample).
     bool stagesNeedSampleBySample();
+    // Whether the routing (the matrix's active slots, the LFO control sources) reads an audio-rate source.
+    void findAudioRateReaders();
+    bool routingReadsAudioRate = false;
+    bool heldPortamento = false;
+    bool xySampleBySample = false;
+    float sampleBySampleTags[3] = {-1.0f, -1.0f, -1.0f};  // portamento mode, XY play mode, XY speed source
     // Samples until the next queued MIDI event is due (the first is at least 1), or `limit`.
     int samplesToNextMidi(int limit);
     // The countdown of the queued MIDI events over samples with nothing due.
@@ -777,8 +783,9 @@ class APlugin : public AudioEffectX {
     void updateFollowerCoefficients();
     // Envelope of one follower side: rises at the attack rate, holds, then decays.
     void followBand(float& envelope, float& hold, float x) const;
-    // Copies the followers to the band display's.
+    // Copies the followers to the band display's, once per slice after they changed.
     void publishFollowers();
+    bool followersChanged = false;
 
     // Band table, refreshed every 128 samples for the active bands.
     float bandGain[NUM_BANDS_MAX] = {};

@@ -197,6 +197,7 @@ void APlugin::initModulation() {
     for (auto& slot : modSlots)
         slot = {0, 0, 0};
     activeModSlotCount = 0;
+    findAudioRateReaders();
     for (auto& apart : voiceSourceApart)
         apart = 0;
     for (int32_t& count : voiceModWritten)
@@ -236,6 +237,7 @@ void APlugin::findActiveModSlots() {
         if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
         activeModSlots[activeModSlotCount++] = k;
     }
+    findAudioRateReaders();
 }
 
 // Every 128 samples: oscillator, noise and sub switches; LFO free switches, control sources and sync.
@@ -247,6 +249,7 @@ void APlugin::followOscillatorAndLfoSwitches() {
     pitchLfoFree = getOnOff(278);
     ampLfoControlSource = getModSourceFromTag(276);
     pitchLfoControlSource = getModSourceFromTag(279);
+    findAudioRateReaders();
     globalPitchLfo.setTemoSynced(paramValue(277));
     globalAmpLfo.setTemoSynced(paramValue(274));
 }

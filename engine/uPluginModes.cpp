@@ -479,7 +479,7 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
     }
 
     for (int j = 0; j < NUM_BANDS_MAX; ++j) tunedSlotFrequency[j] = tunedFrequency[j];
-    publishFollowers();
+    followersChanged = true;
 }
 
 // Clears one tuned key's filter state, followers and comb lines when its voice starts.

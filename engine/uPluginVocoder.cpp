@@ -137,7 +137,16 @@ void APlugin::updateBandCoefficients() {
         in.destinations[k] = D(D_MODULATOR_CENTER + k); // 7..18
     for (int k = 0; k < 16; ++k)
         in.destinations[12 + k] = D(D_GROUP_VOLUME + k); // 67..82
-    if (!coefficientsStale && std::memcmp(&in, &coefficientInputs, sizeof in) == 0) return;
+    static_assert(sizeof(TCoefficientInputs) == 34 * sizeof(float));
+    __m128i differ = _mm_setzero_si128();
+    const auto* now = reinterpret_cast<const float*>(&in);
+    const auto* then = reinterpret_cast<const float*>(&coefficientInputs);
+    for (int k = 0; k < 32; k += 4)
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(_mm_loadu_ps(now + k)),
+                                                    _mm_castps_si128(_mm_loadu_ps(then + k))));
+    const bool same = _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xFFFF &&
+                      std::memcmp(now + 32, then + 32, 2 * sizeof(float)) == 0;
+    if (!coefficientsStale && same) return;
     coefficientInputs = in;
     coefficientsStale = false;
 
@@ -286,7 +295,7 @@ void APlugin::runBandFollowers() {
             _mm_storeu_ps(hold + i, select(rise, _mm_setzero_ps(), select(fall, two, h)));
         }
     }
-    publishFollowers();
+    followersChanged = true;
 }
 
 void APlugin::publishFollowers() {
