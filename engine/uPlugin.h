@@ -72,7 +72,7 @@ class APlugin : public AudioEffectX {
     // --- Parameter store ---------------------------------------------------------------------------
     float getParamMod(int tag, int destination);
     static bool isValidTag(int tag) { return tag >= 1 && tag <= MAX_TAG; }
-    bool getOnOff(int tag);
+    bool getOnOff(int tag) { return isValidTag(tag) && currentValues[tag] >= 0.5f; }
     static bool getOnOff(float value) { return value >= 0.5f; }
     void setOnOff(int tag, bool on);
     void setOn(int tag);
