@@ -411,11 +411,10 @@ void uEditor::idle() {
             break;
         }
 
-    if (programChanged && presetMenu) {
+    if (programChanged.exchange(0) && presetMenu) {
         presetMenu->invalid();
         updatePresetMenu();
     }
-    programChanged = 0;
 
     const bool edited = getEditChanged();
     if (edited != static_cast<bool>(lastEditChanged) && goToEditedButton) {

@@ -176,12 +176,12 @@ void APlugin::dispatchMidi(const VstMidiEvent& event) {
     case 0x90:
         if (value > 0) {
             followModeChangeBeforeNote();
-            noteDown(key, value);
+            playNoteDown(key, value);
             break;
         }
         [[fallthrough]];
     case 0x80:
-        noteReleased(key);
+        playNoteReleased(key);
         break;
     case 0xA0:
         for (int v = 0; v < getVoiceLayout().usable; ++v) {

@@ -6,7 +6,7 @@
 static_assert(SOUND_NAME_LENGTH < sizeof(ProgramRecord::name));
 
 void APlugin::applySound(const TSound& sound) {
-    std::memcpy(programRecord.values, sound.values, sizeof(programRecord.values));
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, sound.values[tag]);
     std::memset(programRecord.name, 0, sizeof(programRecord.name));
     const std::string name = soundDisplayName(sound.name);
     std::memcpy(programRecord.name, name.data(), name.size());
