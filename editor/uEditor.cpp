@@ -415,6 +415,10 @@ void uEditor::idle() {
         presetMenu->invalid();
         updatePresetMenu();
     }
+    // A program change of the render thread (MIDI): the host is told here, and the folder and sound shown
+    // follow the choice.
+    if (plugin->hostDisplayPending.exchange(0)) plugin->updateDisplay();
+    followMidiSoundChoice();
 
     const bool edited = getEditChanged();
     if (edited != static_cast<bool>(lastEditChanged) && goToEditedButton) {

@@ -143,6 +143,9 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     void updateFolderMenu();
     // Loads sound `index` of the current folder; a refused file is reported and changes nothing.
     bool loadStoredSound(int index);
+    // After a MIDI program change chose a stored sound: its folder and the sound become current, as if
+    // chosen here (idle tick).
+    void followMidiSoundChoice();
 
     // --- Preset menu and Control menu ------------------------------------------------------------
     void createPresetMenu();

@@ -15,9 +15,6 @@ using namespace VSTGUI;
 
 namespace {
 
-// The folder and the sound file chosen last, for the next session.
-constexpr char PRESET_FOLDER_PREF[] = "PresetFolder";
-constexpr char PRESET_FILE_PREF[] = "PresetFile";
 constexpr int PREF_TEXT_SIZE = 255;
 constexpr char SOUND_PROBLEM_TEXT[] = "Problem with Preset File";
 constexpr int MESSAGE_OK_ONLY = 2;
@@ -35,6 +32,8 @@ void uEditor::listSoundBank() {
         loadStringFromPrefs(PRESET_FILE_PREF, file, PREF_TEXT_SIZE);
         if (!folder.empty()) soundBank.selectByPath(folder, file);
     }
+    // MIDI program changes pick from the folders as listed now.
+    plugin->prepareStoredSounds();
 }
 
 void uEditor::refreshSoundBank() {
@@ -111,7 +110,19 @@ void uEditor::changeFolderDelta(int delta) {
     if (const TSoundFolder* folder = soundBank.getFolder()) {
         saveStringToPrefs(PRESET_FOLDER_PREF, folder->path);
         saveStringToPrefs(PRESET_FILE_PREF, "");
+        plugin->prepareStoredSounds(false);
     }
+    fillPresetSubMenus();
+    updateFolderMenu();
+}
+
+void uEditor::followMidiSoundChoice() {
+    std::string folderPath, fileName;
+    if (!plugin || !plugin->takeMidiSoundChoice(folderPath, fileName)) return;
+    if (!soundBankListed) listSoundBank();
+    if (!soundBank.selectByPath(folderPath, fileName)) return;
+    saveStringToPrefs(PRESET_FOLDER_PREF, folderPath);
+    saveStringToPrefs(PRESET_FILE_PREF, fileName);
     fillPresetSubMenus();
     updateFolderMenu();
 }

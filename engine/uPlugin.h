@@ -18,6 +18,7 @@
 #include "engine/dsp/uOscillatorKernel.h"
 #include "engine/dsp/uReverb.h"
 #include "engine/sounds/uSoundFile.h"
+#include "engine/sounds/uSoundSet.h"
 #include "engine/uEngineCommands.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
@@ -150,6 +151,17 @@ class APlugin : public AudioEffectX {
     // host told) only when all of it is valid; false with the reason, and nothing changes.
     bool loadSoundFile(const std::string& path, std::string& error);
     void applySound(const TSound& sound);
+
+    // MIDI program and bank changes pick stored sounds read ahead (main thread): every sound of every
+    // preset folder, or with rescan false the folders read last, with the current folder from the
+    // preference "PresetFolder". Until the first call a program change finds no sound.
+    void prepareStoredSounds(bool rescan = true);
+    // Main thread: the folder path and file name of the sound the last MIDI program change chose; true
+    // once per such change.
+    bool takeMidiSoundChoice(std::string& folderPath, std::string& fileName);
+    // Render thread (the wrapper's slice): true once after a MIDI program change applied a sound.
+    bool takeMidiProgramApplied() { return midiProgramApplied.exchange(0) != 0; }
+    TFlag hostDisplayPending;  // a program change of the render thread that the host is yet to be told of
 
     // Host flags from host recognition.
     bool isPropVendorHost() const { return propVendorHost; }
@@ -896,6 +908,17 @@ class APlugin : public AudioEffectX {
     int32_t lastMidiValue = 0;
 
   protected:
+    // MIDI program and bank changes (render thread).
+    void followStoredSounds();
+    void midiProgramChange(int program);
+    void midiBankSelect(int controller, int value);
+    TSoundSetHandOver storedSounds;
+    int32_t midiFolder = -1;  // the folder program changes choose from (render thread)
+    int32_t bankSelectCoarse = 0, bankSelectFine = 0;
+    TFlag midiProgramApplied;
+    TFlag midiSoundChosen;
+    TRelaxed<uint64_t> midiSoundChoice{0};  // set generation, folder and sound of the last choice
+
     void queueMidiEvent(const VstEvent& event);
     void clampQueuedMidi(VstInt32 frames);
     void dispatchMidi(const VstMidiEvent& event);

@@ -65,6 +65,7 @@ bool APlugin::beginRenderSlice() {
     renderThread.store(threadToken(), std::memory_order_relaxed);
     ++renderSideDepth;
     applyPostedCommands();
+    followStoredSounds();
     return true;
 }
 

@@ -6,15 +6,6 @@
 
 namespace {
 
-void copyName(char* to, const char* from) {
-    std::memcpy(to, from, 32);
-    to[31] = 0;
-}
-
-}  // namespace
-
-namespace {
-
 constexpr int TAG_XY_MIDI_X = 107;
 constexpr int TAG_XY_MIDI_Y = 108;
 constexpr int TAG_XY_RECORD_MODE = 280;
@@ -206,8 +197,7 @@ void APlugin::editProgram() {
 }
 
 void APlugin::getProgramName(char* name) {
-    std::memcpy(name, programRecord.name, sizeof(programRecord.name));
-    name[sizeof(programRecord.name) - 1] = 0;
+    loadRecordName(programRecord, name);
 }
 
 bool APlugin::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
@@ -229,7 +219,7 @@ VstInt32 APlugin::getChunk(void** data, bool isPreset) {
     ProgramRecord* record = chunkRecord(isPreset);
     if (!record || !data) return 0;
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) record->values[tag] = loadRecordValue(programRecord, tag);
-    copyName(record->name, programRecord.name);
+    loadRecordName(programRecord, record->name);
     *data = record;
     return VstInt32(sizeof(ProgramRecord));
 }
@@ -239,7 +229,7 @@ VstInt32 APlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (!record || !data || byteSize < VstInt32(sizeof(ProgramRecord))) return 1;
     std::memcpy(record, data, sizeof(ProgramRecord));
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, record->values[tag]);
-    copyName(programRecord.name, record->name);
+    storeRecordName(programRecord, record->name, sizeof(record->name) - 1);
     setProgram(0);
     return 1;
 }

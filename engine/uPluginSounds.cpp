@@ -7,9 +7,8 @@ static_assert(SOUND_NAME_LENGTH < sizeof(ProgramRecord::name));
 
 void APlugin::applySound(const TSound& sound) {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, sound.values[tag]);
-    std::memset(programRecord.name, 0, sizeof(programRecord.name));
     const std::string name = soundDisplayName(sound.name);
-    std::memcpy(programRecord.name, name.data(), name.size());
+    storeRecordName(programRecord, name.data(), name.size());
     setProgram(0);
     // The host reads the new program's values and name again.
     updateDisplay();

@@ -12,6 +12,9 @@
 #include <vector>
 
 inline constexpr int SOUNDS_PER_FOLDER = 256;
+// The preferences that remember the current preset folder and the sound chosen in it.
+inline constexpr char PRESET_FOLDER_PREF[] = "PresetFolder";
+inline constexpr char PRESET_FILE_PREF[] = "PresetFile";
 inline constexpr int SOUNDS_PER_SUB_MENU = 32;
 
 struct TSoundEntry {

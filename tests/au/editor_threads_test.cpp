@@ -1,6 +1,7 @@
 // The editor open in a host's view while a render thread runs: the host's main thread plays notes on the
-// on-screen keyboard, restores saved states and steps through the stored sounds, and the view's timer
-// ticks the editor (rings, meters, displays). Run under the thread sanitizer, no access may race.
+// on-screen keyboard, restores saved states, steps through the stored sounds and folders and sends program
+// and bank changes, and the view's timer ticks the editor (rings, meters, displays). Run under the thread
+// sanitizer, no access may race.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,6 +188,13 @@ TEST_F(EditorUnderRender, KeyboardNotesStateRestoresAndSoundStepsWhileRendering)
             run(0.04);
         }
         ASSERT_EQ(unit->SetParameter(TAG_KEYBOARD_LATCH, kAudioUnitScope_Global, 0, 0.0f, 0), noErr);
+        run(0.04);
+        // MIDI program and bank changes from the host, and a folder step in the editor, while rendering.
+        unit->MIDIEvent(0xB0, 32, round % 3, 0);
+        unit->MIDIEvent(0xC0, round % 4, 0, 16);
+        waitSlices(2);
+        run(0.04);
+        editor->changeFolderDelta(round % 2 == 0 ? 1 : -1);
         run(0.04);
     }
     // A held note sounds while rendering goes on.
