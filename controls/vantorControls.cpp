@@ -544,8 +544,10 @@ void TTextButton::setString(const char* t) {
 
 // --- TVu -----------------------------------------------------------------------------------------
 
+// Dark until the first level arrives: the whole height is covered.
 TVu::TVu(const CRect& size, IControlListener* listener)
-    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr) {}
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr),
+      covered(std::max(static_cast<int32_t>(size.getHeight()), int32_t(0))) {}
 
 TVu::TVu(const TVu& other) : CControl(other), covered(other.covered.load(std::memory_order_relaxed)) {}
 
