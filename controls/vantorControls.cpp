@@ -41,11 +41,18 @@ float knobPosition(const CAnimKnob& knob) {
     return v;
 }
 
+// Left-aligned text keeps a quarter of its font size clear of the box's left edge.
 void drawBoldText(CDrawContext* context, const std::string& text, const CRect& rect, CFontRef font,
                   const CColor& color, int32_t textAlign) {
     context->setFont(font, 0, kBoldFace);
     context->setFontColor(color);
-    context->drawString(text.c_str(), rect, textAlign == 1 ? kCenterText : kLeftText, true);
+    if (textAlign == 1) {
+        context->drawString(text.c_str(), rect, kCenterText, true);
+        return;
+    }
+    CRect inset = rect;
+    inset.left += std::round((font ? font->getSize() : 0.0) / 4.0);
+    context->drawString(text.c_str(), inset, kLeftText, true);
 }
 
 } // namespace
