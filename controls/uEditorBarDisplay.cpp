@@ -214,7 +214,8 @@ void TBandDisplay::draw(CDrawContext* context) {
         context->setFontColor(label.dim ? BAR_TEXT_COLOR_TRANS : BAR_TEXT_COLOR);
         if (moved)
             context->drawString(label.text.c_str(),
-                                CRect(label.right - label.width, labelTop, label.right, labelBottom), kRightText);
+                                CRect(label.right - label.width, labelTop, label.right, labelBottom),
+                                kRightText);
         else
             context->drawString(label.text.c_str(), CRect(label.x, labelTop, label.x + 2 * b, labelBottom),
                                 kCenterText);

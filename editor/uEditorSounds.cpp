@@ -40,7 +40,8 @@ void uEditor::refreshSoundBank() {
 void uEditor::followSoundPlace() {
     if (!plugin) return;
     const TSoundPlace& place = plugin->getSoundPlace();
-    if (soundBankListed && place.folderPath == followedPlace.folderPath && place.fileName == followedPlace.fileName)
+    if (soundBankListed && place.folderPath == followedPlace.folderPath &&
+        place.fileName == followedPlace.fileName)
         return;
     const TSoundFolder* before = soundBank.getFolder();
     const std::string shownFolder = before ? before->path : std::string();

@@ -46,7 +46,8 @@ void APlugin::rememberSoundPlace() {
     loadStringFromPrefs(PRESET_FOLDER_PREF, folder, PREF_TEXT_SIZE);
     loadStringFromPrefs(PRESET_FILE_PREF, file, PREF_TEXT_SIZE);
     // Only a folder that is still one of the bank's is remembered.
-    const std::string listed = folder.empty() ? std::string() : bankFolderOf(folder, factoryBank(), userBank());
+    const std::string listed =
+        folder.empty() ? std::string() : bankFolderOf(folder, factoryBank(), userBank());
     soundPlace = {listed, listed.empty() ? std::string() : file};
 }
 
@@ -61,5 +62,6 @@ std::string APlugin::userBank() const {
 std::string APlugin::getShownProgramName() {
     char name[sizeof(ProgramRecord::name)] = {};
     getProgramName(name);
-    return std::strspn(name, " ") == std::strlen(name) ? std::string(UNNAMED_PROGRAM_NAME) : std::string(name);
+    return std::strspn(name, " ") == std::strlen(name) ? std::string(UNNAMED_PROGRAM_NAME)
+                                                       : std::string(name);
 }

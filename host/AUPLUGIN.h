@@ -14,7 +14,6 @@
 
 class APlugin;
 
-
 // The engine's host callback; finds the wrapper through the engine record's first reserved field.
 VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                       void* ptr, float opt);

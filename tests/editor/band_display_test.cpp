@@ -26,7 +26,8 @@ std::vector<Label> frequencyLabels(const Calls& c) {
         if (call.op == "drawString" && call.text.size() > 2 &&
             call.text.compare(call.text.size() - 2, 2, "Hz") == 0)
             out.push_back({call.text, call.color,
-                           CRect(call.values[0], call.values[1], call.values[2], call.values[3]), call.align});
+                           CRect(call.values[0], call.values[1], call.values[2], call.values[3]),
+                           call.align});
     return out;
 }
 

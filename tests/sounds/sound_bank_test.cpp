@@ -143,8 +143,8 @@ TEST(SoundBank, TheBankFolderOfASoundFile) {
     TScratchFolder factory, user, elsewhere;
     const std::string voices = factory.folder("Voices"), mine = user.folder("Mine");
     const std::string hidden = user.folder(".hidden");
-    for (const std::string& file : {voices + "a.mvp", mine + "b.mvp", user.path + "c.mvp", hidden + "d.mvp",
-                                    elsewhere.path + "e.mvp"})
+    for (const std::string& file :
+         {voices + "a.mvp", mine + "b.mvp", user.path + "c.mvp", hidden + "d.mvp", elsewhere.path + "e.mvp"})
         writeSound(file, sampleSound("x", 1));
     const std::string relative =
         std::filesystem::relative(mine + "b.mvp", std::filesystem::current_path()).string();
