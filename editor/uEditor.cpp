@@ -416,9 +416,9 @@ void uEditor::idle() {
         updatePresetMenu();
     }
     // A program change of the render thread (MIDI): the host is told here, and the folder and sound shown
-    // follow the choice.
+    // follow its place in the bank.
     if (plugin->hostDisplayPending.exchange(0)) plugin->updateDisplay();
-    followMidiSoundChoice();
+    followSoundPlace();
 
     const bool edited = getEditChanged();
     if (edited != static_cast<bool>(lastEditChanged) && goToEditedButton) {

@@ -17,6 +17,7 @@
 #include "engine/dsp/uNoiseGate.h"
 #include "engine/dsp/uOscillatorKernel.h"
 #include "engine/dsp/uReverb.h"
+#include "engine/sounds/uSoundBank.h"
 #include "engine/sounds/uSoundFile.h"
 #include "engine/sounds/uSoundSet.h"
 #include "engine/uEngineCommands.h"
@@ -148,17 +149,33 @@ class APlugin : public AudioEffectX {
     void resetEverything();
     ProgramRecord& getProgramRecord() { return programRecord; }
     // Stored sounds (main thread): a sound file becomes the program (record filled, setProgram(0), the
-    // host told) only when all of it is valid; false with the reason, and nothing changes.
+    // host told) only when all of it is valid; false with the reason, and nothing changes. A sound
+    // without a name of its own is named after its file, as the preset lists show it. The sound's
+    // place becomes its bank folder and file (no folder for a file outside the bank).
     bool loadSoundFile(const std::string& path, std::string& error);
     void applySound(const TSound& sound);
+    // The program's place in the bank (main thread): the folder the editor shows and steps, and the
+    // sound of it that is playing. At construction the place remembered from the last session.
+    // A sound a MIDI program change chose on the render thread counts from the first read after it.
+    const TSoundPlace& getSoundPlace();
+    // The editor's folder steps: that folder, none of its sounds chosen.
+    void setSoundFolder(const std::string& folderPath);
+    // The place remembered from the last session (preferences "PresetFolder", "PresetFile") when
+    // its folder is still one of the bank's, else no folder. Run by the constructor.
+    void rememberSoundPlace();
+    // A state restore: the program now comes from no folder.
+    void clearSoundPlace();
+    // The factory bank and the user's bank folder (preference "BankFolderDir") as the lists read them.
+    std::string factoryBank() const;
+    std::string userBank() const;
+    // The name the editor shows for the program: its own, or "Default" for one never named.
+    std::string getShownProgramName();
 
     // MIDI program and bank changes pick stored sounds read ahead (main thread): every sound of every
-    // preset folder, or with rescan false the folders read last, with the current folder from the
-    // preference "PresetFolder". Until the first call a program change finds no sound.
-    void prepareStoredSounds(bool rescan = true);
-    // Main thread: the folder path and file name of the sound the last MIDI program change chose; true
-    // once per such change.
-    bool takeMidiSoundChoice(std::string& folderPath, std::string& fileName);
+    // preset folder, the current folder being the folder of the program's place (the first folder for a
+    // program from no folder). Until the first call a program change finds no sound; afterwards every
+    // change of the place hands the render thread its folder.
+    void prepareStoredSounds();
     // Render thread (the wrapper's slice): true once after a MIDI program change applied a sound.
     bool takeMidiProgramApplied() { return midiProgramApplied.exchange(0) != 0; }
     TFlag hostDisplayPending;  // a program change of the render thread that the host is yet to be told of
@@ -917,7 +934,10 @@ class APlugin : public AudioEffectX {
     int32_t bankSelectCoarse = 0, bankSelectFine = 0;
     TFlag midiProgramApplied;
     TFlag midiSoundChosen;
-    TRelaxed<uint64_t> midiSoundChoice{0};  // set generation, folder and sound of the last choice
+    TRelaxed<uint64_t> midiSoundChoice{0};  // the set's listing, the folder and the sound of the last choice
+    // Main thread: the sets' current folder follows the program's place; a MIDI choice becomes the place.
+    void publishCurrentFolder();
+    void takeMidiSoundChoice();
 
     void queueMidiEvent(const VstEvent& event);
     void clampQueuedMidi(VstInt32 frames);
@@ -1048,6 +1068,8 @@ class APlugin : public AudioEffectX {
     // ------------------------------------------------------------------------------------ end of block
 
   private:
+    // Read at construction from the last session's place (main thread only afterwards).
+    TSoundPlace soundPlace;
     uEditor* pluginEditor = nullptr;  // the same object as the base's editor
     std::unique_ptr<VstMidiEvent[]> midiEventStorage;
 };

@@ -1,6 +1,7 @@
 // MIDI program and bank changes: a program change picks a sound of the current preset folder, a bank
 // select picks the folder for the program changes that follow. The sounds are read ahead on the main thread
 // (prepareStoredSounds); the render thread only picks a prepared record and applies it as setProgram does.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,10 +15,9 @@ const std::string MIDI_PRESET_KEY = "MidiPreset";
 const std::string MIDI_BANK_KEY = "MidiBank";
 constexpr int CC_BANK_SELECT = 0;
 constexpr int CC_BANK_SELECT_FINE = 32;
-constexpr int PREF_TEXT_SIZE = 255;
 
-uint64_t packChoice(uint32_t generation, int folder, int sound) {
-    return uint64_t(generation) << 32 | uint64_t(uint16_t(folder)) << 16 | uint64_t(uint16_t(sound));
+uint64_t packChoice(uint32_t listing, int folder, int sound) {
+    return uint64_t(listing) << 32 | uint64_t(uint16_t(folder)) << 16 | uint64_t(uint16_t(sound));
 }
 
 // The path of a set's current folder, or null.
@@ -28,18 +28,25 @@ const std::string* currentPath(const TSoundSet* set) {
 
 } // namespace
 
-void APlugin::prepareStoredSounds(bool rescan) {
+void APlugin::prepareStoredSounds() {
     const TSoundSet* newest = storedSounds.newest();
     auto set = std::make_unique<TSoundSet>();
-    set->generation = newest ? newest->generation + 1 : 1;
-    if (rescan || !newest)
-        set->folders = prepareFolders(listSoundFolders(factoryBankFolder(), userBankFolder(bankFolder)));
-    else
-        set->folders = newest->folders;
-    std::string current;
-    loadStringFromPrefs(PRESET_FOLDER_PREF, current, PREF_TEXT_SIZE);
-    set->currentFolder = set->findFolder(current);
-    if (set->currentFolder < 0 && !set->folders.empty()) set->currentFolder = 0;
+    set->listing = newest ? newest->listing + 1 : 1;
+    set->folders = prepareFolders(listSoundFolders(factoryBank(), userBank()));
+    set->currentFolder = std::max(set->findFolder(soundPlace.folderPath), set->folders.empty() ? -1 : 0);
+    storedSounds.publish(std::move(set));
+}
+
+// The same folders with the place's folder current; nothing before the first preparation.
+void APlugin::publishCurrentFolder() {
+    const TSoundSet* newest = storedSounds.newest();
+    if (!newest) return;
+    const int current = std::max(newest->findFolder(soundPlace.folderPath), newest->folders.empty() ? -1 : 0);
+    if (current == newest->currentFolder) return;
+    auto set = std::make_unique<TSoundSet>();
+    set->listing = newest->listing;
+    set->folders = newest->folders;
+    set->currentFolder = current;
     storedSounds.publish(std::move(set));
 }
 
@@ -72,10 +79,11 @@ void APlugin::midiProgramChange(int program) {
     if (!sound.valid) return;
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, sound.record.values[tag]);
     storeRecordName(programRecord, sound.record.name, sizeof(sound.record.name) - 1);
+    // The program's place for the main thread, noted before the editor learns of the change.
+    midiSoundChoice = packChoice(set->listing, midiFolder, program);
+    midiSoundChosen = 1;
     setProgram(0);
     // The wrapper's store follows at the end of the slice; the host and the editor on the main thread.
-    midiSoundChoice = packChoice(set->generation, midiFolder, program);
-    midiSoundChosen = 1;
     midiProgramApplied = 1;
     hostDisplayPending = 1;
 }
@@ -89,15 +97,18 @@ void APlugin::midiBankSelect(int controller, int value) {
     midiFolder = bankSelectCoarse * 128 + bankSelectFine;
 }
 
-bool APlugin::takeMidiSoundChoice(std::string& folderPath, std::string& fileName) {
-    if (!midiSoundChosen.exchange(0)) return false;
+// The sound the last MIDI program change chose becomes the program's place and is remembered for the next
+// session, as a choice in the preset menu is.
+void APlugin::takeMidiSoundChoice() {
+    if (!midiSoundChosen.exchange(0)) return;
     const uint64_t choice = midiSoundChoice;
     const TSoundSet* set = storedSounds.newest();
-    if (!set || set->generation != uint32_t(choice >> 32)) return false;
+    if (!set || set->listing != uint32_t(choice >> 32)) return;
     const TPreparedFolder* folder = set->folder(int(uint16_t(choice >> 16)));
     const size_t sound = uint16_t(choice);
-    if (!folder || sound >= folder->sounds.size()) return false;
-    folderPath = folder->path;
-    fileName = folder->sounds[sound].fileName;
-    return true;
+    if (!folder || sound >= folder->sounds.size()) return;
+    soundPlace = {folder->path, folder->sounds[sound].fileName};
+    saveStringToPrefs(PRESET_FOLDER_PREF, soundPlace.folderPath);
+    saveStringToPrefs(PRESET_FILE_PREF, soundPlace.fileName);
+    publishCurrentFolder();
 }

@@ -106,6 +106,7 @@ OSStatus AUPLUGIN::RestoreState(CFPropertyListRef plist) {
                 const UInt8* values = p + program * (kNameBytes + 4 * size_t(numParams)) + kNameBytes;
                 if (program != 0) continue; // the engine keeps one program record
                 ProgramRecord& record = engine->getProgramRecord();
+                engine->clearSoundPlace(); // a restored program comes from no folder
                 storeRecordName(record, reinterpret_cast<const char*>(values - kNameBytes), kNameBytes - 1);
                 for (UInt32 i = 0; i < numParams && i < UInt32(NUM_PARAMETERS); ++i) {
                     const float v = getBigEndian(values + 4 * size_t(i));

@@ -26,7 +26,7 @@ struct TPreparedFolder {
 };
 
 struct TSoundSet {
-    uint32_t generation = 0;  // counts the sets one engine prepared
+    uint32_t listing = 0;  // counts the times one engine read the folders; sets of one reading share them
     std::vector<std::shared_ptr<const TPreparedFolder>> folders;
     int currentFolder = -1;  // the current preset folder when the set was made, -1 for none
 
