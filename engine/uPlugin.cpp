@@ -217,7 +217,8 @@ void APlugin::getWaveSpectrum(float* out) {
 void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
     // Slice start: notes and program resets posted by other threads, before anything else.
     if (!beginRenderSlice()) {
-        for (VstInt32 i = 0; i < frames; ++i) outputs[0][i] = outputs[1][i] = 0.0f;
+        for (VstInt32 i = 0; i < frames; ++i)
+            outputs[0][i] = outputs[1][i] = 0.0f;
         return;
     }
     hostTimeInfo = getTimeInfo(TIME_INFO_FILTER);

@@ -178,7 +178,7 @@ class APlugin : public AudioEffectX {
     void prepareStoredSounds();
     // Render thread (the wrapper's slice): true once after a MIDI program change applied a sound.
     bool takeMidiProgramApplied() { return midiProgramApplied.exchange(0) != 0; }
-    TFlag hostDisplayPending;  // a program change of the render thread that the host is yet to be told of
+    TFlag hostDisplayPending; // a program change of the render thread that the host is yet to be told of
 
     // Host flags from host recognition.
     bool isPropVendorHost() const { return propVendorHost; }
@@ -265,7 +265,7 @@ class APlugin : public AudioEffectX {
         ~TRenderSide();
         TRenderSide(const TRenderSide&) = delete;
         TRenderSide& operator=(const TRenderSide&) = delete;
-        bool here() const { return mine; }  // this thread may touch render state now
+        bool here() const { return mine; } // this thread may touch render state now
 
       private:
         APlugin& engine;
@@ -275,19 +275,19 @@ class APlugin : public AudioEffectX {
     static constexpr int COMMAND_QUEUE_SIZE = 1024;
     // Published for the editor: slots in use or sounding (getNotesPlaying) and the oscillator levels.
     TRelaxed<int32_t> shownNotesPlaying{0};
-    TRelaxed<float> shownOscillatorLevels[4];  // main, oscillators, noise, sub
+    TRelaxed<float> shownOscillatorLevels[4]; // main, oscillators, noise, sub
 
   protected:
     // Thread hand-over (see TRenderSide).
     enum : uint8_t { RENDER_NOT_STARTED, RENDER_CLAIMED, RENDER_STARTED };
     std::atomic<uint8_t> renderState{RENDER_NOT_STARTED};
-    std::atomic<const void*> renderThread{nullptr};  // the thread of the last slice
-    std::atomic<const void*> claimThread{nullptr};   // the thread that holds the engine before the first render
-    int32_t renderSideDepth = 0;  // calls of the thread that holds the render side, a slice among them
+    std::atomic<const void*> renderThread{nullptr}; // the thread of the last slice
+    std::atomic<const void*> claimThread{nullptr}; // the thread that holds the engine before the first render
+    int32_t renderSideDepth = 0; // calls of the thread that holds the render side, a slice among them
     TCommandQueue<TEngineCommand, COMMAND_QUEUE_SIZE> postedCommands;
-    std::atomic<uint32_t> overflowCommands{0};  // one bit per kind that a full queue could not take
-    std::atomic<uint32_t> programsPosted{0};    // program resets posted, counted before their values change
-    uint32_t programsApplied = 0;               // the last of them the render side has applied
+    std::atomic<uint32_t> overflowCommands{0}; // one bit per kind that a full queue could not take
+    std::atomic<uint32_t> programsPosted{0};   // program resets posted, counted before their values change
+    uint32_t programsApplied = 0;              // the last of them the render side has applied
     // Takes the render side at the start of a slice and applies the posted commands; false while another
     // thread holds the engine before the first render (the slice is then silent).
     bool beginRenderSlice();
@@ -377,7 +377,7 @@ class APlugin : public AudioEffectX {
     TFlag editChanged;
 
     // Section undo buffers.
-    TRelaxed<float> groupUndo[NUM_PARAMETERS];  // also taken by a program change on the render thread
+    TRelaxed<float> groupUndo[NUM_PARAMETERS]; // also taken by a program change on the render thread
     TRelaxed<float> modUndo[NUM_PARAMETERS];
     TRelaxed<float> oscUndo[NUM_PARAMETERS];
     TRelaxed<float> bandUndo[NUM_PARAMETERS];
@@ -591,8 +591,8 @@ class APlugin : public AudioEffectX {
     void setVoiceOn(int slot);
     int getNextCurrentVoice();
     void doAllVoicesOff();
-    void stopAllVoices();     // the voices' part of doAllVoicesOff (render side)
-    void clearStoredNotes();  // its tags' part
+    void stopAllVoices();    // the voices' part of doAllVoicesOff (render side)
+    void clearStoredNotes(); // its tags' part
     void updateMidiChannel(bool stopVoices);
     void updateBarRespond();
     void updateKeyboard();
@@ -930,11 +930,11 @@ class APlugin : public AudioEffectX {
     void midiProgramChange(int program);
     void midiBankSelect(int controller, int value);
     TSoundSetHandOver storedSounds;
-    int32_t midiFolder = -1;  // the folder program changes choose from (render thread)
+    int32_t midiFolder = -1; // the folder program changes choose from (render thread)
     int32_t bankSelectCoarse = 0, bankSelectFine = 0;
     TFlag midiProgramApplied;
     TFlag midiSoundChosen;
-    TRelaxed<uint64_t> midiSoundChoice{0};  // the set's listing, the folder and the sound of the last choice
+    TRelaxed<uint64_t> midiSoundChoice{0}; // the set's listing, the folder and the sound of the last choice
     // Main thread: the sets' current folder follows the program's place; a MIDI choice becomes the place.
     void publishCurrentFolder();
     void takeMidiSoundChoice();

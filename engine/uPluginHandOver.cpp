@@ -24,11 +24,13 @@ void fence(std::memory_order order) {
 #endif
 }
 
-constexpr uint32_t bitOf(uint8_t kind) { return 1u << kind; }
+constexpr uint32_t bitOf(uint8_t kind) {
+    return 1u << kind;
+}
 
 // The commands that must not be lost when the queue is full; repeating one is harmless.
-constexpr uint32_t KEPT_COMMANDS = bitOf(TEngineCommand::ALL_VOICES_OFF) | bitOf(TEngineCommand::PROGRAM_RESET) |
-                                   bitOf(TEngineCommand::AUDIO_RESET);
+constexpr uint32_t KEPT_COMMANDS = bitOf(TEngineCommand::ALL_VOICES_OFF) |
+                                   bitOf(TEngineCommand::PROGRAM_RESET) | bitOf(TEngineCommand::AUDIO_RESET);
 
 } // namespace
 
@@ -40,7 +42,7 @@ APlugin::TRenderSide::TRenderSide(APlugin& e) : engine(e) {
         e.claimThread.store(me, std::memory_order_relaxed);
         mine = claimed = true;
     } else if (state == RENDER_CLAIMED) {
-        mine = e.claimThread.load(std::memory_order_relaxed) == me;  // a call inside this thread's own
+        mine = e.claimThread.load(std::memory_order_relaxed) == me; // a call inside this thread's own
     } else if (state == RENDER_STARTED) {
         mine = e.renderThread.load(std::memory_order_relaxed) == me;
     }
@@ -76,7 +78,8 @@ void APlugin::endRenderSlice() {
 
 void APlugin::postCommand(const TEngineCommand& command) {
     if (postedCommands.push(command)) return;
-    if (KEPT_COMMANDS & bitOf(command.kind)) overflowCommands.fetch_or(bitOf(command.kind), std::memory_order_release);
+    if (KEPT_COMMANDS & bitOf(command.kind))
+        overflowCommands.fetch_or(bitOf(command.kind), std::memory_order_release);
 }
 
 void APlugin::applyPostedCommands() {
@@ -85,9 +88,9 @@ void APlugin::applyPostedCommands() {
         applyCommand(command);
     if (overflowCommands.load(std::memory_order_relaxed) == 0) return;
     const uint32_t kept = overflowCommands.exchange(0, std::memory_order_acquire);
-    for (uint8_t kind : {TEngineCommand::ALL_VOICES_OFF, TEngineCommand::PROGRAM_RESET, TEngineCommand::AUDIO_RESET})
-        if (kept & bitOf(kind))
-            applyCommand({kind, 0, 0, programsPosted.load(std::memory_order_relaxed)});
+    for (uint8_t kind :
+         {TEngineCommand::ALL_VOICES_OFF, TEngineCommand::PROGRAM_RESET, TEngineCommand::AUDIO_RESET})
+        if (kept & bitOf(kind)) applyCommand({kind, 0, 0, programsPosted.load(std::memory_order_relaxed)});
 }
 
 void APlugin::applyCommand(const TEngineCommand& command) {

@@ -77,7 +77,8 @@ void APlugin::midiProgramChange(int program) {
     if (!folder || program < 0 || program >= int(folder->sounds.size())) return;
     const TPreparedSound& sound = folder->sounds[size_t(program)];
     if (!sound.valid) return;
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, sound.record.values[tag]);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        storeRecordValue(programRecord, tag, sound.record.values[tag]);
     storeRecordName(programRecord, sound.record.name, sizeof(sound.record.name) - 1);
     // The program's place for the main thread, noted before the editor learns of the change.
     midiSoundChoice = packChoice(set->listing, midiFolder, program);

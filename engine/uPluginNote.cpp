@@ -128,7 +128,8 @@ void APlugin::noteDown(int note, int velocity) {
     if (side.here())
         playNoteDown(note, velocity);
     else
-        postCommand({TEngineCommand::NOTE_DOWN, uint8_t(clampNote(note)), uint8_t(std::clamp(velocity, 0, 127))});
+        postCommand(
+            {TEngineCommand::NOTE_DOWN, uint8_t(clampNote(note)), uint8_t(std::clamp(velocity, 0, 127))});
 }
 
 // Note-off from any thread; ignored while the keyboard is latched.

@@ -17,7 +17,8 @@ constexpr int PREF_TEXT_SIZE = 255;
 } // namespace
 
 void APlugin::applySound(const TSound& sound) {
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, sound.values[tag]);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        storeRecordValue(programRecord, tag, sound.values[tag]);
     const std::string name = soundDisplayName(sound.name);
     storeRecordName(programRecord, name.data(), name.size());
     setProgram(0);

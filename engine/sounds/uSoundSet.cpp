@@ -25,7 +25,8 @@ std::shared_ptr<const TPreparedFolder> readFolder(const TSoundFolder& listed) {
         if (!readSoundFile(listed.soundPath(int(s)), sound, error)) continue;
         std::memcpy(prepared.record.values, sound.values, sizeof(prepared.record.values));
         const std::string name = soundDisplayName(sound.name);
-        std::memcpy(prepared.record.name, name.data(), std::min(name.size(), sizeof(prepared.record.name) - 1));
+        std::memcpy(prepared.record.name, name.data(),
+                    std::min(name.size(), sizeof(prepared.record.name) - 1));
         prepared.valid = true;
     }
     return folder;
@@ -58,7 +59,8 @@ void TSoundSetHandOver::publish(std::unique_ptr<TSoundSet> set) {
 const TSoundSet* TSoundSetHandOver::takeNewer(const TSoundSet*& before) {
     before = nullptr;
     // One set given back at a time: a newer one waits until the main thread has freed it.
-    if (incoming.load(std::memory_order_relaxed) == nullptr || retired.load(std::memory_order_acquire) != nullptr)
+    if (incoming.load(std::memory_order_relaxed) == nullptr ||
+        retired.load(std::memory_order_acquire) != nullptr)
         return nullptr;
     TSoundSet* next = incoming.exchange(nullptr, std::memory_order_acq_rel);
     if (next == nullptr) return nullptr;

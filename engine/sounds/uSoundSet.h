@@ -21,14 +21,14 @@ struct TPreparedSound {
 };
 
 struct TPreparedFolder {
-    std::string path;  // ends with '/'
+    std::string path; // ends with '/'
     std::vector<TPreparedSound> sounds;
 };
 
 struct TSoundSet {
-    uint32_t listing = 0;  // counts the times one engine read the folders; sets of one reading share them
+    uint32_t listing = 0; // counts the times one engine read the folders; sets of one reading share them
     std::vector<std::shared_ptr<const TPreparedFolder>> folders;
-    int currentFolder = -1;  // the current preset folder when the set was made, -1 for none
+    int currentFolder = -1; // the current preset folder when the set was made, -1 for none
 
     const TPreparedFolder* folder(int index) const {
         return index >= 0 && index < int(folders.size()) ? folders[size_t(index)].get() : nullptr;
@@ -63,7 +63,7 @@ class TSoundSetHandOver {
   private:
     std::atomic<TSoundSet*> incoming{nullptr};
     std::atomic<TSoundSet*> retired{nullptr};
-    TSoundSet* active = nullptr;     // render thread
-    TSoundSet* previous = nullptr;   // render thread: the set before the last takeNewer
-    TSoundSet* newestSet = nullptr;  // main thread
+    TSoundSet* active = nullptr;    // render thread
+    TSoundSet* previous = nullptr;  // render thread: the set before the last takeNewer
+    TSoundSet* newestSet = nullptr; // main thread
 };

@@ -34,7 +34,9 @@ struct TestClock final : appkit::Clock {
 };
 
 int gHandle;
-AudioComponentInstance handle() { return reinterpret_cast<AudioComponentInstance>(&gHandle); }
+AudioComponentInstance handle() {
+    return reinterpret_cast<AudioComponentInstance>(&gHandle);
+}
 
 // A steady noise on the main input, as the modulator the vocoder needs to be heard.
 struct NoiseInput {
@@ -46,8 +48,8 @@ struct NoiseInput {
             x = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23) * 0.3f;
         }
     }
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
-                         AudioBufferList* ioData) {
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
+                         UInt32 frames, AudioBufferList* ioData) {
         auto* self = static_cast<NoiseInput*>(refCon);
         if (frames > self->samples.size()) return -1;
         ioData->mNumberBuffers = 2;
@@ -171,7 +173,8 @@ TEST_F(EditorUnderRender, KeyboardNotesStateRestoresAndSoundStepsWhileRendering)
         ASSERT_EQ(unit->RestoreState(round % 2 == 0 ? first : second), noErr);
         AudioUnitParameterValue value = -1;
         ASSERT_EQ(unit->GetParameter(KNOB, kAudioUnitScope_Global, 0, value), noErr);
-        EXPECT_EQ(value, round % 2 == 0 ? 0.25f : 0.75f) << "the store answers with the restored value at once";
+        EXPECT_EQ(value, round % 2 == 0 ? 0.25f : 0.75f)
+            << "the store answers with the restored value at once";
         EXPECT_EQ(engine->getParameter(KNOB), value);
         run(0.04);
         editor->changePresetDelta(round % 3 == 2 ? -1 : 1);

@@ -30,7 +30,7 @@ const AudioComponentInstance kHandle = reinterpret_cast<AudioComponentInstance>(
 constexpr int TAG_MUTE_DRY = 4;
 constexpr int TAG_MUTE_WET = 5;
 constexpr UInt32 SLICE = 1024;
-constexpr UInt32 CHANGE_AT = 600;  // the program change's sample in the slice
+constexpr UInt32 CHANGE_AT = 600; // the program change's sample in the slice
 constexpr UInt32 LATE_NOTE_AT = 640;
 
 struct Midi {
@@ -40,8 +40,8 @@ struct Midi {
 
 struct NoiseInput {
     std::vector<float> samples = sa::whiteNoise(int(SLICE), 0.3);
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
-                         AudioBufferList* io) {
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
+                         UInt32 frames, AudioBufferList* io) {
         auto* self = static_cast<NoiseInput*>(refCon);
         io->mNumberBuffers = 2;
         for (UInt32 c = 0; c < 2; ++c)
@@ -64,7 +64,7 @@ class ProgramChange : public ::testing::Test {
         writeSound(alpha + "2.mvp", named("Muted", {{TAG_MUTE_DRY, 1.0f}, {TAG_MUTE_WET, 1.0f}}));
         TSound damaged = named("Damaged", {});
         std::string text = formatSound(damaged);
-        text.replace(text.find("\n0.5\n"), 5, "\n2.5\n");  // a value beyond 1, seen only by a full read
+        text.replace(text.find("\n0.5\n"), 5, "\n2.5\n"); // a value beyond 1, seen only by a full read
         writeText(alpha + "3.mvp", text);
         writeSound(beta + "1.mvp", named("Beta Muted", {{TAG_MUTE_DRY, 1.0f}, {TAG_MUTE_WET, 1.0f}}));
         saveStringToPrefs(PRESET_FOLDER_PREF, alpha);
@@ -79,7 +79,8 @@ class ProgramChange : public ::testing::Test {
         TSound s;
         s.name = name;
         std::memcpy(s.values, defaults, sizeof s.values);
-        for (auto [tag, v] : changes) s.values[tag] = v;
+        for (auto [tag, v] : changes)
+            s.values[tag] = v;
         return s;
     }
 
@@ -93,7 +94,8 @@ class ProgramChange : public ::testing::Test {
         std::vector<float> l(SLICE), r(SLICE);
         render(unit, l, r, 0);
         unit.MIDIEvent(0x90, 45, 100, 0);
-        for (const Midi& m : messages) unit.MIDIEvent(m.status, m.data1, m.data2, m.offset);
+        for (const Midi& m : messages)
+            unit.MIDIEvent(m.status, m.data1, m.data2, m.offset);
         unit.MIDIEvent(0x90, 57, 100, LATE_NOTE_AT);
         render(unit, l, r, SLICE);
         return l;
@@ -138,19 +140,31 @@ struct Case {
     const char* what;
     bool midiPreset, midiBank;
     std::vector<Midi> (*messages)(int betaIndex);
-    const char* name;  // the program's name afterwards
-    bool muted;        // the chosen sound mutes the output
+    const char* name; // the program's name afterwards
+    bool muted;       // the chosen sound mutes the output
 };
 
 const Case CASES[] = {
     {"a program change picks that sound of the current folder", true, true,
-     [](int) { return std::vector<Midi>{{CHANGE_AT, 0xC0, 1, 0}}; }, "Muted", true},
-    {"on any channel under omni", true, true, [](int) { return std::vector<Midi>{{CHANGE_AT, 0xC9, 1, 0}}; },
+     [](int) {
+         return std::vector<Midi>{{CHANGE_AT, 0xC0, 1, 0}};
+     },
+     "Muted", true},
+    {"on any channel under omni", true, true,
+     [](int) {
+         return std::vector<Midi>{{CHANGE_AT, 0xC9, 1, 0}};
+     },
      "Muted", true},
     {"the last of two in the slice holds", true, true,
-     [](int) { return std::vector<Midi>{{200, 0xC0, 1, 0}, {CHANGE_AT, 0xC0, 0, 0}}; }, "Open", false},
+     [](int) {
+         return std::vector<Midi>{{200, 0xC0, 1, 0}, {CHANGE_AT, 0xC0, 0, 0}};
+     },
+     "Open", false},
     {"with MIDI Preset Change off nothing changes", false, true,
-     [](int) { return std::vector<Midi>{{CHANGE_AT, 0xC0, 1, 0}}; }, "", false},
+     [](int) {
+         return std::vector<Midi>{{CHANGE_AT, 0xC0, 1, 0}};
+     },
+     "", false},
     {"a bank select picks the folder, in the order of the stream", true, true,
      [](int b) {
          return std::vector<Midi>{{CHANGE_AT, 0xB0, 0, UInt32(b / 128)},
@@ -164,11 +178,20 @@ const Case CASES[] = {
      },
      "Open", false},
     {"a program beyond the folder's sounds changes nothing", true, true,
-     [](int) { return std::vector<Midi>{{CHANGE_AT, 0xC0, 3, 0}, {CHANGE_AT, 0xC0, 127, 0}}; }, "", false},
+     [](int) {
+         return std::vector<Midi>{{CHANGE_AT, 0xC0, 3, 0}, {CHANGE_AT, 0xC0, 127, 0}};
+     },
+     "", false},
     {"a sound that does not read changes nothing", true, true,
-     [](int) { return std::vector<Midi>{{CHANGE_AT, 0xC0, 2, 0}}; }, "", false},
+     [](int) {
+         return std::vector<Midi>{{CHANGE_AT, 0xC0, 2, 0}};
+     },
+     "", false},
     {"a bank beyond the folders makes program changes change nothing", true, true,
-     [](int) { return std::vector<Midi>{{CHANGE_AT, 0xB0, 0, 5}, {CHANGE_AT, 0xC0, 0, 0}}; }, "", false},
+     [](int) {
+         return std::vector<Midi>{{CHANGE_AT, 0xB0, 0, 5}, {CHANGE_AT, 0xC0, 0, 0}};
+     },
+     "", false},
 };
 
 } // namespace
@@ -181,7 +204,8 @@ TEST_F(ProgramChange, AtItsPlaceInTheSliceAsThePresetMenuWould) {
         AUPLUGIN unit(kHandle);
         const std::vector<Midi> messages = c.messages(betaIndex);
         const std::vector<float> heard = play(unit, messages);
-        EXPECT_GT(sa::rms(heard, 64, messages.front().offset), 1e-3) << "the first note sounds before the change";
+        EXPECT_GT(sa::rms(heard, 64, messages.front().offset), 1e-3)
+            << "the first note sounds before the change";
         if (c.muted)
             EXPECT_LT(sa::peakAbs(heard, CHANGE_AT + 256), 1e-9f) << "the later note plays the new sound";
         else

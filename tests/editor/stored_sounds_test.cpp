@@ -266,7 +266,7 @@ TEST_F(StoredSoundsTest, AMidiProgramChangeLoadsTheSoundAndTheEditorFollows) {
     build();
     ASSERT_TRUE(openEditor());
     uEditor* e = editor();
-    click(10, 10);  // to the front
+    click(10, 10); // to the front
     ASSERT_EQ(e->getPresetFolderName(), "Two");
     int three = -1;
     for (size_t f = 0; f < e->soundBank.getFolders().size(); ++f)
@@ -287,8 +287,10 @@ TEST_F(StoredSoundsTest, AMidiProgramChangeLoadsTheSoundAndTheEditorFollows) {
         VstInt32 numEvents;
         VstIntPtr reserved;
         VstEvent* events[3];
-    } block{3, 0, {reinterpret_cast<VstEvent*>(&events[0]), reinterpret_cast<VstEvent*>(&events[1]),
-                   reinterpret_cast<VstEvent*>(&events[2])}};
+    } block{3,
+            0,
+            {reinterpret_cast<VstEvent*>(&events[0]), reinterpret_cast<VstEvent*>(&events[1]),
+             reinterpret_cast<VstEvent*>(&events[2])}};
     fx->processEvents(reinterpret_cast<VstEvents*>(&block));
     std::vector<float> in(64), l(64), r(64);
     float* inputs[4] = {in.data(), in.data(), in.data(), in.data()};
@@ -302,7 +304,8 @@ TEST_F(StoredSoundsTest, AMidiProgramChangeLoadsTheSoundAndTheEditorFollows) {
     EXPECT_EQ(e->presetMenu->getString(), "Bravo");
     EXPECT_EQ(e->folderMenu->getEntry(0)->getTitle(), "Three");
     EXPECT_EQ(entries(0), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
-    EXPECT_EQ(host.count(audioMasterUpdateDisplay), told + 1) << "the host reads the new program on this thread";
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), told + 1)
+        << "the host reads the new program on this thread";
     e->changePresetDelta(+1);
     EXPECT_EQ(programName(), "Charlie") << "the steps go on from the sound MIDI chose";
     closeEditor();

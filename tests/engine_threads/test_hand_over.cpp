@@ -92,8 +92,8 @@ struct Rendered {
 
 struct Command {
     const char* what;
-    std::function<void(APlugin&)> before;  // on the render thread, before the first slices
-    std::function<void(APlugin&)> call;    // between two slices
+    std::function<void(APlugin&)> before; // on the render thread, before the first slices
+    std::function<void(APlugin&)> call;   // between two slices
     // What the store answers right after the call, and whether a voice is in use before the next slice
     // and six slices on (a released voice has faded by then).
     std::function<bool(APlugin&)> storeAnswers;
@@ -102,10 +102,11 @@ struct Command {
 
 void restoreState(APlugin& fx) {
     ProgramRecord& record = fx.getProgramRecord();
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(record, tag, fx.defaultValues[tag]);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        storeRecordValue(record, tag, fx.defaultValues[tag]);
     storeRecordValue(record, 1, 0.2f);
     storeRecordValue(record, TAG_VOCODER_BANDS, 0.75f);
-    storeRecordValue(record, TAG_PLAY_MODE, 1.1f / 9.99f);  // Mono
+    storeRecordValue(record, TAG_PLAY_MODE, 1.1f / 9.99f); // Mono
     fx.setProgram(0);
 }
 
@@ -150,20 +151,20 @@ TEST_P(HandOver, AppliesAtTheNextSliceAsTheRenderThreadWould) {
     EXPECT_TRUE(c.storeAnswers(*fromMain.fx)) << c.what << ": the store answers at once";
     EXPECT_EQ(fromMain.anyVoiceOn(), c.voicesBefore) << c.what << ": the voices wait for the next slice";
 
-    for (Rendered* r : {&onRender, &fromMain}) r->slices(6);
+    for (Rendered* r : {&onRender, &fromMain})
+        r->slices(6);
     EXPECT_EQ(fromMain.anyVoiceOn(), c.voicesAfter) << c.what;
     EXPECT_EQ(onRender.anyVoiceOn(), c.voicesAfter) << c.what;
     ASSERT_EQ(fromMain.heard.size(), onRender.heard.size());
     EXPECT_TRUE(fromMain.heard == onRender.heard) << c.what << ": the render is the same, bit for bit";
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, HandOver, ::testing::ValuesIn(COMMANDS),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Commands, HandOver, ::testing::ValuesIn(COMMANDS), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 // More notes than the queue holds, then a state restore, while the render thread waits: the notes that fit
 // are played in order, and the program's reset still comes after them.

@@ -165,11 +165,14 @@ TEST_F(HostPresets, AProgramChangeInAMidiFilePicksTheSound) {
     ASSERT_GE(mine, 0);
 
     // Format 0, 96 ticks a quarter: bank select (coarse, fine), program 1, a note; the note ends at 96.
-    const std::vector<uint8_t> track = {0x00, 0xB0, 0,  uint8_t(mine / 128), 0x00, 0xB0, 32, uint8_t(mine % 128),
-                                        0x00, 0xC0, 1,  0x00, 0x90, 60, 100, 0x60, 0x80, 60,
-                                        0,    0x00, 0xFF, 0x2F, 0x00};
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                 'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
+    const std::vector<uint8_t> track = {0x00, 0xB0, 0,   uint8_t(mine / 128),
+                                        0x00, 0xB0, 32,  uint8_t(mine % 128),
+                                        0x00, 0xC0, 1,   0x00,
+                                        0x90, 60,   100, 0x60,
+                                        0x80, 60,   0,   0x00,
+                                        0xFF, 0x2F, 0x00};
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                                 1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
     file.insert(file.end(), track.begin(), track.end());
     std::ofstream(dir + "/change.mid", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));

@@ -77,7 +77,7 @@ TEST_P(RenderAllocation, NothingIsAllocatedWhileRendering) {
     fx->setParameter(81, 1.0f); // the longest delay
     fx->setParameter(82, 1.0f);
 
-    fx->prepareStoredSounds();  // the factory bank, read ahead on this thread
+    fx->prepareStoredSounds(); // the factory bank, read ahead on this thread
     const std::vector<float> modulator = reference::saw(130.0, 0.3);
     std::vector<float> left(512), right(512);
     float* in[4] = {const_cast<float*>(modulator.data()), const_cast<float*>(modulator.data()),
@@ -101,7 +101,7 @@ TEST_P(RenderAllocation, NothingIsAllocatedWhileRendering) {
             }
             block.numEvents = 8;
         } else if (b >= 200 && b % 50 == 10) {
-            const int k = b / 50;  // a folder and a sound of it, then one beyond any folder
+            const int k = b / 50; // a folder and a sound of it, then one beyond any folder
             events[0] = message(3, 0xB0, 0, 0);
             events[1] = message(3, 0xB0, 32, k % 3);
             events[2] = message(100, 0xC0, k, 0);
