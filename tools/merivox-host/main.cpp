@@ -278,15 +278,16 @@ int main(int argc, char** argv) {
         mainInput.assign(std::move(phrase));
     }
     TSound preset;
+    std::string presetPath;
     const bool demoPreset = demo && o.preset.empty() && o.loadState.empty();
     if (demoPreset) {
-        if (!findPresetSound(DEMO_PRESET, preset, error)) {
+        if (!findPresetSound(DEMO_PRESET, preset, presetPath, error)) {
             std::fprintf(stderr, "merivox-host: the demo plays the default sound (%s)\n", error.c_str());
             o.preset.clear();
         } else {
             o.preset = DEMO_PRESET;
         }
-    } else if (!o.preset.empty() && !findPresetSound(o.preset, preset, error)) {
+    } else if (!o.preset.empty() && !findPresetSound(o.preset, preset, presetPath, error)) {
         return failWith(error);
     }
     sortMidi(midi);
@@ -327,7 +328,7 @@ int main(int argc, char** argv) {
     unit.setInput(1, sideChannels > 0 ? &sideSlice : nullptr);
     if (!unit.initialize()) return failWith(unit.error());
     if (!o.loadState.empty() && !unit.restoreState(o.loadState)) return failWith(unit.error());
-    if (!o.preset.empty() && !loadPresetIntoUnit(unit, preset, error)) return failWith(error);
+    if (!o.preset.empty() && !loadPresetIntoUnit(unit, presetPath, error)) return failWith(error);
 
     if (!o.sets.empty()) {
         const std::vector<std::string> names = unit.parameterNames();

@@ -40,6 +40,8 @@ class THostUnit {
     // Renders one slice into left and right at the current position.
     bool render(int frames, float* left, float* right);
 
+    // Makes a sound file the unit's program, as a choice in the editor's preset lists does.
+    bool loadSound(const std::string& path);
     bool saveState(const std::string& path);
     bool restoreState(const std::string& path);
     // The unit's class-info state (released by the caller; null on failure), and setting one.
