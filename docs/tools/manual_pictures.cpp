@@ -67,7 +67,7 @@ class Singer {
             sum += (0.15 + gain) * std::sin(2 * M_PI * k * phase) / std::sqrt(std::sqrt(double(k)));
         }
         const double syllable = 0.55 + 0.45 * std::sin(2 * M_PI * 2.2 * t);
-        return float(0.45 * sum * syllable);
+        return float(0.9 * sum * syllable);
     }
 
   private:
