@@ -134,9 +134,9 @@ TEST_F(HostPresets, UnknownOrDamagedPresetsStopWithAMessage) {
         std::string args, message;
     } cases[] = {
         {"--preset 'No Such Sound'", "no preset is called 'No Such Sound'"},
-        {"--preset 'No Such Sound'", "Robot Voice"}, // the known names are listed
-        {"--preset '" + dir + "/bad.mvp'", "is damaged"},
-        {"--preset '" + dir + "/missing.mvp'", "cannot open"},
+        {"--preset 'Robot Voise'", "nearest: 'Robot Voice'"}, // the nearest names are named
+        {"--preset '" + dir + "/bad.mvp'", "bad.mvp': damaged: "},
+        {"--preset '" + dir + "/missing.mvp'", "missing.mvp': cannot read"},
         {"--save-preset '" + dir + "/no/such/folder/x.mvp'", "cannot write"},
     };
     for (const auto& c : cases) {
