@@ -41,13 +41,15 @@ The sound
                           its path (one with a '/' or ending .mvp); after --load-state
   -p, --set NAME=VALUE    set a parameter, after --load-state and --preset; NAME is its name as
                           --list-parameters shows it (case and blanks around it ignored) or its
-                          tag number; VALUE is a number from 0 to 1, or a value as the parameter
-                          shows it, read as the editor's "Set to Value" reads a typed value:
-                          --set "Dry Volume=-6 dB" --set "Vocoder Bands=16 Bands"; may be repeated
+                          tag number (the only way to a tag without a name); VALUE is a number
+                          from 0 to 1, or a value as the parameter shows it, read as the editor's
+                          "Set to Value" reads a typed value, e.g. --set "Dry Volume=-6 dB" or
+                          --set "Vocoder Bands=16 Bands"; may be repeated
 
 Outputs (all are checked before rendering starts; either all are written, or no target changes)
   -o, --output FILE       the audio: .wav, .aiff or .flac, always stereo; - writes WAV to standard
-                          output (default: merivox-demo.wav for the demo, else merivox-out.wav)
+                          output, a file or a pipe (default: merivox-demo.wav for the demo, else
+                          merivox-out.wav)
       --sample-format F   the output's samples: 16 or 24 (bit integers) or 32f (32-bit float, not
                           in FLAC); default 24
       --save-state FILE   save the unit's state after rendering
@@ -58,8 +60,9 @@ Outputs (all are checked before rendering starts; either all are written, or no 
       --snapshot FILE.png open the editor as a host shows it, tick it along the render, and write
                           the whole editor as a PNG (the audio is written only when -o is given)
       --snapshot-at SECONDS  the moment of the render the snapshot shows (default: the end of the
-                          last input or note; the demo's phrase); the seconds before it are
-                          rendered in real time, so meters and displays show what a user sees
+                          last input or note, for the demo the end of its phrase); the 2.6
+                          seconds before it render in real time, so that meters and displays
+                          show what a user sees then
       --scale PERCENT     the snapshot's screen size: 100, 125, 150 or 200 (default 100); the size
                           stored in your preferences is left as it is
       --side SIDE         the side of the editor in the snapshot: front (default) or back
@@ -68,19 +71,23 @@ symbolic link is written through to its file, which keeps its permissions; a fil
 write is refused. SIGINT, SIGTERM and SIGHUP leave every target as it was.
 
 Information
-      --list-parameters   list every parameter: tag, name, value, default and options (after
-                          --load-state, --preset and --set), tab-separated; then stop
+      --list-parameters   list every parameter: tag, name, value (after --load-state, --preset
+                          and --set), default and, for a parameter of named options, its options,
+                          tab-separated; then stop without rendering or writing anything
       --list-presets      list the preset folders and their sounds, damaged ones with the
-                          reason; then stop
+                          reason, and how many the editor's menu leaves out; then stop
       --plugin FILE       the plug-in's shared object (default: the one built with this host)
-  -q, --quiet             no progress line and no summary (warnings and errors still show)
+  -q, --quiet             no progress line (shown on a terminal for renders over five seconds,
+                          with the time taken and an estimate of the rest) and no summary;
+                          warnings and errors still show
       --version           the host's version
   -h, --help              this text
 
-The summary names the sound played and every file written, and warns of samples at the output's
-limit (+-0.999) and of silence. Exit status: 0 when every output was written; 1 when a file could
-not be read or written or the render failed; 2 when the command line is wrong (an unknown option,
-a bad value, a name that matches nothing, an output that is also an input).
+The summary names the sound played and every file written; warnings name samples at the output's
+limit (+-0.999), with the lower level that avoids them, and a silent output.
+Exit status: 0 when every output was written; 1 when a file could not be read or written or the
+render failed; 2 when the command line is wrong (an unknown option, a bad value, a name that
+matches nothing, an output that is also an input).
 )";
 
 bool parseNumber(const std::string& text, double& out) {
