@@ -94,6 +94,7 @@ TEST(HostConduct, BadRequestsSayWhyWithTheirStatusAndChangeNoTarget) {
         {{"--load-state", d + "/none.state"}, "none.state': cannot read: no such file", PROCESSING},
         {{"-m", d + "/junk.mid"}, "-m '" + d + "/junk.mid': not a standard MIDI file", PROCESSING},
         {{"-m", d}, "': cannot read: it is a folder", PROCESSING},
+        {{"--plugin", d + "/none.so"}, "--plugin '" + d + "/none.so': cannot read: no such file", PROCESSING},
         {{"--save-state", d + "/no/such/x.state"}, "--save-state '" + d + "/no/such/x.state': cannot write: the folder '" + d + "/no/such' does not exist", PROCESSING},
         {{"--save-state", d + "/afolder.wav"}, "afolder.wav': cannot write: it is a folder", PROCESSING},
         {{"--snapshot", d + "/nodir/s.png"}, "--snapshot '" + d + "/nodir/s.png': cannot write: the folder", PROCESSING},
@@ -156,6 +157,9 @@ TEST(HostConduct, NoOutputIsAnInputOrAnotherOutput) {
         {{"-i", d + "/link.wav", "-o", d + "/hard.wav"}, "hard.wav' is the file of -i '" + d + "/link.wav'"},
         {{"-i", take, "--save-preset", take, "--force", "-o", out}, ""},
         {{"-i", take, "--save-state", take, "-o", out}, "--save-state '" + take + "' is the file of -i"},
+        {{"-i", take, "--save-preset", d + "/sound.mvp", "--force", "-o", out}, ""},
+        {{"-i", take, "--preset", d + "/sound.mvp", "--save-preset", d + "/sound.mvp", "--force", "-o", out},
+         "--save-preset '" + d + "/sound.mvp' is the file of --preset"},
         {{"-i", take, "-m", d + "/song.mid", "--save-state", d + "/song.mid", "-o", out}, "is the file of -m"},
         {{"-s", take, "--snapshot", d + "/x.png", "-o", take}, "is the file of -s"},
         {{"-i", take, "-o", out, "--save-state", out}, "--save-state '" + out + "' and -o '" + out + "' are one file"},
@@ -167,7 +171,7 @@ TEST(HostConduct, NoOutputIsAnInputOrAnotherOutput) {
         if (c.message.empty()) {
             // A sound file is named .mvp: take.wav.mvp is another file, and the recording stays.
             EXPECT_EQ(run.status, 0) << shown << run.output;
-            EXPECT_TRUE(fs::exists(take + ".mvp")) << shown;
+            EXPECT_TRUE(fs::exists(c.args[3].find(".mvp") != std::string::npos ? c.args[3] : take + ".mvp")) << shown;
         } else {
             EXPECT_EQ(run.status, USAGE) << shown << run.output;
             EXPECT_TRUE(has(run.output, c.message)) << shown << "\n" << run.output;
@@ -406,10 +410,13 @@ TEST(HostConduct, ClippingIsCountedWithTheGainThatAvoidsIt) {
 }
 
 // The host says before rendering when the mode needs an input that is missing or leaves one unused,
-// and calls a silent output silent.
+// or an input is shorter than its header or empty, and calls a silent output silent.
 TEST(HostConduct, SilenceAndUnusedInputsAreNamed) {
     const std::string d = folder("silence");
     const std::string voice = writeToneFile(d + "/voice.wav", 1, 0.5);
+    const std::string whole = readFileText(writeToneFile(d + "/whole.wav", 2, 1.0));
+    writeFileText(d + "/truncated.wav", whole.substr(0, whole.size() / 3));
+    writeToneFile(d + "/empty.wav", 1, 0.0);
     const struct {
         std::vector<std::string> args;
         std::vector<std::string> said;
@@ -418,6 +425,12 @@ TEST(HostConduct, SilenceAndUnusedInputsAreNamed) {
         {{"-i", voice, "-s", voice, "-n", "C3"}, {"-s '" + voice + "' is not used: the sound plays in the \"Vocoder\" mode"}},
         {{"-i", voice, "--set", "Vocoder Mode=Vocoder Input Carrier"},
          {"mode takes its carrier from the side chain (-s), which is not given", "silent"}},
+        {{"-i", d + "/truncated.wav", "-n", "C3"},
+         // A 44-byte header, then six bytes a frame.
+         {"warning: -i '" + d + "/truncated.wav' is shorter than its header says (truncated?): its " +
+          std::to_string((whole.size() / 3 - 44) / 6 / 1000) + "," + std::to_string((whole.size() / 3 - 44) / 6 % 1000) +
+          " frames are used"}},
+        {{"-i", d + "/empty.wav", "-n", "C3"}, {"warning: -i '" + d + "/empty.wav' holds no audio", "silent"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

@@ -361,7 +361,8 @@ int main(int argc, char** argv) {
     }
     {
         TFileId id;
-        if (fileIdOf(o.plugin, id)) inputs.push_back({"--plugin", o.plugin, id});
+        if (!checkInputFile("--plugin", o.plugin, id, error)) return processingError(error);
+        inputs.push_back({"--plugin", o.plugin, id});
     }
     sortMidi(r.midi);
     // A MIDI-only render gets one silent main channel.
@@ -517,6 +518,7 @@ int main(int argc, char** argv) {
     TEditorSnapshot editor;
     if (snapshot && !editor.open(unit, scaleIndex, o.side != "back", moment, error)) return processingError(error);
     int snapshotWidth = 0, snapshotHeight = 0;
+    bool captured = false;
 
     float peak = 0;
     size_t clipped[2] = {0, 0};
@@ -539,6 +541,7 @@ int main(int argc, char** argv) {
                 if (editor.due(at)) {
                     std::string png;
                     if (!editor.capture(png, err) || !snapshotFile->writeAll(png, err)) return false;
+                    captured = true;
                     // The PNG's header gives its size.
                     if (png.size() > 24)
                         for (int k = 0; k < 4; ++k) {
@@ -554,6 +557,7 @@ int main(int argc, char** argv) {
         error);
     if (!rendered) return processingError(error);
     progress.end();
+    if (snapshotFile && !captured) return processingError(quoted("--snapshot", o.snapshot) + ": the editor was not drawn");
     editor.release();
     if (writeAudio && !output.finish(error)) return processingError(error);
     if (stateFile) {
