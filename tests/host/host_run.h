@@ -27,6 +27,7 @@ struct THostRun {
 struct THostOptions {
     std::vector<std::string> environment; // NAME=VALUE added
     bool separateOutput = false;          // standard output apart from the messages
+    std::string standardOutputFile;       // standard output into this file instead
     bool asNobody = false;                // run without root's rights (when the tests run as root)
 };
 
@@ -38,6 +39,11 @@ inline THostRun runHostArgs(const std::vector<std::string>& args, const THostOpt
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(options.separateOutput ? data[1] : out[1], STDOUT_FILENO);
+        if (!options.standardOutputFile.empty()) {
+            const int fd = open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            close(fd);
+        }
         dup2(out[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], data[0], data[1]}) close(fd);
         for (const std::string& e : options.environment) putenv(const_cast<char*>(e.c_str()));

@@ -337,8 +337,8 @@ TEST(HostConduct, LongFileNamesAreWritten) {
     EXPECT_EQ(folderNames(d).size(), 5u) << "no temporary file is left";
 }
 
-// -o - writes the WAV to standard output, sample for sample the file -o writes; the summary then goes
-// to standard error. Each sample format is written as asked, 24-bit by default.
+// -o - writes the WAV to standard output, a pipe or a file, sample for sample the file -o writes; the
+// summary then goes to standard error. Each sample format is written as asked, 24-bit by default.
 TEST(HostConduct, StandardOutputAndSampleFormats) {
     const std::string d = folder("formats");
     const std::string voice = writeToneFile(d + "/voice.wav", 1, 0.5);
@@ -357,6 +357,15 @@ TEST(HostConduct, StandardOutputAndSampleFormats) {
         ASSERT_EQ(piped.status, 0) << format << piped.output;
         EXPECT_TRUE(has(piped.output, "wrote the audio to standard output")) << piped.output;
         writeFileText(d + "/stream.wav", piped.standardOutput);
+        // Into a file as well (`-o - > file`): every byte as -o writes it, but for a float file's
+        // header, where libsndfile adds chunks of its own.
+        THostOptions redirected;
+        redirected.standardOutputFile = d + "/redirected.wav";
+        const THostRun intoFile = runHostArgs(stream, redirected);
+        ASSERT_EQ(intoFile.status, 0) << format << intoFile.output;
+        if (subtype != SF_FORMAT_FLOAT) {
+            EXPECT_EQ(readFileText(d + "/redirected.wav"), readFileText(d + "/file.wav")) << format;
+        }
         SF_INFO info{};
         SNDFILE* f = sf_open((d + "/stream.wav").c_str(), SFM_READ, &info);
         ASSERT_NE(f, nullptr) << format << sf_strerror(nullptr);

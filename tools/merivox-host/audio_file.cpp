@@ -42,6 +42,35 @@ void putLittle(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
+// A write-only stream for libsndfile: it writes in order and only asks where it is.
+sf_count_t streamLength(void* user) {
+    return static_cast<TAudioSink::TStream*>(user)->written;
+}
+sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
+    auto* s = static_cast<TAudioSink::TStream*>(user);
+    const sf_count_t to = whence == SEEK_SET ? offset : (whence == SEEK_CUR ? s->written + offset : s->written + offset);
+    return to == s->written ? to : -1;
+}
+sf_count_t streamRead(void*, sf_count_t, void*) {
+    return 0;
+}
+sf_count_t streamWrite(const void* data, sf_count_t count, void* user) {
+    auto* s = static_cast<TAudioSink::TStream*>(user);
+    sf_count_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(s->fd, static_cast<const char*>(data) + done, size_t(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    s->written += done;
+    return done;
+}
+sf_count_t streamTell(void* user) {
+    return static_cast<TAudioSink::TStream*>(user)->written;
+}
+SF_VIRTUAL_IO streamIO = {streamLength, streamSeek, streamRead, streamWrite, streamTell};
+
 // The reason libsndfile gives for a file it cannot read, in plain words.
 std::string unreadableReason(SNDFILE* file) {
     switch (sf_error(file)) {
@@ -253,13 +282,15 @@ bool TAudioSink::openStream(int fd, const std::string& name, size_t frames, doub
         }
         done += size_t(n);
     }
-    // The samples themselves as libsndfile writes them into a WAV file.
+    // The samples themselves as libsndfile writes them into a WAV file, passed straight on to the
+    // descriptor (a pipe or a file already holding the header).
     SF_INFO info{};
     info.samplerate = int(rate);
     info.channels = channels;
     info.format = SF_FORMAT_RAW | subtypeOf(format) | SF_ENDIAN_LITTLE;
+    stream = {fd, 0};
     errno = 0;
-    file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    file = sf_open_virtual(&streamIO, SFM_WRITE, &info, &stream);
     if (!file) {
         error = failure(errno != 0 ? systemReason(errno) : sf_strerror(nullptr));
         return false;

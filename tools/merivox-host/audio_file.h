@@ -90,10 +90,17 @@ class TAudioSink {
     // Stops without completing (the caller drops the output file).
     void abandon();
 
+    // Where a stream goes.
+    struct TStream {
+        int fd;
+        sf_count_t written;
+    };
+
   private:
     std::string failure(const std::string& reason) const;
 
     SNDFILE* file = nullptr;
+    TStream stream{-1, 0};
     std::string label;
     std::vector<float> interleaved;
     int channelCount = 0;
