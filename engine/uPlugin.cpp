@@ -100,6 +100,7 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     setDefaultSettings();
     initVariables();
     setDirectoryPaths();
+    rememberSoundPlace();
     setSampleRate(44100.0f);
     editChanged = 0;
 

@@ -17,6 +17,7 @@
 #include "engine/dsp/uNoiseGate.h"
 #include "engine/dsp/uOscillatorKernel.h"
 #include "engine/dsp/uReverb.h"
+#include "engine/sounds/uSoundBank.h"
 #include "engine/sounds/uSoundFile.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
@@ -149,9 +150,26 @@ class APlugin : public AudioEffectX {
     void resetEverything();
     ProgramRecord& getProgramRecord() { return programRecord; }
     // Stored sounds (main thread): a sound file becomes the program (record filled, setProgram(0), the
-    // host told) only when all of it is valid; false with the reason, and nothing changes.
+    // host told) only when all of it is valid; false with the reason, and nothing changes. A sound
+    // without a name of its own is named after its file, as the preset lists show it. The sound's
+    // place becomes its bank folder and file (no folder for a file outside the bank).
     bool loadSoundFile(const std::string& path, std::string& error);
     void applySound(const TSound& sound);
+    // The program's place in the bank (main thread): the folder the editor shows and steps, and the
+    // sound of it that is playing. At construction the place remembered from the last session.
+    const TSoundPlace& getSoundPlace() const { return soundPlace; }
+    // The editor's folder steps: that folder, none of its sounds chosen.
+    void setSoundFolder(const std::string& folderPath);
+    // The place remembered from the last session (preferences "PresetFolder", "PresetFile") when
+    // its folder is still one of the bank's, else no folder. Run by the constructor.
+    void rememberSoundPlace();
+    // A state restore: the program now comes from no folder.
+    void clearSoundPlace() { soundPlace = {}; }
+    // The factory bank and the user's bank folder (preference "BankFolderDir") as the lists read them.
+    std::string factoryBank() const;
+    std::string userBank() const;
+    // The name the editor shows for the program: its own, or "Default" for one never named.
+    std::string getShownProgramName();
 
     // Host flags from host recognition.
     bool isPropVendorHost() const { return propVendorHost; }
@@ -965,6 +983,8 @@ class APlugin : public AudioEffectX {
     // ------------------------------------------------------------------------------------ end of block
 
   private:
+    // Read at construction from the last session's place (main thread only afterwards).
+    TSoundPlace soundPlace;
     uEditor* pluginEditor = nullptr;  // the same object as the base's editor
     std::unique_ptr<VstMidiEvent[]> midiEventStorage;
 };

@@ -193,6 +193,7 @@ VstInt32 APlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     std::memcpy(record, data, sizeof(ProgramRecord));
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, record->values[tag]);
     copyName(programRecord.name, record->name);
+    clearSoundPlace(); // a restored program comes from no folder
     setProgram(0);
     return 1;
 }

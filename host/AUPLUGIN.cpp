@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "cf/cfbundle.h"
@@ -296,6 +297,7 @@ OSStatus AUPLUGIN::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
             {kAUPLUGINProperty_OpenEditor, 8, true},
             {kAUPLUGINProperty_EditorIdle, 8, true},
             {kAUPLUGINProperty_EditorSize, 16, false},
+            {kAUPLUGINProperty_LoadSound, 0, true},
         };
         for (const Row& r : TABLE) {
             if (r.id == id) {
@@ -432,6 +434,16 @@ OSStatus AUPLUGIN::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         if (aeffect != nullptr && aeffect->dispatcher != nullptr)
             aeffect->dispatcher(aeffect, effEditIdle, 0, 0, nullptr, 0.0f);
         return noErr;
+    case kAUPLUGINProperty_LoadSound: {
+        // A path without its terminating zero inside the data is refused unread.
+        const char* path = static_cast<const char*>(inData);
+        if (engine == nullptr || path == nullptr || inDataSize == 0 ||
+            std::memchr(path, 0, inDataSize) == nullptr)
+            return kAudioUnitErr_InvalidPropertyValue;
+        std::string error;
+        if (!engine->loadSoundFile(path, error)) return kAudioUnitErr_InvalidPropertyValue;
+        return noErr;
+    }
     default:
         return AUBase::SetProperty(id, scope, element, inData, inDataSize);
     }

@@ -104,6 +104,7 @@ OSStatus AUPLUGIN::RestoreState(CFPropertyListRef plist) {
                 const UInt8* values = p + program * (kNameBytes + 4 * size_t(numParams)) + kNameBytes;
                 if (program != 0) continue; // the engine keeps one program record
                 ProgramRecord& record = engine->getProgramRecord();
+                engine->clearSoundPlace(); // a restored program comes from no folder
                 std::memcpy(record.name, values - kNameBytes, kNameBytes);
                 record.name[kNameBytes - 1] = 0;
                 for (UInt32 i = 0; i < numParams && i < UInt32(NUM_PARAMETERS); ++i) {

@@ -166,7 +166,8 @@ struct TRender {
     TAudioBuffer demoPhrase;
     bool demo = false;
     bool hasPreset = false;
-    TSound preset;
+    TSound preset;          // read and checked before the unit is touched
+    std::string presetPath; // the file the unit loads it from
 };
 
 // Opens the inputs of a pass (again, for a second pass).
@@ -205,7 +206,7 @@ bool applySound(THostUnit& unit, const TRender& r, std::string& error) {
         error = quoted("--load-state", r.o->loadState) + ": " + unit.error();
         return false;
     }
-    if (r.hasPreset && !loadPresetIntoUnit(unit, r.preset, error)) return false;
+    if (r.hasPreset && !loadPresetIntoUnit(unit, r.presetPath, error)) return false;
     return true;
 }
 
@@ -338,7 +339,8 @@ int main(int argc, char** argv) {
         r.midi = makeDemoChords(double(r.demoPhrase.frames()) / r.rate);
         mainInput.assign(r.demoPhrase);
     }
-    std::string presetPath, presetFolder;
+    std::string& presetPath = r.presetPath;
+    std::string presetFolder;
     if (r.demo && o.preset.empty() && o.loadState.empty()) {
         bool usage = false;
         if (findPresetSound(DEMO_PRESET, r.preset, presetPath, presetFolder, usage, error)) {

@@ -19,7 +19,6 @@ namespace {
 // values as big-endian floats.
 constexpr size_t STATE_NAME_BYTES = 28;
 constexpr char PROGRAM_KEY[] = "mCompleteData";
-constexpr char CHUNK_KEY[] = "mChunkData";
 constexpr char PREFERENCE_DOMAIN[] = "com.KVLD.Merivox";
 
 std::string storedBankFolder() {
@@ -210,37 +209,10 @@ std::string presetFileName(const std::string& path) {
     return endsWithIgnoringCase(path, SOUND_FILE_EXTENSION) ? path : path + SOUND_FILE_EXTENSION;
 }
 
-bool loadPresetIntoUnit(THostUnit& unit, const TSound& sound, std::string& error) {
-    CFPropertyListRef state = nullptr;
-    const cf::Dictionary* dict = copyStateDictionary(unit, state, error);
-    if (!dict) return false;
-    std::vector<UInt8> bytes(STATE_NAME_BYTES, 0);
-    const std::string name = soundDisplayName(sound.name);
-    std::memcpy(bytes.data(), name.data(), std::min(name.size(), STATE_NAME_BYTES - 1));
-    for (float v : sound.values) {
-        UInt32 u = 0;
-        std::memcpy(&u, &v, sizeof u);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(UInt8(u >> shift));
-    }
-    CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, dict);
-    CFDataRef data = CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size()));
-    CFStringRef programKey = keyString(PROGRAM_KEY), chunkKey = keyString(CHUNK_KEY),
-                nameKey = keyString("name");
-    CFStringRef shownName = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingMacRoman);
-    CFDictionarySetValue(copy, programKey, data);
-    CFDictionaryRemoveValue(copy, chunkKey);
-    if (shownName) CFDictionarySetValue(copy, nameKey, shownName);
-    const bool ok = unit.setState(copy);
-    if (!ok) error = unit.error();
-    if (shownName) CFRelease(shownName);
-    CFRelease(nameKey);
-    CFRelease(chunkKey);
-    CFRelease(programKey);
-    CFRelease(data);
-    CFRelease(copy);
-    CFRelease(state);
-    return ok;
+bool loadPresetIntoUnit(THostUnit& unit, const std::string& path, std::string& error) {
+    if (unit.loadSound(path)) return true;
+    error = unit.error();
+    return false;
 }
 
 bool presetFromUnit(THostUnit& unit, const std::string& name, TSound& sound, std::string& error) {

@@ -41,8 +41,9 @@ void printSoundFolders(const std::vector<THostFolder>& folders, std::FILE* out);
 bool findPresetSound(const std::string& which, TSound& sound, std::string& path, std::string& folder,
                      bool& usage, std::string& error);
 
-// Makes `sound` the unit's program, as a host restores a program (the unit applies it whole).
-bool loadPresetIntoUnit(THostUnit& unit, const TSound& sound, std::string& error);
+// Makes the sound file at `path` the unit's program, as a choice in the editor's preset lists
+// does: the unit applies it whole and notes the preset folder it comes from.
+bool loadPresetIntoUnit(THostUnit& unit, const std::string& path, std::string& error);
 // The unit's current program as a sound called `name` (the text of a sound file).
 bool presetFromUnit(THostUnit& unit, const std::string& name, TSound& sound, std::string& error);
 

@@ -6,6 +6,7 @@
 
 #include "cf/cfbase.h"
 #include "cf/cfstring.h"
+#include "host/AUPLUGINProperties.h"
 #include "state_file.h"
 
 THostUnit::THostUnit(const std::string& pluginPath) {
@@ -221,6 +222,12 @@ bool THostUnit::stateBytes(std::string& bytes) {
     const bool encoded = encodeStateFile(plist, bytes, lastError);
     CFRelease(plist);
     return encoded;
+}
+
+bool THostUnit::loadSound(const std::string& path) {
+    const OSStatus s = setProperty(kAUPLUGINProperty_LoadSound, kAudioUnitScope_Global, 0, path.c_str(),
+                                   UInt32(path.size() + 1));
+    return s == noErr || fail("the unit refuses the sound file '" + path + "'", s);
 }
 
 bool THostUnit::restoreState(const std::string& path) {

@@ -48,6 +48,8 @@ class THostUnit {
 
     // The unit's state as the bytes of a state file; false with error() when it gives none.
     bool stateBytes(std::string& bytes);
+    // Makes a sound file the unit's program, as a choice in the editor's preset lists does.
+    bool loadSound(const std::string& path);
     bool restoreState(const std::string& path);
     // The unit's class-info state (released by the caller; null on failure), and setting one.
     CFPropertyListRef copyState();
