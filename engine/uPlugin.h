@@ -130,6 +130,9 @@ class APlugin : public AudioEffectX {
     static constexpr int TUNING_LINE_SIZE = 128;    // one line piece, terminator included
     static constexpr int TUNING_NAME_SIZE = TUNING_NAME_LENGTH + 1;
     void setNumValue(int tag);
+    // The value `text` gives the tag, read as setNumValue reads what is typed in its input box;
+    // false when the tag has no typed entry or the text holds no number.
+    bool valueFromEntry(int tag, const char* text, float& value);
     void changeDelta(int tag, int delta, bool toEnd);
     void getLimitedValue(int tag, float scale, int count, const std::string* names);
     void loadTuning();

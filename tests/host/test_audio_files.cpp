@@ -74,7 +74,7 @@ TEST(AudioFiles, SourcesReadSliceBySliceThenSilence) {
     }
     TAudioSource missing;
     EXPECT_FALSE(missing.open(tempPath("nothing-here.wav"), error));
-    EXPECT_NE(error.find("nothing-here.wav"), std::string::npos);
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }
 
 TEST(Demo, VowelSequenceIsAVoiceLikeSignal) {

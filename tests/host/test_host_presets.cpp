@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,9 +136,9 @@ TEST_F(HostPresets, UnknownOrDamagedPresetsStopWithAMessage) {
         std::string args, message;
     } cases[] = {
         {"--preset 'No Such Sound'", "no preset is called 'No Such Sound'"},
-        {"--preset 'No Such Sound'", "Robot Voice"}, // the known names are listed
-        {"--preset '" + dir + "/bad.mvp'", "is damaged"},
-        {"--preset '" + dir + "/missing.mvp'", "cannot open"},
+        {"--preset 'Robot Voise'", "nearest: 'Robot Voice'"}, // the nearest names are named
+        {"--preset '" + dir + "/bad.mvp'", "bad.mvp': damaged: "},
+        {"--preset '" + dir + "/missing.mvp'", "missing.mvp': cannot read"},
         {"--save-preset '" + dir + "/no/such/folder/x.mvp'", "cannot write"},
     };
     for (const auto& c : cases) {
@@ -196,3 +197,75 @@ TEST_F(HostPresets, TheDemoPlaysAFactorySound) {
 }
 
 } // namespace
+
+namespace {
+
+size_t lineCount(const std::string& text) {
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+// Every sound file of a folder is listed and playable, past the 256 the editor's menu lists, with a
+// note of how many the menu leaves out; a damaged one is listed with its reason, and refused with it.
+TEST_F(HostPresets, DamagedAndManySoundsAreListedAndReachable) {
+    TSound sound;
+    for (float& v : sound.values) v = 0.5f;
+    std::string error;
+    for (int i = 1; i <= 300; ++i) {
+        char name[32], file[32];
+        std::snprintf(name, sizeof name, "Sound %03d", i);
+        std::snprintf(file, sizeof file, "s%03d.mvp", i);
+        sound.name = name;
+        ASSERT_TRUE(writeSoundFile(userFolder + file, sound, error)) << error;
+    }
+    std::ofstream(userFolder + "broken.mvp") << SOUND_FILE_VERSION << "\nBroken\n0.5\n";
+    const TRun list = run("--list-presets");
+    ASSERT_EQ(list.status, 0) << list.output;
+    EXPECT_NE(list.output.find("\n    Sound 300\n"), std::string::npos);
+    EXPECT_NE(list.output.find("\n    broken (broken.mvp: damaged: the file ends after"), std::string::npos)
+        << list.output.substr(list.output.find("My Sounds"), 300);
+    EXPECT_NE(list.output.find("(44 of these sounds are not in the editor's preset menu, which lists at most 256"),
+              std::string::npos);
+
+    const TRun far = run("--length 0.1 --preset 'sound 290' -o '" + dir + "/far.wav'");
+    ASSERT_EQ(far.status, 0) << far.output;
+    EXPECT_NE(far.output.find("sound \"Sound 290\" (folder \"My Sounds\""), std::string::npos) << far.output;
+    const TRun broken = run("--length 0.1 --preset broken -o '" + dir + "/broken.wav'");
+    EXPECT_EQ(broken.status, 1) << broken.output;
+    EXPECT_NE(broken.output.find("--preset 'broken': '" + userFolder + "broken.mvp': damaged: "), std::string::npos)
+        << broken.output;
+    // An unknown name is answered with the nearest names, not the whole bank.
+    const TRun unknown = run("--length 0.1 --preset 'Sound 3000' -o '" + dir + "/none.wav'");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("nearest: 'Sound 300'"), std::string::npos) << unknown.output;
+    EXPECT_LE(lineCount(unknown.output), 2u) << unknown.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/none.wav"));
+}
+
+// --save-preset adds the extension the bank lists, says what it wrote, and replaces an existing file
+// only with --force.
+TEST_F(HostPresets, SavedSoundsGetTheirExtensionAndReplaceOnlyWithForce) {
+    const std::string render = "--length 0.1 -n C3 -o '" + dir + "/x.wav' ";
+    const TRun first = run(render + "--set 'Wet Volume=0.4' --save-preset '" + dir + "/mine'");
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("wrote the sound \"mine\" to '" + dir + "/mine.mvp'"), std::string::npos)
+        << first.output;
+    TSound saved;
+    std::string error;
+    ASSERT_TRUE(readSoundFile(dir + "/mine.mvp", saved, error)) << error;
+    EXPECT_EQ(saved.values[2], 0.4f);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/mine"));
+
+    const TRun again = run(render + "--set 'Wet Volume=0.6' --save-preset '" + dir + "/mine'");
+    EXPECT_EQ(again.status, 2) << again.output;
+    EXPECT_NE(again.output.find("mine.mvp': the file exists; give --force to replace it"), std::string::npos)
+        << again.output;
+    ASSERT_TRUE(readSoundFile(dir + "/mine.mvp", saved, error)) << error;
+    EXPECT_EQ(saved.values[2], 0.4f) << "unchanged";
+
+    const TRun forced = run(render + "--set 'Wet Volume=0.6' --force --save-preset '" + dir + "/mine.mvp'");
+    ASSERT_EQ(forced.status, 0) << forced.output;
+    ASSERT_TRUE(readSoundFile(dir + "/mine.mvp", saved, error)) << error;
+    EXPECT_EQ(saved.values[2], 0.6f);
+}
