@@ -10,7 +10,8 @@ endif()
 # Stored sounds: the sound file format and the bank folders, shared with the offline host and the
 # factory bank's generator.
 add_library(merivox_sounds STATIC
-  ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundFile.cpp ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundBank.cpp)
+  ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundFile.cpp ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundBank.cpp
+  ${PROJECT_SOURCE_DIR}/engine/sounds/uSoundSet.cpp)
 target_include_directories(merivox_sounds PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(merivox_sounds PRIVATE MERIVOX_FACTORY_BANK_DIR="${MERIVOX_FACTORY_BANK_DIR}")
 

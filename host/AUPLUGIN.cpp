@@ -144,6 +144,8 @@ OSStatus AUPLUGIN::Initialize() {
     GetProgramNames();
     engine->resume();
     synchronizeParams();
+    // The stored sounds that MIDI program changes pick, read before rendering starts.
+    engine->prepareStoredSounds();
     engineReady = true;
     return noErr;
 }

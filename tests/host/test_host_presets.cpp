@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "engine/sounds/uSoundBank.h"
 #include "engine/sounds/uSoundFile.h"
 #include "temp_folder.h"
 
@@ -146,6 +147,47 @@ TEST_F(HostPresets, UnknownOrDamagedPresetsStopWithAMessage) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
         EXPECT_FALSE(std::filesystem::exists(out)) << "nothing rendered after: " << c.args;
     }
+}
+
+// A MIDI file's bank select and program change pick a sound of the user's folder during the render; the
+// saved state holds it.
+TEST_F(HostPresets, AProgramChangeInAMidiFilePicksTheSound) {
+    ASSERT_EQ(run("-q --rate 8000 --length 0.01 -n C4 --save-preset '" + dir + "/saved-default.mvp' -o '" +
+                  dir + "/x.wav'")
+                  .status,
+              0);
+    writeUserSound("a.mvp", "First Of Mine", 0.4f);
+    writeUserSound("b.mvp", "Second Of Mine", 0.5f);
+    const std::vector<TSoundFolder> folders =
+        listSoundFolders(factoryBankFolder(), dir + "/data/Merivox/Bank Folder/");
+    int mine = -1;
+    for (size_t f = 0; f < folders.size(); ++f)
+        if (folders[f].path == userFolder) mine = int(f);
+    ASSERT_GE(mine, 0);
+
+    // Format 0, 96 ticks a quarter: bank select (coarse, fine), program 1, a note; the note ends at 96.
+    const std::vector<uint8_t> track = {0x00, 0xB0, 0,   uint8_t(mine / 128),
+                                        0x00, 0xB0, 32,  uint8_t(mine % 128),
+                                        0x00, 0xC0, 1,   0x00,
+                                        0x90, 60,   100, 0x60,
+                                        0x80, 60,   0,   0x00,
+                                        0xFF, 0x2F, 0x00};
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                                 1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
+    file.insert(file.end(), track.begin(), track.end());
+    std::ofstream(dir + "/change.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    const TRun played = run("-q --length 0.5 -m '" + dir + "/change.mid' --save-state '" + dir +
+                            "/after.state' -o '" + dir + "/played.wav'");
+    ASSERT_EQ(played.status, 0) << played.output;
+    const TRun saved = run("-q --length 0.01 --load-state '" + dir + "/after.state' --save-preset '" + dir +
+                           "/after.mvp' -o '" + dir + "/y.wav'");
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    TSound after;
+    std::string error;
+    ASSERT_TRUE(readSoundFile(dir + "/after.mvp", after, error)) << error;
+    EXPECT_EQ(after.values[2], 0.5f) << "the second sound of the user's folder is the program";
 }
 
 TEST_F(HostPresets, TheDemoPlaysAFactorySound) {
