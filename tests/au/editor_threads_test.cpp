@@ -21,6 +21,7 @@
 #include "host/AUPLUGIN.h"
 #include "host/AUPLUGINCocoaView.h"
 #include "platform/uPrefs.h"
+#include "signal_analysis.h"
 #include "temp_prefs.h"
 
 namespace {
@@ -105,9 +106,7 @@ class EditorUnderRender : public ::testing::Test {
                 ts.mFlags = kAudioTimeStampSampleTimeValid;
                 AudioUnitRenderActionFlags flags = 0;
                 unit->DoRender(flags, ts, 0, 256, *list.list());
-                float peak = 0;
-                for (float x : l)
-                    peak = std::max(peak, std::fabs(x));
+                const float peak = signal_analysis::peakAbs(l);
                 if (peak > loudest.load()) loudest = peak;
                 sampleTime += 256;
                 slices.fetch_add(1);

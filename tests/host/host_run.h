@@ -103,6 +103,7 @@ inline std::string freshFolder(const std::string& path) {
 
 #include "audio_file.h"
 #include "demo.h"
+#include "signal_analysis.h"
 
 // A sine tone file of `channels` channels.
 inline std::string writeToneFile(const std::string& path, int channels, double seconds, double rate = 44100,
@@ -111,7 +112,7 @@ inline std::string writeToneFile(const std::string& path, int channels, double s
     b.sampleRate = rate;
     b.channels.assign(size_t(channels), std::vector<float>(size_t(seconds * rate)));
     for (auto& c : b.channels)
-        for (size_t i = 0; i < c.size(); ++i) c[i] = amplitude * float(std::sin(2 * M_PI * 220.0 * double(i) / rate));
+        c = signal_analysis::sine(int(c.size()), 220.0, rate, amplitude);
     std::string error;
     writeAudioFile(path, b, error);
     return path;
@@ -120,8 +121,7 @@ inline std::string writeToneFile(const std::string& path, int channels, double s
 // The built-in vowel sequence raised to a peak of 0.99: a loud voice-like modulator.
 inline std::string writeLoudVoice(const std::string& path, double rate = 44100) {
     TAudioBuffer b = makeVowelSequence(rate);
-    float peak = 0;
-    for (float x : b.channels[0]) peak = std::max(peak, std::fabs(x));
+    const float peak = signal_analysis::peakAbs(b.channels[0]);
     for (float& x : b.channels[0]) x *= 0.99f / peak;
     std::string error;
     writeAudioFile(path, b, error);

@@ -20,7 +20,10 @@
 #include "demo.h"
 #include "long_render.h"
 
+#include "signal_analysis.h"
 #include "temp_folder.h"
+
+namespace sa = signal_analysis;
 
 namespace {
 
@@ -98,12 +101,6 @@ std::string writeTone(const std::string& name, int channels, double seconds, dou
     return path;
 }
 
-double rms(const std::vector<float>& x) {
-    double e = 0;
-    for (float v : x) e += double(v) * v;
-    return x.empty() ? 0 : std::sqrt(e / double(x.size()));
-}
-
 TEST(HostTool, RendersFilesToTheExpectedLengthAndChannels) {
     const std::string in = writeTone("in.wav", 1, 1.0);
     const std::string side = writeTone("side.flac", 2, 1.5);
@@ -116,7 +113,7 @@ TEST(HostTool, RendersFilesToTheExpectedLengthAndChannels) {
     EXPECT_EQ(result.sampleRate, 48000);
     EXPECT_EQ(result.channels.size(), 2u);
     EXPECT_EQ(result.frames(), size_t(3.5 * 48000)) << "the longest input plus two seconds";
-    EXPECT_GT(rms(result.channels[0]), 1e-4) << "a held note vocoded by a tone is heard";
+    EXPECT_GT(sa::rms(result.channels[0]), 1e-4) << "a held note vocoded by a tone is heard";
 }
 
 TEST(HostTool, DemoRendersWithoutInputFiles) {
@@ -128,7 +125,7 @@ TEST(HostTool, DemoRendersWithoutInputFiles) {
     std::string error;
     ASSERT_TRUE(readAudioFile(out, result, error)) << error;
     EXPECT_EQ(result.frames(), size_t(3 * 44100));
-    EXPECT_GT(rms(result.channels[0]), 1e-3) << "the demo is audible";
+    EXPECT_GT(sa::rms(result.channels[0]), 1e-3) << "the demo is audible";
 }
 
 // The demo ends with its phrase and the chord's release, not seconds of silence after them, and
@@ -169,8 +166,8 @@ TEST(HostTool, StateRoundTripsThroughAFile) {
     ASSERT_TRUE(readAudioFile(b, rb, error));
     ASSERT_TRUE(readAudioFile(plain, rp, error));
     // The restored wet level is the saved one, not the default.
-    EXPECT_NEAR(rms(rb.channels[0]), rms(ra.channels[0]), 0.02 * rms(ra.channels[0]));
-    EXPECT_GT(rms(rp.channels[0]), 2.0 * rms(rb.channels[0]));
+    EXPECT_NEAR(sa::rms(rb.channels[0]), sa::rms(ra.channels[0]), 0.02 * sa::rms(ra.channels[0]));
+    EXPECT_GT(sa::rms(rp.channels[0]), 2.0 * sa::rms(rb.channels[0]));
 }
 
 TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
