@@ -360,6 +360,7 @@ class APlugin : public AudioEffectX {
     void updateXYStuff();
     void setFxVar();
     void doFX();
+    // One stage of the effects chain over the whole run, in place on runFx.
     void runChorus();
     void runFlanger();
     void runPhaser();
@@ -1038,11 +1039,11 @@ class APlugin : public AudioEffectX {
     // ==== end MIDI =======================================================================================
 
     // --- Output and effects ----------------------------------------------------------------------------
-    // Hand-over from the mode mix: its stereo result (0 left, 1 right) for the current sample, written
-    // every sample before the output stage reads it.
+    // The mode mix's stereo result (0 left, 1 right) of the run's last sample; the run's own are in
+    // runVocoder.
     float vocoderOutput[2] = {};
-    // The carrier of the current sample per channel (0 left, 1 right), each the mean of its two
-    // sub-samples; written by the carrier stage, read by the follower source "Carrier".
+    // The carrier of the run's last sample per channel (0 left, 1 right), each the mean of its two
+    // sub-samples; the run's own, read by the follower source "Carrier", are in runCarrierMean.
     float carrierOutput[2] = {};
 
     // Control-rate set-up of the output stage, the follower and the effects.
@@ -1072,7 +1073,7 @@ class APlugin : public AudioEffectX {
     float lowPassCoef = 0.0f, lowPassDamp = 1.0f;
     TSvfState highPassState[2];
     TSvfState lowPassState[2];
-    float fxOutput[2] = {};  // effects output x 10, before the dry mix
+    float fxOutput[2] = {};  // effects output x 10, before the dry mix, of the run's last sample
 
     // Volume follower: source, input pair, gate threshold and hold.
     TNoiseGate volumeFollower;
@@ -1089,7 +1090,7 @@ class APlugin : public AudioEffectX {
     enum { FX_CHORUS, FX_FLANGER, FX_PHASER, FX_DELAY, FX_REVERB, FX_COUNT };
     bool fxBypass = false, chorusOn = false, flangerOn = false, phaserOn = false, delayOn = false,
          reverbOn = false;
-    float fxIn[2] = {};
+    float fxIn[2] = {};   // the run's last sample into and out of the chain (runFx holds the run's own)
     float fxOut[2] = {};
     float fxSmoothedMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     float fxMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
