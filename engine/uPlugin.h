@@ -767,7 +767,9 @@ class APlugin : public AudioEffectX {
     static int32_t randomBits15();
     float doPinkNoise(int n);
     void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
-    void synthesizeVoice(int voice, const TVoiceLayout& layout);
+    // Voice `voice`, the run's slot-th sounding voice, over the run: its control work, its oscillators'
+    // steps and settings into its lanes of the run's oscillator set.
+    void synthesizeVoice(int voice, const TVoiceLayout& layout, int slot);
     void finishStoppedVoice(int voice);
     // Adds the sounding voices' oscillators and noise pairs to the carrier, sample by sample.
     void runNoisePass(const int* voices, int count);
@@ -817,6 +819,17 @@ class APlugin : public AudioEffectX {
         float colour, coefficient, damping, gain;
     };
     int voiceRunSounding[NUM_VOICES] = {};
+    // The run's oscillator sets (the sub-oscillators' apart): per sample each lane's step and wave start,
+    // per sounding voice the wave mix, and the lanes' phases while the kernel runs; per voice the gains.
+    static_assert(NUM_VOICES * 3 <= OSCILLATOR_SET && NUM_VOICES <= OSCILLATOR_VOICES && RUN_MAX <= OSCILLATOR_RUN);
+    alignas(32) float voiceSetStep[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) int32_t voiceSetStart[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) float voiceSetSubStep[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) int32_t voiceSetSubStart[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) float voiceSetPhase[OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    float voiceSetMix[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunOscGain[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunSubGain[NUM_VOICES][RUN_MAX] = {};
     float voiceRunMono[NUM_VOICES][2][RUN_MAX] = {};
     TVoiceNoise voiceRunNoise[NUM_VOICES][RUN_MAX] = {};
     // Mode 2: per voice, the samples after which it was still on, and after each its additive base factor

@@ -12,6 +12,9 @@ constexpr uint32_t LCG_MULTIPLIER = 16807u;
 constexpr float INT32_TO_UNIT = 4.656613e-10f;
 constexpr float OSCILLATOR_GAIN = 0.578f;
 constexpr float DENORMAL = 1e-15f;
+// Oscillator lanes of one voice: three per sub-voice, rounded up to whole vectors.
+constexpr int VOICE_LANES = 16;
+static_assert(3 * 5 <= VOICE_LANES && VOICE_LANES <= OSCILLATOR_SLACK); // a chord has at most 5 sub-voices
 
 float clamp01(float x) {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
@@ -170,7 +173,7 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
 // per sub-voice, for both sub-samples of each sample it sounds. The voice's own settings change only at
 // its marks, so the oscillators take the whole run at once; its noise pair draws from the shared
 // sequence and is taken sample by sample with the other voices' (runNoisePass).
-void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
+void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     TEnvelope& ampEnv = voiceAmpEnvelope[voice];
     TEnvelope& pitchEnv = voicePitchEnvelope[voice];
     if (phaseRestart[voice]) {
@@ -200,8 +203,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f;
     // Per oscillator lane: its sub-voice's increment, its spread factor (1 for the middle one: x 1 leaves a
     // value as it is) and its wave start; per sub-oscillator lane the increment and the ratio's start.
-    alignas(16) float laneIncrement[OSCILLATOR_LANES] = {}, laneSpread[OSCILLATOR_LANES] = {};
-    alignas(16) int32_t laneStart[OSCILLATOR_LANES] = {};
+    alignas(16) float laneIncrement[VOICE_LANES] = {}, laneSpread[VOICE_LANES] = {};
+    alignas(16) int32_t laneStart[VOICE_LANES] = {};
     alignas(16) float subIncrement[MAX_SUB_VOICES] = {};
     float ratio = 1.0f;
     int32_t subStartValue = 0;
@@ -240,11 +243,15 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     takePitchFactors();
     takeSettings();
 
-    alignas(32) float oscStep[RUN_MAX][OSCILLATOR_LANES];
-    alignas(32) int32_t oscStart[RUN_MAX][OSCILLATOR_LANES];
-    alignas(32) float subStep[RUN_MAX][OSCILLATOR_LANES];
-    alignas(32) int32_t subStart[RUN_MAX][OSCILLATOR_LANES];
-    float oscMix[RUN_MAX] = {}, oscGain[RUN_MAX] = {}, subGain[RUN_MAX] = {};
+    // The voice's lanes in the run's oscillator set.
+    const int oscLane = slot * 3 * subVoices, subLane = slot * subVoices;
+    auto& oscStep = voiceSetStep;
+    auto& oscStart = voiceSetStart;
+    auto& subStep = voiceSetSubStep;
+    auto& subStart = voiceSetSubStart;
+    float* oscMix = voiceSetMix[slot];
+    float* oscGain = voiceRunOscGain[voice];
+    float* subGain = voiceRunSubGain[voice];
     TVoiceNoise* noise = voiceRunNoise[voice];
     // Mode 2's additive half reads the voice after each of its samples, while it is still on.
     const bool additive = appliedVocoderMode == 2;
@@ -280,23 +287,20 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
             oscMix[s] = mix;
             oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
             // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
+            // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them after.
             const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
-            for (int o = 0; o < OSCILLATOR_LANES; o += 4) {
+            for (int o = 0; o < VOICE_LANES; o += 4) {
                 const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
-                _mm_store_ps(oscStep[s] + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
-                _mm_store_si128(reinterpret_cast<__m128i*>(oscStart[s] + o),
-                                _mm_load_si128(reinterpret_cast<const __m128i*>(laneStart + o)));
+                _mm_storeu_ps(oscStep[s] + oscLane + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(oscStart[s] + oscLane + o),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(laneStart + o)));
             }
         }
         if (subOscillatorOn) {
             subGain[s] = gain43 * amplitude;
             for (int k = 0; k < MAX_SUB_VOICES; ++k) {
-                subStep[s][k] = subIncrement[k] * 0.5f * Fs * E * ratio;
-                subStart[s][k] = subStartValue;
-            }
-            for (int k = MAX_SUB_VOICES; k < OSCILLATOR_LANES; ++k) {
-                subStep[s][k] = 0.0f;
-                subStart[s][k] = 0;
+                subStep[s][subLane + k] = subIncrement[k] * 0.5f * Fs * E * ratio;
+                subStart[s][subLane + k] = subStartValue;
             }
         }
         if (noiseOn) {
@@ -325,35 +329,18 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     }
     voiceSampleCounter[voice] = counter;
 
-    float oscFirst[RUN_MAX] = {}, oscSecond[RUN_MAX] = {}, subFirst[RUN_MAX] = {}, subSecond[RUN_MAX] = {};
-    if (oscillatorOn) {
-        const TOscillatorRun bank{3 * subVoices, n,        oscPhase[voice][0], oscStep,
-                                  oscStart,      squareWaves[0], sawWaves[0], oscMix,
-                                  {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
-        oscillatorKernel(bank, oscFirst, oscSecond);
+    // After it stopped the voice's phases stand still: a step of 0 keeps a phase as it is.
+    for (int s = n; s < length; ++s) {
+        for (int o = 0; o < 3 * subVoices; ++o) {
+            oscStep[s][oscLane + o] = 0.0f;
+            oscStart[s][oscLane + o] = laneStart[o];
+        }
+        for (int k = 0; k < subVoices; ++k) {
+            subStep[s][subLane + k] = 0.0f;
+            subStart[s][subLane + k] = subStartValue;
+        }
+        oscMix[s] = mix;
     }
-    if (subOscillatorOn) {
-        const TOscillatorRun bank{subVoices, n,       subPhase[voice], subStep,
-                                  subStart,  squareWaves[0], nullptr,  oscMix,
-                                  {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
-        oscillatorKernel(bank, subFirst, subSecond);
-    }
-
-    // The run's samples side by side: 0 + oscillators x gain + sub-oscillators x gain.
-    static_assert(RUN_MAX == 4);
-    __m128 m1 = _mm_setzero_ps(), m2 = _mm_setzero_ps();
-    if (oscillatorOn) {
-        const __m128 gain = _mm_loadu_ps(oscGain);
-        m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(oscFirst), gain));
-        m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(oscSecond), gain));
-    }
-    if (subOscillatorOn) {
-        const __m128 gain = _mm_loadu_ps(subGain);
-        m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(subFirst), gain));
-        m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(subSecond), gain));
-    }
-    _mm_storeu_ps(voiceRunMono[voice][0], m1);
-    _mm_storeu_ps(voiceRunMono[voice][1], m2);
     voiceRunSounding[voice] = n;
 }
 
@@ -441,11 +428,61 @@ void APlugin::synthesizeVoices() {
             continue;
         }
         if (v >= layout.usable) continue;
-        synthesizeVoice(v, layout);
+        synthesizeVoice(v, layout, count);
         sounding[count++] = v;
     }
     voiceStageSample = -1;
     finishVoiceSourceWrites();
+
+    // Every sounding voice's oscillators in one set, their lanes voice after voice.
+    const int perVoice = layout.subVoices;
+    float oscFirst[NUM_VOICES][RUN_MAX] = {}, oscSecond[NUM_VOICES][RUN_MAX] = {};
+    float subFirst[NUM_VOICES][RUN_MAX] = {}, subSecond[NUM_VOICES][RUN_MAX] = {};
+    int oscLanes[NUM_VOICES + 1], subLanes[NUM_VOICES + 1];
+    for (int j = 0; j <= count; ++j) {
+        oscLanes[j] = j * 3 * perVoice;
+        subLanes[j] = j * perVoice;
+    }
+    if (oscillatorOn && count > 0) {
+        for (int j = 0; j < count; ++j)
+            for (int o = 0; o < 3 * perVoice; ++o) voiceSetPhase[oscLanes[j] + o] = oscPhase[sounding[j]][0][o];
+        const TOscillatorSet set{oscLanes[count], n,         voiceSetPhase, voiceSetStep,
+                                 voiceSetStart,   squareWaves[0], sawWaves[0], count,
+                                 oscLanes,        voiceSetMix,
+                                 {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
+        oscillatorKernel(set, oscFirst, oscSecond);
+        for (int j = 0; j < count; ++j)
+            for (int o = 0; o < 3 * perVoice; ++o) oscPhase[sounding[j]][0][o] = voiceSetPhase[oscLanes[j] + o];
+    }
+    if (subOscillatorOn && count > 0) {
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < perVoice; ++k) voiceSetPhase[subLanes[j] + k] = subPhase[sounding[j]][k];
+        const TOscillatorSet set{subLanes[count], n,         voiceSetPhase, voiceSetSubStep,
+                                 voiceSetSubStart, squareWaves[0], nullptr,   count,
+                                 subLanes,         voiceSetMix,
+                                 {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
+        oscillatorKernel(set, subFirst, subSecond);
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < perVoice; ++k) subPhase[sounding[j]][k] = voiceSetPhase[subLanes[j] + k];
+    }
+    // Each voice's samples side by side: 0 + oscillators x gain + sub-oscillators x gain.
+    static_assert(RUN_MAX == 4);
+    for (int j = 0; j < count; ++j) {
+        const int voice = sounding[j];
+        __m128 m1 = _mm_setzero_ps(), m2 = _mm_setzero_ps();
+        if (oscillatorOn) {
+            const __m128 gain = _mm_loadu_ps(voiceRunOscGain[voice]);
+            m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(oscFirst[j]), gain));
+            m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(oscSecond[j]), gain));
+        }
+        if (subOscillatorOn) {
+            const __m128 gain = _mm_loadu_ps(voiceRunSubGain[voice]);
+            m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(subFirst[j]), gain));
+            m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(subSecond[j]), gain));
+        }
+        _mm_storeu_ps(voiceRunMono[voice][0], m1);
+        _mm_storeu_ps(voiceRunMono[voice][1], m2);
+    }
 
     if (synthesizer && noiseOn) {
         runNoisePass(sounding, count);
