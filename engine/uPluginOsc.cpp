@@ -444,15 +444,20 @@ void APlugin::synthesizeVoices() {
         subLanes[j] = j * perVoice;
     }
     if (oscillatorOn && count > 0) {
-        for (int j = 0; j < count; ++j)
-            for (int o = 0; o < 3 * perVoice; ++o) voiceSetPhase[oscLanes[j] + o] = oscPhase[sounding[j]][0][o];
+        // A voice's phases are its sub-voices' threes one after the other.
+        for (int j = 0; j < count; ++j) {
+            const float* phase = oscPhase[sounding[j]][0];
+            for (int o = 0; o < 3 * perVoice; ++o) voiceSetPhase[oscLanes[j] + o] = phase[o];
+        }
         const TOscillatorSet set{oscLanes[count], n,         voiceSetPhase, voiceSetStep,
                                  voiceSetStart,   squareWaves[0], sawWaves[0], count,
                                  oscLanes,        voiceSetMix,
                                  {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
         oscillatorKernel(set, oscFirst, oscSecond);
-        for (int j = 0; j < count; ++j)
-            for (int o = 0; o < 3 * perVoice; ++o) oscPhase[sounding[j]][0][o] = voiceSetPhase[oscLanes[j] + o];
+        for (int j = 0; j < count; ++j) {
+            float* phase = oscPhase[sounding[j]][0];
+            for (int o = 0; o < 3 * perVoice; ++o) phase[o] = voiceSetPhase[oscLanes[j] + o];
+        }
     }
     if (subOscillatorOn && count > 0) {
         for (int j = 0; j < count; ++j)
