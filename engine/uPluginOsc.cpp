@@ -197,7 +197,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     float envSemis = 0.0f, dp = 0.0f, F = 1.0f;
     const auto takePitchFactors = [&]() __attribute__((always_inline)) {
         envSemis = float(int(clamp01(envelopeKnob + vd[52]) * 48.99f) - 24);
-        dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth + vd[63]);
+        dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth +
+                     vd[63]);
         F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
     };
     float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f;
@@ -211,8 +212,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     TVoiceNoise noiseSettings{};
     const auto takeSettings = [&]() __attribute__((always_inline)) {
         level31 = vd[31];
-        const float da =
-            clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) + ampLfoDepth + vd[58]);
+        const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
+                                 ampLfoDepth + vd[58]);
         G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
         gain33 = vd[33] * oscLevel;
         gain43 = vd[43] * subLevel;
@@ -221,7 +222,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         const float up = spreadUp[voice], down = spreadDown[voice];
         for (int k = 0; k < subVoices; ++k) {
             const float d = detunedIncrement[voice][k];
-            const int32_t first = std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+            const int32_t first =
+                std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
             laneIncrement[3 * k] = laneIncrement[3 * k + 1] = laneIncrement[3 * k + 2] = d;
             laneSpread[3 * k] = 1.0f;
             laneSpread[3 * k + 1] = up;
@@ -233,8 +235,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
         if (noiseOn) {
             noiseSettings.colour = clamp01(noiseColour + vd[40]);
-            const float fc = std::min(
-                0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) * inverseDoubleRate);
+            const float fc = std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) *
+                                                inverseDoubleRate);
             noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
             const float d42 = vd[42];
             noiseSettings.damping = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
@@ -261,11 +263,11 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
 
     uint32_t counter = voiceSampleCounter[voice];
     bool on = true;
-    int n = 0;  // samples the voice sounds: up to the one at which it stops
+    int n = 0; // samples the voice sounds: up to the one at which it stops
     const int length = runLength;
     for (int s = 0; s < length && on; ++s) {
         if (!ampEnv.active) {
-            voiceOn[voice] = 0;  // still sounds this sample
+            voiceOn[voice] = 0; // still sounds this sample
             on = false;
         }
         const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
@@ -287,7 +289,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             oscMix[s] = mix;
             oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
             // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
-            // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them after.
+            // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them
+            // after.
             const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
             for (int o = 0; o < VOICE_LANES; o += 4) {
                 const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
@@ -317,13 +320,14 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             float Ea = 1.0f, Fa = 1.0f;
             voiceSampleCounter[voice] = counter;
             voicePitchFactors(voice, Ea, Fa);
-            voiceRunAdditiveBase[voice][s] =
-                glideExp[voice](float(glidePos[voice])) * tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) *
-                Fa * Ea * bend;
-            const float da =
-                clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) + ampLfoDepth + vd[58]);
+            voiceRunAdditiveBase[voice][s] = glideExp[voice](float(glidePos[voice])) *
+                                             tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * Fa *
+                                             Ea * bend;
+            const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
+                                     ampLfoDepth + vd[58]);
             const float Ga = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
-            voiceRunAdditiveAmplitude[voice][s] = Ga * vd[31] * ampEnv.getValue() * velocityGain * oscMainLevel;
+            voiceRunAdditiveAmplitude[voice][s] =
+                Ga * vd[31] * ampEnv.getValue() * velocityGain * oscMainLevel;
             voiceRunAdditiveSamples[voice] = s + 1;
         }
     }
@@ -404,27 +408,32 @@ void APlugin::synthesizeVoices() {
             // Until its quick fade ends, which happens at one of its marks.
             const TEnvelope& amp = voiceAmpEnvelope[v];
             if (!amp.active || !amp.quickRelease || voiceOn[v]) continue;
-            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s) finishStoppedVoice(v);
+            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s)
+                finishStoppedVoice(v);
         }
         for (int sub = 0; sub < 2; ++sub)
             for (int ch = 0; ch < 2; ++ch) {
-                for (int s = 0; s < n; ++s) runSynth[sub][ch][s] = DENORMAL;
+                for (int s = 0; s < n; ++s)
+                    runSynth[sub][ch][s] = DENORMAL;
                 synthCarrier[sub][ch] = DENORMAL;
             }
         return;
     }
     for (auto& sub : runSynth)
         for (auto& channel : sub)
-            for (float& x : channel) x = 0.0f;
+            for (float& x : channel)
+                x = 0.0f;
 
     const TVoiceLayout layout = getVoiceLayout();
     int sounding[NUM_VOICES];
     int count = 0;
-    for (int& samples : voiceRunAdditiveSamples) samples = 0;
+    for (int& samples : voiceRunAdditiveSamples)
+        samples = 0;
     for (int v = 0; v < NUM_VOICES; ++v) {
         if (!voiceOn[v]) {
             const TEnvelope& amp = voiceAmpEnvelope[v];
-            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s) finishStoppedVoice(v);
+            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s)
+                finishStoppedVoice(v);
             continue;
         }
         if (v >= layout.usable) continue;
@@ -447,28 +456,46 @@ void APlugin::synthesizeVoices() {
         // A voice's phases are its sub-voices' threes one after the other.
         for (int j = 0; j < count; ++j) {
             const float* phase = oscPhase[sounding[j]][0];
-            for (int o = 0; o < 3 * perVoice; ++o) voiceSetPhase[oscLanes[j] + o] = phase[o];
+            for (int o = 0; o < 3 * perVoice; ++o)
+                voiceSetPhase[oscLanes[j] + o] = phase[o];
         }
-        const TOscillatorSet set{oscLanes[count], n,         voiceSetPhase, voiceSetStep,
-                                 voiceSetStart,   squareWaves[0], sawWaves[0], count,
-                                 oscLanes,        voiceSetMix,
+        const TOscillatorSet set{oscLanes[count],
+                                 n,
+                                 voiceSetPhase,
+                                 voiceSetStep,
+                                 voiceSetStart,
+                                 squareWaves[0],
+                                 sawWaves[0],
+                                 count,
+                                 oscLanes,
+                                 voiceSetMix,
                                  {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
         oscillatorKernel(set, oscFirst, oscSecond);
         for (int j = 0; j < count; ++j) {
             float* phase = oscPhase[sounding[j]][0];
-            for (int o = 0; o < 3 * perVoice; ++o) phase[o] = voiceSetPhase[oscLanes[j] + o];
+            for (int o = 0; o < 3 * perVoice; ++o)
+                phase[o] = voiceSetPhase[oscLanes[j] + o];
         }
     }
     if (subOscillatorOn && count > 0) {
         for (int j = 0; j < count; ++j)
-            for (int k = 0; k < perVoice; ++k) voiceSetPhase[subLanes[j] + k] = subPhase[sounding[j]][k];
-        const TOscillatorSet set{subLanes[count], n,         voiceSetPhase, voiceSetSubStep,
-                                 voiceSetSubStart, squareWaves[0], nullptr,   count,
-                                 subLanes,         voiceSetMix,
+            for (int k = 0; k < perVoice; ++k)
+                voiceSetPhase[subLanes[j] + k] = subPhase[sounding[j]][k];
+        const TOscillatorSet set{subLanes[count],
+                                 n,
+                                 voiceSetPhase,
+                                 voiceSetSubStep,
+                                 voiceSetSubStart,
+                                 squareWaves[0],
+                                 nullptr,
+                                 count,
+                                 subLanes,
+                                 voiceSetMix,
                                  {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
         oscillatorKernel(set, subFirst, subSecond);
         for (int j = 0; j < count; ++j)
-            for (int k = 0; k < perVoice; ++k) subPhase[sounding[j]][k] = voiceSetPhase[subLanes[j] + k];
+            for (int k = 0; k < perVoice; ++k)
+                subPhase[sounding[j]][k] = voiceSetPhase[subLanes[j] + k];
     }
     // Each voice's samples side by side: 0 + oscillators x gain + sub-oscillators x gain.
     static_assert(RUN_MAX == 4);
@@ -496,12 +523,13 @@ void APlugin::synthesizeVoices() {
         // the samples it sounded.
         __m128 sum[2][2];
         for (int sub = 0; sub < 2; ++sub)
-            for (int ch = 0; ch < 2; ++ch) sum[sub][ch] = _mm_loadu_ps(runSynth[sub][ch]);
+            for (int ch = 0; ch < 2; ++ch)
+                sum[sub][ch] = _mm_loadu_ps(runSynth[sub][ch]);
         for (int j = 0; j < count; ++j) {
             const int voice = sounding[j];
             const int sounded = voiceRunSounding[voice];
-            const __m128 keep = _mm_castsi128_ps(
-                _mm_cmpgt_epi32(_mm_set1_epi32(sounded), _mm_setr_epi32(0, 1, 2, 3)));
+            const __m128 keep =
+                _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(sounded), _mm_setr_epi32(0, 1, 2, 3)));
             for (int sub = 0; sub < 2; ++sub) {
                 const __m128 mono = _mm_loadu_ps(voiceRunMono[voice][sub]);
                 for (int ch = 0; ch < 2; ++ch) {
@@ -511,11 +539,13 @@ void APlugin::synthesizeVoices() {
             }
         }
         for (int sub = 0; sub < 2; ++sub)
-            for (int ch = 0; ch < 2; ++ch) _mm_storeu_ps(runSynth[sub][ch], sum[sub][ch]);
+            for (int ch = 0; ch < 2; ++ch)
+                _mm_storeu_ps(runSynth[sub][ch], sum[sub][ch]);
     }
     for (int sub = 0; sub < 2; ++sub)
         for (int ch = 0; ch < 2; ++ch) {
-            for (int s = 0; s < n; ++s) runSynth[sub][ch][s] += DENORMAL;
+            for (int s = 0; s < n; ++s)
+                runSynth[sub][ch][s] += DENORMAL;
             synthCarrier[sub][ch] = runSynth[sub][ch][n - 1];
         }
 }

@@ -40,7 +40,8 @@ inline __m128i stepsSse2(__m128d incLo, __m128d incHi, double factor, bool conve
     const __m128d f = _mm_set1_pd(factor);
     const __m128d lo = _mm_mul_pd(incLo, f);
     const __m128d hi = _mm_mul_pd(incHi, f);
-    return converts ? _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi)) : wrappedStepsSse2(lo, hi);
+    return converts ? _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi))
+                    : wrappedStepsSse2(lo, hi);
 }
 
 // Whether a sub-voice keeps one factor over its samples (bit for bit), so that its steps are the same.
@@ -53,7 +54,8 @@ inline bool steadyFactor(const TAdditiveVoice& voice) {
 // Bands from..bands-1, four at a time.
 void runSse2From(int from, int bands, int length, const TAdditiveVoice* voices, int count,
                  const int32_t* increment, const float* sineTable, const bool* sound, const float* weightLeft,
-                 const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS], float (*sumRight)[ADDITIVE_BANDS]) {
+                 const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
+                 float (*sumRight)[ADDITIVE_BANDS]) {
     const __m128i mask = _mm_set1_epi32(int32_t(PHASE_MASK));
     int32_t top, bottom;
     incrementRange(increment, bands, top, bottom);
@@ -77,8 +79,8 @@ void runSse2From(int from, int bands, int length, const TAdditiveVoice* voices, 
                 if (sound[s]) {
                     alignas(16) int32_t index[4];
                     _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_srli_epi32(p, 8));
-                    const __m128 sine = _mm_set_ps(sineTable[index[3]], sineTable[index[2]], sineTable[index[1]],
-                                                   sineTable[index[0]]);
+                    const __m128 sine = _mm_set_ps(sineTable[index[3]], sineTable[index[2]],
+                                                   sineTable[index[1]], sineTable[index[0]]);
                     const __m128 value = _mm_mul_ps(sine, _mm_set1_ps(voice.amplitude[s]));
                     sL[s] = _mm_add_ps(sL[s], _mm_mul_ps(wL, value));
                     sR[s] = _mm_add_ps(sR[s], _mm_mul_ps(wR, value));
@@ -99,24 +101,26 @@ void runSse2From(int from, int bands, int length, const TAdditiveVoice* voices, 
 void runSse2(int bands, int length, const TAdditiveVoice* voices, int count, const int32_t* increment,
              const float* sineTable, const bool* sound, const float* weightLeft, const float* weightRight,
              float (*sumLeft)[ADDITIVE_BANDS], float (*sumRight)[ADDITIVE_BANDS]) {
-    runSse2From(0, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight, sumLeft,
-                sumRight);
+    runSse2From(0, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight,
+                sumLeft, sumRight);
 }
 
 __attribute__((target("avx2"))) inline __m256i stepsAvx2(__m256d incLo, __m256d incHi, double factor,
-                                                          bool converts) {
+                                                         bool converts) {
     const __m256d f = _mm256_set1_pd(factor);
     const __m256d lo = _mm256_mul_pd(incLo, f);
     const __m256d hi = _mm256_mul_pd(incHi, f);
-    return converts ? _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo))
-                    : _mm256_set_m128i(wrappedStepsSse2(_mm256_castpd256_pd128(hi), _mm256_extractf128_pd(hi, 1)),
-                                       wrappedStepsSse2(_mm256_castpd256_pd128(lo), _mm256_extractf128_pd(lo, 1)));
+    return converts
+               ? _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo))
+               : _mm256_set_m128i(wrappedStepsSse2(_mm256_castpd256_pd128(hi), _mm256_extractf128_pd(hi, 1)),
+                                  wrappedStepsSse2(_mm256_castpd256_pd128(lo), _mm256_extractf128_pd(lo, 1)));
 }
 
 __attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAdditiveVoice* voices, int count,
-                                             const int32_t* increment, const float* sineTable, const bool* sound,
-                                             const float* weightLeft, const float* weightRight,
-                                             float (*sumLeft)[ADDITIVE_BANDS], float (*sumRight)[ADDITIVE_BANDS]) {
+                                             const int32_t* increment, const float* sineTable,
+                                             const bool* sound, const float* weightLeft,
+                                             const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
+                                             float (*sumRight)[ADDITIVE_BANDS]) {
     const __m256i mask = _mm256_set1_epi32(int32_t(PHASE_MASK));
     int32_t top, bottom;
     incrementRange(increment, bands, top, bottom);
@@ -162,8 +166,8 @@ __attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAddit
     }
     // The last four bands: the same steps four wide.
     if (i < bands)
-        runSse2From(i, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight, sumLeft,
-                    sumRight);
+        runSse2From(i, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight,
+                    sumLeft, sumRight);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "engine/dsp/uInstructionSet.h"
 
-inline constexpr int ADDITIVE_RUN = 4;     // most samples of one call
-inline constexpr int ADDITIVE_BANDS = 32;  // the width of the partial sums
+inline constexpr int ADDITIVE_RUN = 4;    // most samples of one call
+inline constexpr int ADDITIVE_BANDS = 32; // the width of the partial sums
 
 // One sub-voice of the additive sines over a run: its 24-bit phase per band, and for each sample it sounds
 // (the first `samples` of the run) its frequency factor and amplitude.

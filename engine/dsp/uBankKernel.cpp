@@ -18,18 +18,23 @@ inline void passesSse2(__m128* band, __m128* low, __m128* high, __m128 x, const 
                        __m128 k, __m128 eps) {
     __m128 t[G];
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) t[g] = _mm_add_ps(_mm_mul_ps(band[g], band[g]), eps);
+    for (int g = 0; g < G; ++g)
+        t[g] = _mm_add_ps(_mm_mul_ps(band[g], band[g]), eps);
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) t[g] = _mm_mul_ps(_mm_mul_ps(t[g], band[g]), k);
+    for (int g = 0; g < G; ++g)
+        t[g] = _mm_mul_ps(_mm_mul_ps(t[g], band[g]), k);
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) band[g] = _mm_add_ps(_mm_sub_ps(band[g], t[g]), eps);
+    for (int g = 0; g < G; ++g)
+        band[g] = _mm_add_ps(_mm_sub_ps(band[g], t[g]), eps);
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
         high[g] = _mm_add_ps(_mm_sub_ps(_mm_sub_ps(x, low[g]), _mm_mul_ps(q, band[g])), eps);
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) band[g] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(high[g], coefficient[g]), band[g]), eps);
+    for (int g = 0; g < G; ++g)
+        band[g] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(high[g], coefficient[g]), band[g]), eps);
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) low[g] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(coefficient[g], band[g]), low[g]), eps);
+    for (int g = 0; g < G; ++g)
+        low[g] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(coefficient[g], band[g]), low[g]), eps);
 }
 
 // G bands from `first` over the run: both sub-samples of every sample, the summed output of each
@@ -56,7 +61,8 @@ inline void blockSse2(TBankState& st, int first, int length, __m128 q, const flo
         __m128 first1[G];
         passesSse2<G>(band, low, high, a, coefficient, q, k, eps);
 #pragma GCC unroll 8
-        for (int g = 0; g < G; ++g) first1[g] = _mm_add_ps(_mm_mul_ps(gain[g], band[g]), eps);
+        for (int g = 0; g < G; ++g)
+            first1[g] = _mm_add_ps(_mm_mul_ps(gain[g], band[g]), eps);
         passesSse2<G>(band, low, high, b, coefficient, q, k, eps);
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g) {
@@ -70,7 +76,8 @@ inline void blockSse2(TBankState& st, int first, int length, __m128 q, const flo
         _mm_store_ps(st.band + i, band[g]);
         _mm_store_ps(st.low + i, low[g]);
         _mm_store_ps(st.high + i, high[g]);
-        for (int s = length; s < BANK_RUN; ++s) _mm_store_ps(y[g][s], _mm_setzero_ps());
+        for (int s = length; s < BANK_RUN; ++s)
+            _mm_store_ps(y[g][s], _mm_setzero_ps());
         _mm_store_ps(out0 + i, _mm_load_ps(y[g][0]));
         __m128 r0 = _mm_load_ps(y[g][0]), r1 = _mm_load_ps(y[g][1]), r2 = _mm_load_ps(y[g][2]),
                r3 = _mm_load_ps(y[g][3]);
@@ -87,8 +94,10 @@ void runSse2(int bands, int length, TBankState& s, const float* q4, const float*
              float* out, float* out0) {
     const __m128 q = _mm_loadu_ps(q4);
     int b = 0;
-    for (; b + GROUPS <= bands; b += GROUPS) blockSse2<GROUPS>(s, b, length, q, x1, x2, out, out0);
-    for (; b < bands; b += 4) blockSse2<4>(s, b, length, q, x1, x2, out, out0);
+    for (; b + GROUPS <= bands; b += GROUPS)
+        blockSse2<GROUPS>(s, b, length, q, x1, x2, out, out0);
+    for (; b < bands; b += 4)
+        blockSse2<4>(s, b, length, q, x1, x2, out, out0);
 }
 
 // Two bands per register.
@@ -100,11 +109,14 @@ __attribute__((target("avx2"))) inline void passesAvx2(__m256* band, __m256* low
                                                        __m256 eps) {
     __m256 t[G];
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) t[g] = _mm256_add_ps(_mm256_mul_ps(band[g], band[g]), eps);
+    for (int g = 0; g < G; ++g)
+        t[g] = _mm256_add_ps(_mm256_mul_ps(band[g], band[g]), eps);
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) t[g] = _mm256_mul_ps(_mm256_mul_ps(t[g], band[g]), k);
+    for (int g = 0; g < G; ++g)
+        t[g] = _mm256_mul_ps(_mm256_mul_ps(t[g], band[g]), k);
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) band[g] = _mm256_add_ps(_mm256_sub_ps(band[g], t[g]), eps);
+    for (int g = 0; g < G; ++g)
+        band[g] = _mm256_add_ps(_mm256_sub_ps(band[g], t[g]), eps);
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
         high[g] = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(x, low[g]), _mm256_mul_ps(q, band[g])), eps);
@@ -119,7 +131,8 @@ __attribute__((target("avx2"))) inline void passesAvx2(__m256* band, __m256* low
 // G band pairs from `first` over the run.
 template <int G>
 __attribute__((target("avx2"))) inline void blockAvx2(TBankState& st, int first, int length, __m256 q,
-                                                      const float* x1, const float* x2, float* out, float* out0) {
+                                                      const float* x1, const float* x2, float* out,
+                                                      float* out0) {
     const __m256 k = _mm256_set1_ps(SATURATION);
     const __m256 eps = _mm256_set1_ps(OFFSET);
     __m256 band[G], low[G], high[G], coefficient[G], gain[G];
@@ -154,7 +167,8 @@ __attribute__((target("avx2"))) inline void blockAvx2(TBankState& st, int first,
         _mm256_store_ps(st.band + i, band[g]);
         _mm256_store_ps(st.low + i, low[g]);
         _mm256_store_ps(st.high + i, high[g]);
-        for (int s = length; s < BANK_RUN; ++s) _mm256_store_ps(y[g][s], _mm256_setzero_ps());
+        for (int s = length; s < BANK_RUN; ++s)
+            _mm256_store_ps(y[g][s], _mm256_setzero_ps());
         _mm256_store_ps(out0 + i, _mm256_load_ps(y[g][0]));
         // Each half holds one band: transposed within the halves, lane rows of the four samples.
         const __m256 r0 = _mm256_load_ps(y[g][0]), r1 = _mm256_load_ps(y[g][1]), r2 = _mm256_load_ps(y[g][2]),
@@ -176,11 +190,15 @@ __attribute__((target("avx2"))) void runAvx2(int bands, int length, TBankState& 
     const __m128 q128 = _mm_loadu_ps(q4);
     const __m256 q = _mm256_set_m128(q128, q128);
     int b = 0;
-    for (; b + 2 * GROUPS <= bands; b += 2 * GROUPS) blockAvx2<GROUPS>(s, b, length, q, x1, x2, out, out0);
+    for (; b + 2 * GROUPS <= bands; b += 2 * GROUPS)
+        blockAvx2<GROUPS>(s, b, length, q, x1, x2, out, out0);
     if constexpr (GROUPS > 8)
-        for (; b + 16 <= bands; b += 16) blockAvx2<8>(s, b, length, q, x1, x2, out, out0);
-    for (; b + 8 <= bands; b += 8) blockAvx2<4>(s, b, length, q, x1, x2, out, out0);
-    for (; b < bands; b += 4) blockAvx2<2>(s, b, length, q, x1, x2, out, out0); // four bands
+        for (; b + 16 <= bands; b += 16)
+            blockAvx2<8>(s, b, length, q, x1, x2, out, out0);
+    for (; b + 8 <= bands; b += 8)
+        blockAvx2<4>(s, b, length, q, x1, x2, out, out0);
+    for (; b < bands; b += 4)
+        blockAvx2<2>(s, b, length, q, x1, x2, out, out0); // four bands
 }
 
 } // namespace

@@ -26,8 +26,8 @@ struct alignas(32) TBankState {
 // entries past `length` are left undefined), and that of the first sample also to
 // first[band * BANK_LANES + lane]. A band keeps its state in registers over the run, and several bands
 // run side by side so that their recursions overlap.
-using TBankKernelFunction = void (*)(int bands, int length, TBankState& state, const float* q, const float* x1,
-                                     const float* x2, float* out, float* first);
+using TBankKernelFunction = void (*)(int bands, int length, TBankState& state, const float* q,
+                                     const float* x1, const float* x2, float* out, float* first);
 
 // The kernel of an instruction set (the baseline when the CPU lacks it).
 TBankKernelFunction bankKernelFunction(TInstructionSet set);

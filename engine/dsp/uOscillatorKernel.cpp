@@ -82,7 +82,8 @@ inline void sumVoices(const TOscillatorSet& r, const TIndices& index, float (*s1
 void runSse2(const TOscillatorSet& r, float (*s1)[OSCILLATOR_RUN], float (*s2)[OSCILLATOR_RUN]) {
     alignas(16) TIndices index;
     alignas(16) float phase[ROW] = {};
-    for (int o = 0; o < r.lanes; ++o) phase[o] = r.phase[o];
+    for (int o = 0; o < r.lanes; ++o)
+        phase[o] = r.phase[o];
     const int width = (r.lanes + 3) & ~3;
     for (int s = 0; s < r.length; ++s) {
         for (int o = 0; o < width; o += 4) {
@@ -97,7 +98,8 @@ void runSse2(const TOscillatorSet& r, float (*s1)[OSCILLATOR_RUN], float (*s2)[O
             _mm_store_ps(phase + o, fracSse2(_mm_add_ps(p1, st)));
         }
     }
-    for (int o = 0; o < r.lanes; ++o) r.phase[o] = phase[o];
+    for (int o = 0; o < r.lanes; ++o)
+        r.phase[o] = phase[o];
     sumVoices(r, index, s1, s2);
 }
 
@@ -127,7 +129,8 @@ __attribute__((target("avx2"))) void runAvx2(const TOscillatorSet& r, float (*s1
                                              float (*s2)[OSCILLATOR_RUN]) {
     alignas(32) TIndices index;
     alignas(32) float phase[ROW] = {};
-    for (int o = 0; o < r.lanes; ++o) phase[o] = r.phase[o];
+    for (int o = 0; o < r.lanes; ++o)
+        phase[o] = r.phase[o];
     const int width = (r.lanes + 7) & ~7;
     for (int s = 0; s < r.length; ++s) {
         for (int o = 0; o < width; o += 8) {
@@ -142,7 +145,8 @@ __attribute__((target("avx2"))) void runAvx2(const TOscillatorSet& r, float (*s1
             _mm256_store_ps(phase + o, fracAvx2(_mm256_add_ps(p1, st)));
         }
     }
-    for (int o = 0; o < r.lanes; ++o) r.phase[o] = phase[o];
+    for (int o = 0; o < r.lanes; ++o)
+        r.phase[o] = phase[o];
     // The samples by plain loads, which outrun the gather instruction here.
     sumVoices(r, index, s1, s2);
 }

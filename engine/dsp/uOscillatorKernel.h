@@ -13,26 +13,26 @@ struct TOscillatorWarp {
     float point, riseSlope, fallSlope;
 };
 
-inline constexpr int OSCILLATOR_RUN = 4;      // most samples of one call
-inline constexpr int OSCILLATOR_SET = 96;     // most oscillators of one call
-inline constexpr int OSCILLATOR_VOICES = 32;  // most voices of one call
-inline constexpr int OSCILLATOR_SLACK = 16;   // the per-sample arrays hold this many entries more
+inline constexpr int OSCILLATOR_RUN = 4;     // most samples of one call
+inline constexpr int OSCILLATOR_SET = 96;    // most oscillators of one call
+inline constexpr int OSCILLATOR_VOICES = 32; // most voices of one call
+inline constexpr int OSCILLATOR_SLACK = 16;  // the per-sample arrays hold this many entries more
 
 // The oscillators of `voices` voices, each voice's in consecutive lanes (voice v owns lanes
 // firstLane[v] .. firstLane[v + 1] - 1). The per-sample arrays are read in whole vectors of 8 (past the
 // last lane too, into the slack); only the lanes' phases are written. A lane whose voice does not sound in
 // a sample has step 0 there, which leaves its phase as it is.
 struct TOscillatorSet {
-    int lanes;                                                        // oscillators, at most OSCILLATOR_SET
-    int length;                                                       // samples, 1..OSCILLATOR_RUN
-    float* phase;                                                     // the lanes' phases, advanced in place
-    const float (*step)[OSCILLATOR_SET + OSCILLATOR_SLACK];           // each sample's steps
-    const int32_t (*tableStart)[OSCILLATOR_SET + OSCILLATOR_SLACK];   // each sample's first table entry
-    const float* square;       // the square-family tables
-    const float* saw;          // the saw-family tables; null when only the square family sounds
-    int voices;                // at most OSCILLATOR_VOICES
-    const int* firstLane;      // voices + 1 entries
-    const float (*mix)[OSCILLATOR_RUN];  // per voice and sample: the square family's weight (saw: 1 - mix)
+    int lanes;                                                      // oscillators, at most OSCILLATOR_SET
+    int length;                                                     // samples, 1..OSCILLATOR_RUN
+    float* phase;                                                   // the lanes' phases, advanced in place
+    const float (*step)[OSCILLATOR_SET + OSCILLATOR_SLACK];         // each sample's steps
+    const int32_t (*tableStart)[OSCILLATOR_SET + OSCILLATOR_SLACK]; // each sample's first table entry
+    const float* square;                                            // the square-family tables
+    const float* saw;                   // the saw-family tables; null when only the square family sounds
+    int voices;                         // at most OSCILLATOR_VOICES
+    const int* firstLane;               // voices + 1 entries
+    const float (*mix)[OSCILLATOR_RUN]; // per voice and sample: the square family's weight (saw: 1 - mix)
     TOscillatorWarp warp;
 };
 

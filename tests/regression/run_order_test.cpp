@@ -1,6 +1,6 @@
 // Patches whose stages read, sample by sample, what a later stage or a later sample writes: an audio-rate
-// modulation source in the matrix or as an LFO control, and the voices' noise and sub-oscillators. Slices of one frame run the stages
-// sample by sample, so every other slicing has to give their bits.
+// modulation source in the matrix or as an LFO control, and the voices' noise and sub-oscillators. Slices of
+// one frame run the stages sample by sample, so every other slicing has to give their bits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,33 +24,37 @@ constexpr bit_identity::TCase CASES[] = {
     // "Input" moves the modulator centre, "Output" the voices' level.
     {.name = "matrix-input-output",
      .mode = 0,
-     .tweak = [](APlugin& fx) {
-         route(fx, 2, 43, 7, 0.8f);
-         route(fx, 3, 48, 31, 0.3f);
-     }},
+     .tweak =
+         [](APlugin& fx) {
+             route(fx, 2, 43, 7, 0.8f);
+             route(fx, 3, 48, 31, 0.3f);
+         }},
     // "Noise" in mode 2, where the additive half reads the voices after every sample.
     {.name = "matrix-noise-mode-2", .mode = 2, .tweak = [](APlugin& fx) { route(fx, 2, 49, 36, 0.7f); }},
     // "Vocoder" as the amp LFO's control source at full control, read every sample.
     {.name = "lfo-control-vocoder",
      .mode = 0,
-     .tweak = [](APlugin& fx) {
-         fx.setParameter(276, option(47, MOD_SOURCE_SCALE));
-         fx.setParameter(54, 1.0f);
-     }},
+     .tweak =
+         [](APlugin& fx) {
+             fx.setParameter(276, option(47, MOD_SOURCE_SCALE));
+             fx.setParameter(54, 1.0f);
+         }},
     // The voices' noise pairs draw from the shared sequence between the "Noise" source's draws.
     {.name = "noise-and-sub",
      .mode = 0,
-     .tweak = [](APlugin& fx) {
-         fx.setParameter(38, 1.0f);
-         fx.setParameter(42, 1.0f);
-     }},
+     .tweak =
+         [](APlugin& fx) {
+             fx.setParameter(38, 1.0f);
+             fx.setParameter(42, 1.0f);
+         }},
     {.name = "noise-and-sub-mode-2",
      .mode = 2,
      .separateNotes = true,
-     .tweak = [](APlugin& fx) {
-         fx.setParameter(38, 1.0f);
-         fx.setParameter(42, 1.0f);
-     }},
+     .tweak =
+         [](APlugin& fx) {
+             fx.setParameter(38, 1.0f);
+             fx.setParameter(42, 1.0f);
+         }},
 };
 
 class RunOrder : public ::testing::TestWithParam<bit_identity::TCase> {
