@@ -119,7 +119,14 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
 }
 
 APlugin::~APlugin() {
-    // The MIDI slots go with their storage; the base destructor deletes the editor.
+    // The editor goes while the engine is whole: closing it ends the gestures it has open, which
+    // reach this engine and its host.
+    if (pluginEditor) {
+        if (pluginEditor->isOpen() || pluginEditor->getFrame()) pluginEditor->close();
+        delete pluginEditor;
+        pluginEditor = nullptr;
+        editor = nullptr;
+    }
     for (auto& slot : pendingMidiEvents) slot = nullptr;
 }
 

@@ -94,6 +94,11 @@ AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AU
 }
 
 AUPLUGIN::~AUPLUGIN() {
+    // An editor still open closes first, while the unit can still pass its last gestures on.
+    if (editorView != nullptr && aeffect != nullptr && aeffect->dispatcher != nullptr) {
+        aeffect->dispatcher(aeffect, effEditClose, 0, 0, nullptr, 0.0f);
+        editorView = nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(gUnitsMutex);
         auto& units = liveUnits();

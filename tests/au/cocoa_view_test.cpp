@@ -2,6 +2,8 @@
 // timer ticks the editor on the run loop, and releasing views closes the editor they opened.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "appkit/classes.h"
 #include "appkit/runloop.h"
 #include "editor/uEditor.h"
@@ -200,5 +202,56 @@ TEST_F(CocoaView, AViewWhoseUnitIsGoneMakesNoCallOnIt) {
     EXPECT_EQ(empty->frame().size.width, 0);
     EXPECT_TRUE(empty->subviews().empty());
     empty->release();
+    expectNothingLeft();
+}
+
+namespace {
+
+// Gesture begins and ends per parameter, as a host that records automation hears them.
+struct Gestures {
+    std::map<UInt32, int> begun, ended;
+    static void proc(void* self, void*, const AudioUnitEvent* e, UInt64, AudioUnitParameterValue) {
+        auto* g = static_cast<Gestures*>(self);
+        const UInt32 id = e->mArgument.mParameter.mParameterID;
+        if (e->mEventType == kAudioUnitEvent_BeginParameterChangeGesture) ++g->begun[id];
+        if (e->mEventType == kAudioUnitEvent_EndParameterChangeGesture) ++g->ended[id];
+    }
+    void listenTo(AUPLUGIN* unit) {
+        const AUEventListenerRegistration r{&Gestures::proc, this};
+        ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
+    }
+};
+
+appkit::Event mouse(appkit::EventType type, double x, double y) {
+    appkit::Event e;
+    e.type = type;
+    e.location = {x, y};
+    return e;
+}
+
+} // namespace
+
+TEST_F(CocoaView, DisposingTheUnitDuringAKnobDragEndsTheGestureWhileTheEngineIsWhole) {
+    unit = makeUnit();
+    Gestures gestures;
+    gestures.listenTo(unit);
+    appkit::View* view = viewOf(handle(0));
+    ASSERT_NE(editorIn(view), nullptr);
+    // The editor opens on its back side: a click on the back turns to the front.
+    view->sendEvent(mouse(appkit::EventType::mouseDown, 4, 4));
+    view->sendEvent(mouse(appkit::EventType::mouseUp, 4, 4));
+    ASSERT_EQ(editorIn(view)->side, 0);
+    // The front knob at 441, 27: pressed and dragged, never released.
+    EXPECT_TRUE(view->sendEvent(mouse(appkit::EventType::mouseDown, 441, 27)));
+    view->sendEvent(mouse(appkit::EventType::mouseDragged, 441, 17));
+    ASSERT_EQ(gestures.begun.size(), 1u);
+    const UInt32 tag = gestures.begun.begin()->first;
+    EXPECT_EQ(gestures.ended[tag], 0);
+    delete unit; // the host disposes the unit with the view still up
+    unit = nullptr;
+    EXPECT_EQ(gestures.begun[tag], 1);
+    EXPECT_EQ(gestures.ended[tag], 1) << "the drag's gesture ends as the editor closes";
+    EXPECT_TRUE(view->subviews().empty());
+    view->release();
     expectNothingLeft();
 }
