@@ -196,6 +196,11 @@ VstIntPtr APlugin::vendorSpecific(VstInt32 a, VstIntPtr b, void* pointer, float 
 
 // --- Gestures and editor link --------------------------------------------------------------------------
 
+void APlugin::setParameterAutomated(VstInt32 tag, float value) {
+    setParameter(tag, value);
+    callHost(audioMasterAutomate, tag, 0, nullptr, getParameter(tag));
+}
+
 bool APlugin::beginEdit(VstInt32 tag) {
     if (pluginEditor) pluginEditor->setEditTag(tag);
     return AudioEffectX::beginEdit(tag);
