@@ -92,6 +92,12 @@ struct Held {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
     Held self(this);
+    // A press while the last one is still held (its release was lost) releases that one first, so
+    // that whatever it began ends.
+    if (getMouseDownView()) {
+        CPoint p = where;
+        CViewContainer::onMouseUp(p, buttons);
+    }
     noteMouse(where, true);
     hideTooltip();
     lastMouseTime = getTickMilliseconds();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "appkit/modal.h"
+#include "controls/uEditorXYDisplay.h"
 #include "controls/vantorControls.h"
 #include "editor_fixture.h"
 
@@ -202,4 +203,24 @@ TEST_F(GestureTest, AKnobWhoseScreenLeavesTheFrameDuringItsMenuEndsItsGestureOnc
         EXPECT_EQ(editor()->side, 2);
         expectOneBalancedGesture(tag);
     }
+}
+
+// A press whose release never came (lost on its way) is released by the next press: the pad's two
+// gestures and a knob's end before the next press begins its own.
+TEST_F(GestureTest, APressWithoutItsReleaseIsEndedByTheNextPress) {
+    CControl* knob = shownControl(1);
+    ASSERT_NE(knob, nullptr);
+    editor()->midPage = 0;
+    editor()->showMidScreen();
+    ASSERT_NE(editor()->xyDisplay, nullptr);
+    ASSERT_NE(editor()->xyDisplay->getFrame(), nullptr);
+    const CPoint pad = centreOf(editor()->xyDisplay), k = centreOf(knob);
+    host.calls.clear();
+    for (int i = 0; i < 3; ++i) press(pad.x + i, pad.y + i);
+    press(k.x, k.y);
+    press(k.x, k.y);
+    release(k.x, k.y);
+    EXPECT_EQ(count(audioMasterBeginEdit), count(audioMasterEndEdit));
+    EXPECT_EQ(count(audioMasterBeginEdit)[105], 3);
+    EXPECT_EQ(count(audioMasterBeginEdit)[1], 2);
 }

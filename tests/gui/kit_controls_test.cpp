@@ -284,3 +284,26 @@ TEST(KitControls, AGestureEndsOnceWhenItsContainerLeavesTheFrame) {
     EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 7", "end 7", "begin 7", "end 7"}));
     frame->close();
 }
+
+// A press while the last one is still held (its release was lost on the way) releases the held
+// view first: its gesture ends before the next begins.
+TEST(KitControls, APressWithoutTheLastReleaseReleasesTheHeldViewFirst) {
+    RecordingEditor editor;
+    RecordingListener listener;
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), &editor);
+    auto* area = new CViewContainer(CRect(0, 0, 100, 50));
+    auto* kick = new CKickButton(CRect(10, 10, 26, 26), &listener, 5, nullptr);
+    area->addView(kick);
+    frame->addView(area);
+    CPoint p(12, 12);
+    frame->onMouseDown(p, kLButton);
+    EXPECT_TRUE(kick->isEditing());
+    CPoint elsewhere(80, 80);
+    frame->onMouseDown(elsewhere, kLButton);
+    EXPECT_FALSE(kick->isEditing());
+    EXPECT_EQ(kick->getValue(), 0.f);
+    frame->onMouseDown(p, kLButton);
+    frame->onMouseUp(p, kLButton);
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 5", "end 5", "begin 5", "end 5"}));
+    frame->close();
+}
