@@ -63,6 +63,7 @@ TBandDisplay::TBandDisplay(const CRect& size, int32_t bandVariable, int32_t scal
     readoutWidth = scaleInt(80, s);
     readoutHeight = scaleInt(10, s);
     sideScaleWidth = scaleInt(44, s);
+    labelMargin = scaleInt(3, s);
     barAreaLeft = int32_t(size.left + sideScaleWidth);
     viewWidth = float(size.getWidth());
     viewHeight = float(size.getHeight());
@@ -184,15 +185,45 @@ void TBandDisplay::draw(CDrawContext* context) {
                             kCenterText);
     }
 
+    // Each label is centred over two bar widths from its slot; where that would run past the
+    // display's right edge, the labels from the right end move left just enough to end a margin
+    // inside it and to keep that margin from the label after them.
+    struct TFreqLabel {
+        std::string text;
+        CCoord x, width, right;
+        bool dim;
+    };
     const bool paired = n > 20;
+    TFreqLabel labels[BAND_SLOTS];
+    int32_t count = 0;
     for (int32_t i = 0; i < n; i += paired ? 2 : 1) {
         const int32_t f = paired && i + 1 < n
                               ? int32_t((int64_t(frequency[i]) + int64_t(frequency[i + 1])) / 2)
                               : frequency[i];
-        const CCoord x = slotLeft(i, n);
-        context->setFontColor(audible(f) ? BAR_TEXT_COLOR : BAR_TEXT_COLOR_TRANS);
-        context->drawString(frequencyLabel(f).c_str(),
-                            CRect(x, r.bottom - freqLabelHeight - 2, x + 2 * b, r.bottom - 2), kCenterText);
+        TFreqLabel& label = labels[count++];
+        label.text = frequencyLabel(f);
+        label.x = slotLeft(i, n);
+        label.width = context->getStringWidth(label.text.c_str());
+        label.right = label.x + b + label.width / 2;
+        label.dim = !audible(f);
+    }
+    CCoord limit = r.right - labelMargin;
+    for (int32_t k = count - 1; k >= 0 && labels[k].right > limit; --k) {
+        labels[k].right = limit;
+        limit -= labels[k].width + labelMargin;
+    }
+    const CCoord labelTop = r.bottom - freqLabelHeight - 2, labelBottom = r.bottom - 2;
+    for (int32_t k = 0; k < count; ++k) {
+        const TFreqLabel& label = labels[k];
+        const bool moved = label.right < label.x + b + label.width / 2;
+        context->setFontColor(label.dim ? BAR_TEXT_COLOR_TRANS : BAR_TEXT_COLOR);
+        if (moved)
+            context->drawString(label.text.c_str(),
+                                CRect(label.right - label.width, labelTop, label.right, labelBottom),
+                                kRightText);
+        else
+            context->drawString(label.text.c_str(), CRect(label.x, labelTop, label.x + 2 * b, labelBottom),
+                                kCenterText);
     }
 
     context->setFrameColor(BAR_COLOR);

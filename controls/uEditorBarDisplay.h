@@ -64,6 +64,7 @@ class TBandDisplay : public VSTGUI::CControl {
     int32_t readoutHeight;
     int32_t updateCounter = 0;
     int32_t sideScaleWidth;
+    int32_t labelMargin; // the frequency labels keep this clear of the right edge
     int32_t barAreaLeft;
     float viewWidth;
     float viewHeight;

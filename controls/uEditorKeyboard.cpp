@@ -62,8 +62,10 @@ void TKeyboardDisplay::draw(CDrawContext* context) {
             continue;
         }
         if (!pressed || !plugin->getOnOff(TAG_HELD_NOTE + note)) continue;
-        const CRect dest(left + x, top + y, left + x + keyEdge(r.width, scale),
-                         top + y + keyEdge(r.height, scale));
+        // The copy covers exactly the pixels the key's row answers to, so neighbouring held keys
+        // meet without a gap at any scale.
+        const CRect dest(left + x, top + y, left + keyEdge(r.x + r.width, scale),
+                         top + keyEdge(r.y + r.height, scale));
         pressed->draw(context, dest, CPoint(x, y), 1.f);
     }
 

@@ -41,11 +41,18 @@ float knobPosition(const CAnimKnob& knob) {
     return v;
 }
 
+// Left-aligned text keeps a quarter of its font size clear of the box's left edge.
 void drawBoldText(CDrawContext* context, const std::string& text, const CRect& rect, CFontRef font,
                   const CColor& color, int32_t textAlign) {
     context->setFont(font, 0, kBoldFace);
     context->setFontColor(color);
-    context->drawString(text.c_str(), rect, textAlign == 1 ? kCenterText : kLeftText, true);
+    if (textAlign == 1) {
+        context->drawString(text.c_str(), rect, kCenterText, true);
+        return;
+    }
+    CRect inset = rect;
+    inset.left += std::round((font ? font->getSize() : 0.0) / 4.0);
+    context->drawString(text.c_str(), inset, kLeftText, true);
 }
 
 } // namespace
@@ -544,8 +551,10 @@ void TTextButton::setString(const char* t) {
 
 // --- TVu -----------------------------------------------------------------------------------------
 
+// Dark until the first level arrives: the whole height is covered.
 TVu::TVu(const CRect& size, IControlListener* listener)
-    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr) {}
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr),
+      covered(std::max(static_cast<int32_t>(size.getHeight()), int32_t(0))) {}
 
 TVu::TVu(const TVu& other) : CControl(other), covered(other.covered.load(std::memory_order_relaxed)) {}
 

@@ -250,7 +250,8 @@ class TTextButton : public VSTGUI::CControl {
     VSTGUI::CFontRef font;
 };
 
-// A level meter: the editor's lit-meter image, shown from the bottom up to the level.
+// A level meter: the editor's lit-meter image, shown from the bottom up to the level; dark (all of
+// it covered) until its first level.
 class TVu : public VSTGUI::CControl {
   public:
     TVu(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener);

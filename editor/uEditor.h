@@ -130,11 +130,15 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     virtual void changeFolderDelta(int delta);
     // Loads the sound chosen in preset sub-menu `subMenu` at entry `index`.
     virtual void selectPreset(int subMenu, int index);
-    // Lists the preset folders again; the first listing returns to the folder and sound remembered
-    // from the last session.
+    // Lists the preset folders again, at the engine's place (its program's folder and sound).
     void listSoundBank();
     // Lists them and fills the preset sub-menus and the folder menu (at every opening).
     void refreshSoundBank();
+    // Once the engine's place has changed (a sound loaded by any road, a state restore), the lists
+    // and the folder menu show its folder and step from its sound. Main thread.
+    void followSoundPlace();
+    // A folder step of the editor: the engine's place, the remembered folder and the lists follow.
+    void showSteppedFolder();
     // The current preset folder's name: the folder menu's single entry.
     std::string getPresetFolderName();
     // Sub-menu i gets the names of sounds 32 i .. 32 i + 31 of the current folder.
@@ -307,6 +311,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // Stored sounds: the listed folders and the current folder and sound (main thread).
     TSoundBank soundBank;
     bool soundBankListed = false;
+    TSoundPlace followedPlace; // the engine's place as the lists last followed it
 
     // Dial drag-and-drop.
     int32_t dropTag = -1;

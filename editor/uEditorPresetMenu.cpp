@@ -73,14 +73,15 @@ void uEditor::createPresetMenu() {
     fillPresetSubMenus();
 }
 
-// Rewrites the menu's text: main thread only (an off-thread resume leaves it to the idle tick).
+// Rewrites the menu's text: main thread only (an off-thread resume leaves it to the idle tick). The
+// box always names the sound playing ("Default" for a program never named), never a sub-menu title
+// or a command of the menu; the folder menu follows the program's folder.
 void uEditor::updatePresetMenu() {
     if (!plugin || !presetMenu) return;
-    char name[sizeof(ProgramRecord::name)] = {};
-    plugin->getProgramName(name);
-    presetMenu->setString(name);
+    presetMenu->setString(plugin->getShownProgramName().c_str());
     presetMenu->invalid();
     presetMenu->setDirty();
+    followSoundPlace();
 }
 
 void uEditor::presetMenuChosen(const std::string& text) {

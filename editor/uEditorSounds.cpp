@@ -1,6 +1,7 @@
 // Stored sounds in the editor: the preset sub-menus list the current folder, the preset buttons,
 // the arrow keys and the wheel step through it, the folder menu and its buttons change the folder.
-// Loading fills the program record and applies it (a program change like any other).
+// Loading fills the program record and applies it (a program change like any other). The current
+// folder and sound follow the engine's note of where its program came from, whatever chose it.
 #include <iterator>
 #include <string>
 
@@ -15,30 +16,53 @@ using namespace VSTGUI;
 
 namespace {
 
-// The folder and the sound file chosen last, for the next session.
-constexpr char PRESET_FOLDER_PREF[] = "PresetFolder";
-constexpr char PRESET_FILE_PREF[] = "PresetFile";
-constexpr int PREF_TEXT_SIZE = 255;
 constexpr char SOUND_PROBLEM_TEXT[] = "Problem with Preset File";
 constexpr int MESSAGE_OK_ONLY = 2;
+// The folder menu's text when the sound playing comes from no folder of the bank.
 constexpr char NO_FOLDER_TEXT[] = "No Preset Folder";
 
 } // namespace
 
 void uEditor::listSoundBank() {
     if (!plugin) return;
-    soundBank.scan(factoryBankFolder(), userBankFolder(plugin->bankFolder));
-    if (!soundBankListed) {
-        soundBankListed = true;
-        std::string folder, file;
-        loadStringFromPrefs(PRESET_FOLDER_PREF, folder, PREF_TEXT_SIZE);
-        loadStringFromPrefs(PRESET_FILE_PREF, file, PREF_TEXT_SIZE);
-        if (!folder.empty()) soundBank.selectByPath(folder, file);
-    }
+    soundBank.scan(plugin->factoryBank(), plugin->userBank());
+    soundBankListed = true;
+    // MIDI program changes pick from the folders as listed now.
+    plugin->prepareStoredSounds();
+    followedPlace = plugin->getSoundPlace();
+    soundBank.selectPlace(followedPlace);
 }
 
 void uEditor::refreshSoundBank() {
     listSoundBank();
+    fillPresetSubMenus();
+    updateFolderMenu();
+}
+
+void uEditor::followSoundPlace() {
+    if (!plugin) return;
+    const TSoundPlace& place = plugin->getSoundPlace();
+    if (soundBankListed && place.folderPath == followedPlace.folderPath &&
+        place.fileName == followedPlace.fileName)
+        return;
+    const TSoundFolder* before = soundBank.getFolder();
+    const std::string shownFolder = before ? before->path : std::string();
+    followedPlace = place;
+    // A folder the lists do not hold yet (made since they were read) has them read again.
+    if (!soundBankListed || (!soundBank.selectPlace(place) && !place.folderPath.empty())) listSoundBank();
+    const TSoundFolder* after = soundBank.getFolder();
+    if ((after ? after->path : std::string()) != shownFolder) fillPresetSubMenus();
+    updateFolderMenu();
+}
+
+void uEditor::showSteppedFolder() {
+    const TSoundFolder* folder = soundBank.getFolder();
+    if (plugin && folder) {
+        plugin->setSoundFolder(folder->path);
+        followedPlace = plugin->getSoundPlace();
+        saveStringToPrefs(PRESET_FOLDER_PREF, folder->path);
+        saveStringToPrefs(PRESET_FILE_PREF, "");
+    }
     fillPresetSubMenus();
     updateFolderMenu();
 }
@@ -86,6 +110,7 @@ bool uEditor::loadStoredSound(int index) {
     }
     saveStringToPrefs(PRESET_FOLDER_PREF, folder->path);
     saveStringToPrefs(PRESET_FILE_PREF, folder->sounds[size_t(index)].fileName);
+    followSoundPlace();
     return true;
 }
 
@@ -100,6 +125,11 @@ void uEditor::selectPreset(int subMenu, int index) {
 void uEditor::changePresetDelta(int delta) {
     if (!plugin || delta == 0) return;
     if (!soundBankListed) refreshSoundBank();
+    // From a sound of no folder, a step enters the bank at its first (or, backwards, last) folder.
+    if (!soundBank.getFolder()) {
+        soundBank.stepFolder(delta);
+        showSteppedFolder();
+    }
     const int next = soundBank.soundAfter(delta);
     if (next >= 0) loadStoredSound(next);
 }
@@ -108,10 +138,5 @@ void uEditor::changeFolderDelta(int delta) {
     if (!plugin || delta == 0) return;
     if (!soundBankListed) refreshSoundBank();
     soundBank.stepFolder(delta);
-    if (const TSoundFolder* folder = soundBank.getFolder()) {
-        saveStringToPrefs(PRESET_FOLDER_PREF, folder->path);
-        saveStringToPrefs(PRESET_FILE_PREF, "");
-    }
-    fillPresetSubMenus();
-    updateFolderMenu();
+    showSteppedFolder();
 }

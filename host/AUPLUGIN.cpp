@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "cf/cfbundle.h"
@@ -150,6 +151,8 @@ OSStatus AUPLUGIN::Initialize() {
     GetProgramNames();
     engine->resume();
     synchronizeParams();
+    // The stored sounds that MIDI program changes pick, read before rendering starts.
+    engine->prepareStoredSounds();
     engineReady = true;
     return noErr;
 }
@@ -305,10 +308,12 @@ OSStatus AUPLUGIN::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
             {kAudioUnitProperty_InPlaceProcessing, 4, false},
             {kAudioUnitProperty_CocoaUI, 16, false},
             {kAudioUnitProperty_ParameterStringFromValue, 24, false},
+            {kAudioUnitProperty_ParameterValueFromString, 24, false},
             {kMusicDeviceProperty_InstrumentCount, 4, false},
             {kAUPLUGINProperty_OpenEditor, 8, true},
             {kAUPLUGINProperty_EditorIdle, 8, true},
             {kAUPLUGINProperty_EditorSize, 16, false},
+            {kAUPLUGINProperty_LoadSound, 0, true},
         };
         for (const Row& r : TABLE) {
             if (r.id == id) {
@@ -372,6 +377,22 @@ OSStatus AUPLUGIN::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         request->outString = CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
         return noErr;
     }
+    case kAudioUnitProperty_ParameterValueFromString: {
+        if (scope != kAudioUnitScope_Global) break;
+        auto* request = static_cast<AudioUnitParameterValueFromString*>(outData);
+        if (aeffect == nullptr || engine == nullptr) return kAudioUnitErr_Uninitialized;
+        if (request->inParamID >= numParams) return kAudioUnitErr_InvalidParameter;
+        // Read as the engine reads a value typed into its entry box.
+        char text[APlugin::ENTRY_BUFFER_SIZE] = {};
+        if (request->inString == nullptr ||
+            !CFStringGetCString(request->inString, text, sizeof text, kCFStringEncodingUTF8))
+            return kAudioUnitErr_InvalidPropertyValue;
+        float value = 0.0f;
+        if (!engine->valueFromEntry(VstInt32(request->inParamID), text, value))
+            return kAudioUnitErr_InvalidPropertyValue;
+        request->outValue = value;
+        return noErr;
+    }
     case kAUPLUGINProperty_EditorSize: {
         if (scope != kAudioUnitScope_Global) break;
         if (aeffect == nullptr) return -1;
@@ -429,6 +450,16 @@ OSStatus AUPLUGIN::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         if (aeffect != nullptr && aeffect->dispatcher != nullptr)
             aeffect->dispatcher(aeffect, effEditIdle, 0, 0, nullptr, 0.0f);
         return noErr;
+    case kAUPLUGINProperty_LoadSound: {
+        // A path without its terminating zero inside the data is refused unread.
+        const char* path = static_cast<const char*>(inData);
+        if (engine == nullptr || path == nullptr || inDataSize == 0 ||
+            std::memchr(path, 0, inDataSize) == nullptr)
+            return kAudioUnitErr_InvalidPropertyValue;
+        std::string error;
+        if (!engine->loadSoundFile(path, error)) return kAudioUnitErr_InvalidPropertyValue;
+        return noErr;
+    }
     default:
         return AUBase::SetProperty(id, scope, element, inData, inDataSize);
     }

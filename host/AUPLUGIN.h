@@ -8,17 +8,11 @@
 
 #include "au/AUBase.h"
 #include "au/AUMIDIBase.h"
+#include "host/AUPLUGINProperties.h"
 #include "host/TMidiQueue.h"
 #include "vst2/aeffectx.h"
 
 class APlugin;
-
-// Custom properties (global scope, element 0).
-enum : AudioUnitPropertyID {
-    kAUPLUGINProperty_OpenEditor = 0x10000,
-    kAUPLUGINProperty_EditorSize = 0x10001,
-    kAUPLUGINProperty_EditorIdle = 0x10002,
-};
 
 // The engine's host callback; finds the wrapper through the engine record's first reserved field.
 VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,

@@ -642,16 +642,19 @@ void drawLogo(cairo_t* cr, int state, int, double w, double h, double s) {
         cairo_fill(cr);
     }
     if (pressed) glow(cr, x0 + bars * (bw + gap) / 2, h / 2, h * 0.6, kAccent, 0.35);
+    // The texts start a clear step to the right of the last bar, whatever the bars' rounding.
+    const double barsEnd = x0 + bars * (bw + gap) - gap;
+    const double textLeft = std::max(std::round(44 * s), barsEnd + std::round(5 * s));
     selectFont(cr, 17 * s, true);
     cairo_matrix_t mtx;
     cairo_matrix_init_scale(&mtx, 17 * s * 1.06, 17 * s);
     cairo_set_font_matrix(cr, &mtx);
     setColour(cr, pressed ? kAccentLight : mix(kHighlight, kAccentLight, 0.35));
-    cairo_move_to(cr, std::round(44 * s), std::round(h * 0.52) + dy);
+    cairo_move_to(cr, textLeft, std::round(h * 0.52) + dy);
     cairo_show_text(cr, "MERIVOX");
     selectFont(cr, 6.4 * s, true);
     setColour(cr, kLabel);
-    cairo_move_to(cr, std::round(45 * s), std::round(h * 0.80) + dy);
+    cairo_move_to(cr, textLeft + std::round(s), std::round(h * 0.80) + dy);
     cairo_show_text(cr, "VOCODER  SYNTHESIZER");
 }
 

@@ -130,6 +130,22 @@ std::vector<TSoundFolder> listSoundFolders(const std::string& factoryBank, const
     return folders;
 }
 
+std::string bankFolderOf(const std::string& soundPath, const std::string& factoryBank,
+                         const std::string& userBank) {
+    std::error_code ec;
+    const fs::path file = fs::absolute(soundPath, ec);
+    if (ec || !file.has_parent_path()) return {};
+    const fs::path folder = file.parent_path();
+    const std::string name = folder.filename().string();
+    if (name.empty() || name[0] == '.' || !isFolder(folder.string())) return {};
+    for (const std::string& bank : {factoryBank, userBank}) {
+        if (!isFolder(bank)) continue;
+        if (fs::equivalent(folder.parent_path(), bank, ec) && !ec) return withSlash(bank) + name + '/';
+        ec.clear();
+    }
+    return {};
+}
+
 bool findSound(const std::vector<TSoundFolder>& folders, const std::string& query, int& folder, int& sound,
                std::string& error) {
     std::vector<std::pair<int, int>> exact, prefixed;
@@ -194,7 +210,8 @@ bool TSoundBank::selectFolder(int index) {
 void TSoundBank::stepFolder(int delta) {
     const int n = int(folders.size());
     if (n == 0) return;
-    const int from = folderIndex < 0 ? 0 : folderIndex;
+    // From no folder, a step forward lands on the first and a step back on the last.
+    const int from = folderIndex >= 0 ? folderIndex : delta > 0 ? -1 : 0;
     selectFolder(((from + delta) % n + n) % n);
 }
 
@@ -221,4 +238,17 @@ bool TSoundBank::selectByPath(const std::string& folderPath, const std::string& 
         return true;
     }
     return false;
+}
+
+bool TSoundBank::selectPlace(const TSoundPlace& place) {
+    if (!place.folderPath.empty() && selectByPath(place.folderPath, place.fileName)) return true;
+    folderIndex = -1;
+    soundIndex = -1;
+    return false;
+}
+
+TSoundPlace TSoundBank::getPlace() const {
+    const TSoundFolder* folder = getFolder();
+    if (!folder) return {};
+    return {folder->path, soundIndex >= 0 ? folder->sounds[size_t(soundIndex)].fileName : std::string()};
 }

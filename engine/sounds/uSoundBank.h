@@ -12,6 +12,9 @@
 #include <vector>
 
 inline constexpr int SOUNDS_PER_FOLDER = 256;
+// Preference keys of the folder and sound file chosen last, for the next session.
+inline constexpr char PRESET_FOLDER_PREF[] = "PresetFolder";
+inline constexpr char PRESET_FILE_PREF[] = "PresetFile";
 inline constexpr int SOUNDS_PER_SUB_MENU = 32;
 
 struct TSoundEntry {
@@ -41,6 +44,19 @@ TSoundFolder listSoundFolder(const std::string& path, bool factory);
 // The preset folders of the factory bank, then those of the user's bank, each in name order.
 std::vector<TSoundFolder> listSoundFolders(const std::string& factoryBank, const std::string& userBank);
 
+// The preset folder a sound file lies in, written as the bank lists it (ending with '/'), when
+// that is a folder of the factory bank or of the user's bank; empty when the file lies elsewhere.
+std::string bankFolderOf(const std::string& soundPath, const std::string& factoryBank,
+                         const std::string& userBank);
+
+// Where the program came from: the preset folder shown and stepped, and the sound file of it that
+// is playing. An empty folder is no folder (a sound from a path outside the bank, a restored
+// state); an empty file is a folder with none of its sounds chosen yet.
+struct TSoundPlace {
+    std::string folderPath; // as the bank lists it, ending with '/'
+    std::string fileName;   // as found in that folder
+};
+
 // Finds a sound by name in the folders: an exact name (case ignored), else the one sound whose name
 // begins with `query`. False with a message listing the candidates (or all names when none fits).
 bool findSound(const std::vector<TSoundFolder>& folders, const std::string& query, int& folder, int& sound,
@@ -58,7 +74,8 @@ class TSoundBank {
     const TSoundFolder* getFolder() const;
     // Selects a folder (no sound chosen in it yet); false for an index out of range.
     bool selectFolder(int index);
-    // Moves to the folder `delta` away, wrapping at both ends.
+    // Moves to the folder `delta` away, wrapping at both ends; from no folder, to the first
+    // (delta > 0) or the last.
     void stepFolder(int delta);
     // The sound `delta` away from the current one in the current folder, wrapping at both ends;
     // from no sound, the first (delta > 0) or the last. -1 when the folder is empty.
@@ -68,6 +85,10 @@ class TSoundBank {
     // Finds a folder by its path and a sound in it by its file name, as remembered; false (and
     // nothing changes) when the folder is gone. A missing sound leaves none chosen.
     bool selectByPath(const std::string& folderPath, const std::string& fileName);
+    // Makes a place current: its folder and sound when the folder is listed, else no folder at all.
+    bool selectPlace(const TSoundPlace& place);
+    // The current folder and sound as a place (empty parts where there is none).
+    TSoundPlace getPlace() const;
 
   private:
     std::vector<TSoundFolder> folders;

@@ -2,15 +2,20 @@
 // timer ticks the editor on the run loop, and releasing views closes the editor they opened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <string>
 
 #include "appkit/classes.h"
 #include "appkit/runloop.h"
+#include "controls/vantorControls.h"
 #include "editor/uEditor.h"
+#include "engine/sounds/uSoundFile.h"
 #include "engine/uPlugin.h"
 #include "gui/cbaseobject.h"
 #include "gui/cclock.h"
 #include "gui/cframeplatformview.h"
+#include "gui/coptionmenu.h"
 #include "host/AUPLUGIN.h"
 #include "host/AUPLUGINCocoaView.h"
 #include "platform/uPrefs.h"
@@ -297,6 +302,61 @@ TEST_F(CocoaView, ABandDisplayDragPastItsEdgesReadsBackWithinRangeThroughTheUnit
         EXPECT_EQ(stored, engine->getParameter(VstInt32(id))) << id;
         EXPECT_TRUE(stored >= 0.0f && stored <= 1.0f) << id;
     }
+    view->release();
+    delete unit;
+    unit = nullptr;
+    expectNothingLeft();
+}
+
+// The offline host's --preset: the unit loads a stored sound by its file, and the open editor shows
+// its name and its folder; a state restored afterwards keeps its name and comes from no folder.
+TEST_F(CocoaView, AStoredSoundGivenToTheUnitShowsItsNameAndFolderUntilAStateIsRestored) {
+    const std::string bank = prefs.folder() + "/bank/", folder = bank + "Birch/";
+    std::filesystem::create_directories(folder);
+    TSound sound;
+    sound.name = "Delta";
+    for (float& v : sound.values)
+        v = 0.0f;
+    std::string error;
+    ASSERT_TRUE(writeSoundFile(folder + "delta.mvp", sound, error)) << error;
+    saveStringToPrefs("BankFolderDir", bank);
+    unit = makeUnit();
+    ASSERT_EQ(unit->DoInitialize(), noErr);
+    appkit::View* view = viewOf(handle(0));
+    uEditor* editor = editorIn(view);
+    ASSERT_NE(editor, nullptr);
+    run(0.1);
+    EXPECT_EQ(editor->presetMenu->getString(), "Default");
+    EXPECT_EQ(editor->folderMenu->getEntry(0)->getTitle(), "No Preset Folder");
+
+    const std::string path = folder + "delta.mvp";
+    EXPECT_EQ(unit->SetProperty(kAUPLUGINProperty_LoadSound, kAudioUnitScope_Global, 0, path.c_str(),
+                                UInt32(path.size() + 1)),
+              noErr);
+    run(0.1);
+    EXPECT_EQ(editor->presetMenu->getString(), "Delta");
+    EXPECT_EQ(editor->folderMenu->getEntry(0)->getTitle(), "Birch");
+
+    // A path without its terminating zero, and a file that is no sound, are refused and change nothing.
+    EXPECT_EQ(unit->SetProperty(kAUPLUGINProperty_LoadSound, kAudioUnitScope_Global, 0, path.c_str(),
+                                UInt32(path.size())),
+              kAudioUnitErr_InvalidPropertyValue);
+    const std::string missing = folder + "missing.mvp";
+    EXPECT_EQ(unit->SetProperty(kAUPLUGINProperty_LoadSound, kAudioUnitScope_Global, 0, missing.c_str(),
+                                UInt32(missing.size() + 1)),
+              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(unit->SetProperty(kAUPLUGINProperty_LoadSound, kAudioUnitScope_Global, 0, nullptr, 0),
+              kAudioUnitErr_InvalidPropertyValue);
+    run(0.1);
+    EXPECT_EQ(editor->folderMenu->getEntry(0)->getTitle(), "Birch");
+
+    CFPropertyListRef state = nullptr;
+    ASSERT_EQ(unit->SaveState(&state), noErr);
+    ASSERT_EQ(unit->RestoreState(state), noErr);
+    CFRelease(state);
+    run(0.1);
+    EXPECT_EQ(editor->presetMenu->getString(), "Delta") << "the restored program's name";
+    EXPECT_EQ(editor->folderMenu->getEntry(0)->getTitle(), "No Preset Folder");
     view->release();
     delete unit;
     unit = nullptr;

@@ -10,6 +10,7 @@
 #include "framed_editor.h"
 #include "gui/cbitmap.h"
 #include "gui/cbuttons.h"
+#include "gui/crecordingcontext.h"
 
 using namespace VSTGUI;
 
@@ -55,6 +56,14 @@ TEST_F(BackSideTest, VersionReadoutTextAndPlace) {
         EXPECT_EQ(ed->versionReadout->getString(), "Mac AU Intel 64Bits : 1.0.0");
         EXPECT_EQ(ed->versionReadout->getViewSize(), places[size_t(s)]);
         EXPECT_EQ(ed->versionReadout->getTag(), 9999);
+        // The text stands clear of the box's left edge and ends inside it.
+        CRecordingContext context;
+        ed->versionReadout->draw(&context);
+        const CRecordedCall* text = context.find("drawString");
+        ASSERT_NE(text, nullptr);
+        const CRect& box = places[size_t(s)];
+        EXPECT_GE(text->values[0], box.left + 2);
+        EXPECT_LE(text->values[0] + context.getStringWidth(text->text.c_str()), box.right - 2);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "display_fixture.h"
+#include "gui/cfont.h"
+#include "signal_analysis.h"
 
 using namespace VSTGUI;
 
@@ -16,6 +18,7 @@ struct Label {
     std::string text;
     CColor color;
     CRect box;
+    CHoriTxtAlign align;
 };
 
 std::vector<Label> frequencyLabels(const Calls& c) {
@@ -24,7 +27,8 @@ std::vector<Label> frequencyLabels(const Calls& c) {
         if (call.op == "drawString" && call.text.size() > 2 &&
             call.text.compare(call.text.size() - 2, 2, "Hz") == 0)
             out.push_back({call.text, call.color,
-                           CRect(call.values[0], call.values[1], call.values[2], call.values[3])});
+                           CRect(call.values[0], call.values[1], call.values[2], call.values[3]),
+                           call.align});
     return out;
 }
 
@@ -85,15 +89,58 @@ TEST_F(BandDisplayTest, FrequencyLabelsFollowTheBankAndTheBandCount) {
         band->setBands(c.bands);
         const auto labels = frequencyLabels(recordDraw(band));
         EXPECT_EQ(texts(labels), c.labels);
-        // Each label is centred over two bar widths from its band's slot, just above the bottom edge.
+        // Each label is centred over two bar widths from its band's slot, just above the bottom edge;
+        // the last one, which would run past the right edge, ends 3 pixels inside it.
         const int step = c.bands > 20 ? 2 : 1;
         const double b = int(BAR_WIDTH / c.bands) - 6;
         for (size_t k = 0; k < labels.size(); ++k) {
             const double x = BAR_LEFT + int(double(k * step) * BAR_WIDTH / c.bands);
-            EXPECT_EQ(labels[k].box, CRect(x, TOP + HEIGHT - 14, x + 2 * b, TOP + HEIGHT - 2)) << k;
+            if (k + 1 == labels.size() && labels[k].align == kRightText)
+                EXPECT_EQ(labels[k].box.right, BAR_LEFT + BAR_WIDTH - 3);
+            else
+                EXPECT_EQ(labels[k].box, CRect(x, TOP + HEIGHT - 14, x + 2 * b, TOP + HEIGHT - 2)) << k;
             EXPECT_EQ(labels[k].color, BAR_TEXT_COLOR);
         }
     }
+}
+
+// Every frequency label is drawn whole inside the display and clear of its neighbours, at every
+// size and band count, also where the bank reaches the highest labels.
+TEST_F(BandDisplayTest, EveryFrequencyLabelIsWholeInsideTheDisplayAndClearOfItsNeighbours) {
+    const struct {
+        float centre, spread;
+    } banks[] = {{0.5f, 0.0f}, {0.5f, 0.75f}, {0.75f, 1.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int s = 0; s < 4; ++s)
+        for (int bands : {4, 20, 32})
+            for (const auto& bank : banks) {
+                SCOPED_TRACE(std::to_string(s) + " " + std::to_string(bands) + " bands, centre " +
+                             std::to_string(bank.centre) + " spread " + std::to_string(bank.spread));
+                makeFrame(s);
+                fx->setParameter(6, bank.centre);
+                fx->setParameter(7, bank.spread);
+                band->setBands(bands);
+                const CRect display = band->getViewSize();
+                const double barLeft = display.left + int(44 * SCALE_BIG[size_t(s)]);
+                double lastRight = barLeft;
+                int count = 0;
+                for (const CRecordedCall& call : recordDraw(band)) {
+                    if (call.op != "drawString" || call.text.size() < 3 ||
+                        call.text.compare(call.text.size() - 2, 2, "Hz") != 0)
+                        continue;
+                    const double width = measureStringWidth(call.text.c_str(), call.fontSize, call.fontStyle);
+                    const double l = call.values[0], r = call.values[2];
+                    const double left = call.align == kCenterText  ? (l + r - width) / 2
+                                        : call.align == kRightText ? r - width
+                                                                   : l;
+                    EXPECT_GE(left, lastRight + 2) << call.text << " clear of the label before it";
+                    EXPECT_LE(left + width, display.right - 2) << call.text << " inside the right edge";
+                    EXPECT_GE(call.values[1], display.top);
+                    EXPECT_LE(call.values[3], display.bottom);
+                    lastRight = left + width;
+                    ++count;
+                }
+                EXPECT_EQ(count, bands > 20 ? bands / 2 : bands);
+            }
 }
 
 TEST_F(BandDisplayTest, ThousandHertzIsTheLastLabelInHertz) {
@@ -447,9 +494,7 @@ TEST_F(BandDisplayTest, TunedModesShowTheHeldKeysOverAllSlots) {
     setMode(4);
     fx->noteDown(69, 100);
     const int frames = 22050;
-    std::vector<float> tone(frames), l(frames), r(frames);
-    for (int i = 0; i < frames; ++i)
-        tone[size_t(i)] = 0.5f * float(std::sin(2 * M_PI * 880.0 * i / 44100.0));
+    std::vector<float> tone = signal_analysis::sine(frames, 880.0, 44100.0, 0.5), l(frames), r(frames);
     for (int pos = 0; pos < frames; pos += 512) {
         const int n = std::min(512, frames - pos);
         float* in[4] = {tone.data() + pos, tone.data() + pos, tone.data() + pos, tone.data() + pos};

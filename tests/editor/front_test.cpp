@@ -290,3 +290,34 @@ TEST_F(FrontTest, MissingImagesLeaveTheLayoutSizes) {
     editor()->showMidScreen();
     ASSERT_TRUE(frame()->writePNG(std::string(EDITOR_TEST_OUTPUT) + "/missing_images.png"));
 }
+
+// A freshly opened editor's meters show nothing lit: the background's dark slots, until the first
+// level reaches them.
+TEST_F(FrontTest, MetersStartDarkAndLightWithTheFirstLevel) {
+    uEditor* e = openFront(0);
+    CBitmap* background = e->getEditorBitmap(10000);
+    ASSERT_TRUE(background && background->isLoaded());
+    auto litPixels = [&] {
+        EXPECT_TRUE(frame()->writePNG(std::string(EDITOR_TEST_OUTPUT) + "/meters.png"));
+        COffscreenContext* image = frame()->getBackBuffer();
+        int lit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const CRect r = e->vuMeters[i]->getViewSize();
+            for (int y = int(r.top); y < int(r.bottom); ++y)
+                for (int x = int(r.left); x < int(r.right); ++x) {
+                    CColor expected;
+                    background->getPixel(x, y, expected);
+                    lit += image->getPixel(x, y) != expected;
+                }
+        }
+        return lit;
+    };
+    for (TVu* meter : e->vuMeters) {
+        if (!meter) continue;
+        EXPECT_EQ(meter->getCovered(), int(meter->getViewSize().getHeight()));
+    }
+    EXPECT_EQ(litPixels(), 0) << "no level yet";
+    e->setVU(1.f, 1.f, 1.f, 1.f, 1.f, 1.f);
+    tick();
+    EXPECT_GT(litPixels(), 400) << "full level lights the meters' segments";
+}

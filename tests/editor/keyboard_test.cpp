@@ -265,8 +265,9 @@ TEST_F(KeyboardTest, HeldNotesAreCopiedFromThePressedImageAtTheirOwnOffsets) {
             const CRecordedCall& c = *copies[k];
             EXPECT_EQ(c.bitmapId, 10114 + 1000 * si);
             const int x = edge(r.x, si), y = edge(r.y, si);
-            EXPECT_EQ(c.values, (std::vector<CCoord>{left + x, top + y, left + x + edge(r.width, si),
-                                                     top + y + edge(r.height, si)}));
+            EXPECT_EQ(c.values, (std::vector<CCoord>{left + x, top + y, left + edge(r.x + r.width, si),
+                                                     top + edge(r.y + r.height, si)}))
+                << "the copy covers the pixels the row answers to";
             EXPECT_EQ(c.source, CPoint(x, y)) << "source offset equals the destination offset";
             EXPECT_EQ(c.alpha, 1.f);
         }
@@ -309,31 +310,39 @@ TEST_F(KeyboardTest, EachOctaveIsLabelledAtItsC) {
     EXPECT_EQ(colour->color, kBlackCColor);
 }
 
-TEST_F(KeyboardTest, AHeldNoteLightsExactlyItsKeyOnTheFrontBackground) {
-    place(0);
-    setOctave(4);
-    CBitmap* background = editor()->getEditorBitmap(10000);
-    CBitmap* pressed = editor()->getEditorBitmap(10114);
-    ASSERT_TRUE(background && background->isLoaded() && pressed && pressed->isLoaded());
-    keyFrame->setBackground(background);
-    fx->setOnOff(HELD + 48 + 4, true); // E
-    keyboard->setDirty(true);
-    ASSERT_TRUE(keyFrame->writePNG(std::string(EDITOR_TEST_OUTPUT) + "/keyboard_held.png"));
-    COffscreenContext* image = keyFrame->getBackBuffer();
-    // Every pixel of the keyboard is the pressed image inside E's rows and the background elsewhere
-    // (the octave labels aside, which lie in the bottom 13 pixels).
-    int litPixels = 0;
-    for (int y = 0; y < 61 - 13; ++y)
-        for (int x = 0; x < 840; ++x) {
-            const int row = keyboard->rowAt(x, y);
-            const bool inE = row >= 0 && KEY_REGION[row].note == 4;
-            CColor expected;
-            (inE ? pressed : background)
-                ->getPixel(inE ? x : static_cast<int>(left) + x, inE ? y : static_cast<int>(top) + y,
-                           expected);
-            CColor got = image->getPixel(static_cast<int>(left) + x, static_cast<int>(top) + y);
-            ASSERT_EQ(got, expected) << x << "," << y;
-            litPixels += inE;
-        }
-    EXPECT_GT(litPixels, 0);
+// Held keys light exactly their rows at every size: the copies of neighbouring keys meet without a
+// gap, and nothing outside them changes.
+TEST_F(KeyboardTest, HeldNotesLightExactlyTheirKeysOnTheFrontBackgroundAtEverySize) {
+    for (int si = 0; si < 4; ++si) {
+        SCOPED_TRACE(si);
+        place(si);
+        setOctave(4);
+        CBitmap* background = editor()->getEditorBitmap(10000);
+        CBitmap* pressed = editor()->getEditorBitmap(10114);
+        ASSERT_TRUE(background && background->isLoaded() && pressed && pressed->isLoaded());
+        keyFrame->setBackground(background);
+        // C to F of one octave (white and black neighbours, and the E-F pair) and one key alone.
+        auto isHeld = [](int note) { return (note >= 0 && note <= 5) || note == 16; };
+        for (int note = 0; note < 24; ++note)
+            fx->setOnOff(HELD + 48 + note, isHeld(note));
+        keyboard->setDirty(true);
+        ASSERT_TRUE(keyFrame->writePNG(std::string(EDITOR_TEST_OUTPUT) + "/keyboard_held_" +
+                                       std::to_string(si) + ".png"));
+        COffscreenContext* image = keyFrame->getBackBuffer();
+        // The octave labels lie in the bottom 13 pixels (at 100 %).
+        int litPixels = 0;
+        for (int y = 0; y < edge(61, si) - edge(13, si); ++y)
+            for (int x = 0; x < edge(840, si); ++x) {
+                const int row = keyboard->rowAt(x, y);
+                const bool lit = row >= 0 && isHeld(KEY_REGION[row].note);
+                CColor expected;
+                (lit ? pressed : background)
+                    ->getPixel(lit ? x : static_cast<int>(left) + x, lit ? y : static_cast<int>(top) + y,
+                               expected);
+                CColor got = image->getPixel(static_cast<int>(left) + x, static_cast<int>(top) + y);
+                ASSERT_EQ(got, expected) << x << "," << y;
+                litPixels += lit;
+            }
+        EXPECT_GT(litPixels, 0);
+    }
 }

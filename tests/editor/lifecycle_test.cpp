@@ -416,6 +416,8 @@ TEST_F(EditorTest, MetersTakeTheSixLevelsInOrder) {
     ASSERT_TRUE(openBare());
     for (int i = 0; i < 6; ++i)
         editor()->vuMeters[i] = new TVu(CRect(7 * i, 0, 7 * i + 7, 54), editor());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(editor()->vuMeters[i]->getCovered(), 54) << "dark before the first level " << i;
     editor()->setVU(0.25f, 0.5f, 0.75f, 1.0f, 0.0f, 0.5f);
     const int covered[6] = {40, 27, 13, 0, 54, 27};
     for (int i = 0; i < 6; ++i)

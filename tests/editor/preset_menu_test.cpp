@@ -102,6 +102,12 @@ TEST_F(PresetMenuTest, ShowsTheProgramName) {
     ed->updatePresetMenu();
     EXPECT_EQ(ed->presetMenu->getString(), "Robot Choir");
     EXPECT_TRUE(ed->presetMenu->isDirty());
+    // A program never named (or named with blanks only) is shown as "Default", never as an entry.
+    for (const char* unnamed : {"", "   "}) {
+        std::snprintf(fx->getProgramRecord().name, sizeof(ProgramRecord::name), "%s", unnamed);
+        ed->updatePresetMenu();
+        EXPECT_EQ(ed->presetMenu->getString(), "Default") << "'" << unnamed << "'";
+    }
 }
 
 // Each compare command copies its array over the live values; every choice ends in a refresh, also

@@ -185,6 +185,7 @@ TEST_F(WidgetButtons, ReadoutsRedrawOnlyAsTheirTextsSay) {
     ASSERT_EQ(strings.size(), 1u);
     EXPECT_EQ(strings[0].text, "-3.0 dB");
     EXPECT_EQ(strings[0].align, kLeftText);
+    EXPECT_EQ(strings[0].values, (std::vector<CCoord>{14, 10, 210, 30})) << "a quarter of the font clear";
     EXPECT_EQ(strings[0].fontSize, 14) << "the normal font at 150 %";
     EXPECT_TRUE(strings[0].fontStyle & kBoldFace);
     EXPECT_EQ(strings[0].color, READOUT_TEXT_COLOR);

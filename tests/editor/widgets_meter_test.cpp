@@ -11,7 +11,8 @@ class WidgetMeter : public WidgetTest {};
 TEST_F(WidgetMeter, LevelHidesTheTopAndMarksDirtyOnlyOnAChange) {
     auto* meter = add(new TVu(CRect(20, 20, 27, 60), rec.get())); // 40 pixels high
     EXPECT_EQ(meter->getTag(), EDITOR_ONLY_TAG);
-    EXPECT_EQ(meter->getCovered(), 0);
+    EXPECT_EQ(meter->getCovered(), 40) << "dark until the first level";
+    EXPECT_TRUE(callsOf(meter, "drawBitmap").empty());
     meter->setDirty(false);
     meter->setVuValue(0.25f);
     EXPECT_EQ(meter->getCovered(), 30);

@@ -2,7 +2,10 @@
 // size, filmstrips whole multiples of their frames, and frames that differ where they should.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "artwork.h"
 #include "gui/cbitmap.h"
@@ -407,5 +410,41 @@ TEST_F(ResourceImages, VariantsDifferWhereTheirControlsAreBypassed) {
         EXPECT_GT(differing(active.b, tuned.b, 0, top, scaled(430, s), h - top), 0);
         EXPECT_GT(differing(active.b, bypassed.b, 0, 0, w, top), 0);
         EXPECT_GT(differing(active.b, bypassed.b, scaled(438, s), top, w - scaled(438, s), h - top), 0);
+    }
+}
+
+// The logo button at every size: nine bars, then a clear gap of empty face before the name starts.
+TEST_F(ResourceImages, TheLogoNameStandsClearOfItsBars) {
+    for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        Loaded logo(10002 + 1000 * s);
+        const int w = static_cast<int>(logo.b->getWidth()), h = static_cast<int>(logo.b->getHeight()) / 2;
+        // A column of bare face left of the bars: the face is a vertical gradient, so a column with
+        // nothing on it matches this one row for row.
+        const int reference = static_cast<int>(6 * kScale[s]);
+        auto inked = [&](int x) {
+            for (int y = h / 8; y < h - h / 8; ++y) {
+                CColor p, q;
+                logo.b->getPixel(x, y, p);
+                logo.b->getPixel(reference, y, q);
+                if (std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 12)
+                    return true;
+            }
+            return false;
+        };
+        std::vector<std::pair<int, int>> runs; // inked columns, [first, last]
+        for (int x = reference; x < w * 3 / 4; ++x) {
+            if (!inked(x)) continue;
+            if (!runs.empty() && runs.back().second == x - 1)
+                runs.back().second = x;
+            else
+                runs.emplace_back(x, x);
+        }
+        ASSERT_GE(runs.size(), 10u) << "nine bars and the name";
+        const int barWidth = runs[0].second - runs[0].first + 1;
+        for (int i = 1; i < 9; ++i)
+            EXPECT_EQ(runs[size_t(i)].second - runs[size_t(i)].first + 1, barWidth) << "bar " << i;
+        EXPECT_GE(runs[9].first - runs[8].second - 1, static_cast<int>(3 * kScale[s]))
+            << "empty columns between the last bar and the name";
     }
 }

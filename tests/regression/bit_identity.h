@@ -185,7 +185,7 @@ inline std::vector<float> render(const TCase& c, double rate, int slice) {
         std::vector<char> block(sizeof(VstEvents) + pointers.size() * sizeof(VstEvent*));
         auto* list = reinterpret_cast<VstEvents*>(block.data());
         list->numEvents = VstInt32(pointers.size());
-        std::memcpy(list->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
+        if (!pointers.empty()) std::memcpy(list->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
         fx->processEvents(list);
 
         float* in[4] = {m.data() + pos, m.data() + pos, s.data() + pos, s.data() + pos};

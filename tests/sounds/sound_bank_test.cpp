@@ -111,6 +111,64 @@ TEST(SoundBank, StepsWrapAtBothEndsOfTheFolderAndOfTheFolderList) {
     EXPECT_EQ(bank.getFolder()->name, "Two") << "a folder that is gone changes nothing";
 }
 
+// A place selects its folder and sound; a place of no listed folder selects none, and from none
+// the folder steps land on the first or the last folder.
+TEST(SoundBank, APlaceSelectsItsFolderOrNoneAndStepsFromNoneEnterAtEitherEnd) {
+    TScratchFolder user;
+    for (const char* f : {"One", "Two"})
+        for (const char* s : {"a.mvp", "b.mvp"})
+            writeSound(user.folder(f) + s, sampleSound(s, 1));
+    TSoundBank bank;
+    bank.scan("", user.path);
+    ASSERT_TRUE(bank.selectPlace({user.path + "Two/", "b.mvp"}));
+    EXPECT_EQ(bank.getFolder()->name, "Two");
+    EXPECT_EQ(bank.getSoundIndex(), 1);
+    EXPECT_EQ(bank.getPlace().fileName, "b.mvp");
+    for (const TSoundPlace& none : {TSoundPlace{}, TSoundPlace{user.path + "Gone/", "a.mvp"}}) {
+        EXPECT_FALSE(bank.selectPlace(none));
+        EXPECT_EQ(bank.getFolder(), nullptr);
+        EXPECT_EQ(bank.getPlace().folderPath, "");
+        EXPECT_EQ(bank.soundAfter(+1), -1);
+    }
+    bank.stepFolder(+1);
+    EXPECT_EQ(bank.getFolder()->name, "One") << "forward from no folder: the first";
+    bank.selectPlace({});
+    bank.stepFolder(-1);
+    EXPECT_EQ(bank.getFolder()->name, "Two") << "back from no folder: the last";
+}
+
+// The bank folder a sound file lies in, written as the lists write it, whichever way the file's
+// path is spelled; a file outside the two banks' folders lies in none.
+TEST(SoundBank, TheBankFolderOfASoundFile) {
+    TScratchFolder factory, user, elsewhere;
+    const std::string voices = factory.folder("Voices"), mine = user.folder("Mine");
+    const std::string hidden = user.folder(".hidden");
+    for (const std::string& file :
+         {voices + "a.mvp", mine + "b.mvp", user.path + "c.mvp", hidden + "d.mvp", elsewhere.path + "e.mvp"})
+        writeSound(file, sampleSound("x", 1));
+    const std::string relative =
+        std::filesystem::relative(mine + "b.mvp", std::filesystem::current_path()).string();
+    const struct {
+        std::string path, folder;
+    } cases[] = {
+        {voices + "a.mvp", voices},
+        {mine + "b.mvp", mine},
+        {user.path + "Mine//b.mvp", mine},
+        {relative, mine},
+        {user.path + "c.mvp", ""}, // in the bank folder itself, no preset folder
+        {hidden + "d.mvp", ""},    // a folder the lists leave out
+        {elsewhere.path + "e.mvp", ""},
+        {user.path + "Gone/f.mvp", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bankFolderOf(c.path, factory.path, user.path), c.folder) << c.path;
+    const std::vector<TSoundFolder> listed = listSoundFolders(factory.path, user.path);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].path, voices);
+    EXPECT_EQ(listed[1].path, mine) << "the same spelling as the lists";
+    EXPECT_EQ(bankFolderOf(mine + "b.mvp", "", ""), "") << "no bank";
+}
+
 TEST(SoundBank, FindsASoundByNameOrUniqueBeginningAndListsTheCandidatesOtherwise) {
     TScratchFolder user;
     const std::string dir = user.folder("Voices");
