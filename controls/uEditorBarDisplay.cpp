@@ -71,6 +71,11 @@ TBandDisplay::TBandDisplay(const CRect& size, int32_t bandVariable, int32_t scal
     font = SMALL_MERIVOX_FONT_SIZE[s];
 }
 
+float TBandDisplay::valueAt(double y) const {
+    if (!(viewHeight > 0.f)) return 0.f;
+    return std::clamp(1.f - float(y) / viewHeight, 0.f, 1.f);
+}
+
 void TBandDisplay::setBands(int32_t count) {
     if (count >= 4 && count <= BAND_SLOTS) bandCount = count;
 }
@@ -277,7 +282,7 @@ CMouseEventResult TBandDisplay::onMouseDown(CPoint& where, const CButtonState& b
     } else {
         beginEdit();
         editingValue = true;
-        plugin->setParameterAutomated(tag, 1.f - float(point.y) / viewHeight);
+        plugin->setParameterAutomated(tag, valueAt(point.y));
     }
     setDirty();
     return kMouseEventHandled;
@@ -291,7 +296,7 @@ CMouseEventResult TBandDisplay::onMouseMoved(CPoint& where, const CButtonState& 
     // A left button held since a press this display declined, or one on another view, paints nothing.
     if (!buttons.isLeftButton() || !dragging) return kMouseEventHandled;
     if (point == lastDragPoint) return kMouseEventHandled;
-    plugin->setParameterAutomated(bandTag(bandUnder(point.x, bandCount)), 1.f - float(point.y) / viewHeight);
+    plugin->setParameterAutomated(bandTag(bandUnder(point.x, bandCount)), valueAt(point.y));
     setDirty();
     lastDragPoint = point;
     return kMouseEventHandled;

@@ -91,7 +91,7 @@ uEditor::uEditor(APlugin* plugin) : AEffGUIEditor(plugin), plugin(plugin) {
 }
 
 uEditor::~uEditor() {
-    // The engine is being destroyed around this editor: take the window down without it.
+    // Left open by its owner: the window goes without touching the engine's editor flags.
     if (frame || isOpen() || opened) closeWindow(false);
 }
 

@@ -58,6 +58,8 @@ class APlugin : public AudioEffectX {
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     void __processDeprecated(float** inputs, float** outputs, VstInt32 frames) override;
+    // Stores the value and tells the host the value as stored (clamped, switches snapped).
+    void setParameterAutomated(VstInt32 tag, float value) override;
     bool beginEdit(VstInt32 tag) override;
     bool endEdit(VstInt32 tag) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
