@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr float VELOCITY_SCALE = 127.99f;
 constexpr float SOUNDING_LEVEL = 1e-5f;
 constexpr int NO_GLIDE_SOURCE = -10;
 
-enum PlayMode { POLY = 0, MONO = 1, LEGATO = 2 };
-enum PortamentoMode { PORTA_OFF = 0, CONSTANT_RATE = 1, CONSTANT_TIME = 2, HELD_RATE = 3, HELD_TIME = 4 };
+using namespace modes;
 
 float signOf(float x) {
     return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
