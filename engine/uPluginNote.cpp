@@ -55,7 +55,8 @@ APlugin::TVoiceLayout APlugin::getVoiceLayout() {
 // True when released voices keep sounding through their release (the synthesizer or tracked additive runs).
 bool APlugin::getVoicesAudible() {
     const int mode = appliedVocoderMode;
-    return mode == 0 || mode == 2 || (mode == 1 && getOnOff(TAG_ADDITIVE_KEYBOARD));
+    return mode == VOCODER || mode == VOCODER_ADDITIVE ||
+           (mode == ADDITIVE && getOnOff(TAG_ADDITIVE_KEYBOARD));
 }
 
 // Marks a slot in use.
@@ -268,8 +269,8 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     voicePitchLfo[slot].reset();
 
     initializeXY(3, slot);
-    xyPlayMode = getSteppedValue(282, 3.0f, 4);
-    if (xyPlayMode == 1) {
+    xyPlayMode = getOption<TAG_XY_PLAY_MODE>();
+    if (xyPlayMode == PLAY_MIDI_MONO) {
         initializeXY(0, -1);
         xyRecordTime = 0;
     }
@@ -296,7 +297,7 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     firstNotePending = 0;
 
     const int mode = appliedVocoderMode;
-    if (mode == 4 || mode == 5) {
+    if (mode == TUNED_NOISE || mode == TUNED_COMB) {
         const TVoiceLayout layout = getVoiceLayout();
         for (int k = 0; k < layout.subVoices; ++k) {
             const int key = slot * layout.subVoices + k;
