@@ -15,13 +15,11 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int32_t TUNED_NOISE_MODE = 4;
-constexpr int32_t TUNED_COMB_MODE = 5;
-constexpr int32_t BAND_SLOTS = 32;
+constexpr int32_t BAND_SLOTS = NUM_BANDS_MAX;
 
 bool isTunedMode(APlugin* plugin) {
     const int mode = plugin->getVocoderMode();
-    return mode == TUNED_NOISE_MODE || mode == TUNED_COMB_MODE;
+    return mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB;
 }
 
 bool audible(int32_t f) {

@@ -28,7 +28,7 @@
 class uEditor;
 
 // Tempo-synced periods of the chorus, flanger and phaser speeds, in bars; entry 0 is "Off".
-inline constexpr int FX_PERIOD_COUNT = 31;
+inline constexpr int FX_PERIOD_COUNT = int(FX_PERIOD_STRING.size());
 inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
     0.0f,        18.0f,        16.0f,        32.0f / 3.0f, 12.0f,        8.0f,         16.0f / 3.0f, 6.0f,
     4.0f,        8.0f / 3.0f,  3.0f,         2.0f,         4.0f / 3.0f,  1.5f,         1.0f,         2.0f / 3.0f,
