@@ -439,8 +439,8 @@ void uEditor::showMidScreen() {
     }
     auto background = [&](int base) { area->setBackground(getEditorBitmap(base)); };
     auto recordButtons = [&] {
-        const int recordMode = std::clamp(plugin->getXYRecordMode(), 0, 2);
-        for (int i = 0; i < 3; ++i) {
+        const int recordMode = std::clamp(plugin->getXYRecordMode(), 0, int(std::size(xyRecordButtons)) - 1);
+        for (int i = 0; i < int(std::size(xyRecordButtons)); ++i) {
             if (!xyRecordButtons[i]) continue;
             attach(area, xyRecordButtons[i]);
             xyRecordButtons[i]->setValue(0.f);

@@ -278,6 +278,7 @@ constexpr auto XY_SWITCHES = std::to_array<TTagPlace>({{TAG_XY_EDIT, 242, 131},
                                                        {TAG_XY_Y_MOD_BYPASS + 2, 745, 116},
                                                        {TAG_XY_Y_MOD_BYPASS + 3, 745, 152}});
 constexpr auto XY_RECORD_BUTTONS = std::to_array<TPlace>({{242, 35}, {242, 67}, {242, 99}});
+static_assert(XY_RECORD_BUTTONS.size() == XY_RECORD_MODE_STRING.size()); // one per record mode
 // Play mode, sync, space quantisation, loop, point quantisation, time quantisation (creation order).
 constexpr auto XY_MENUS = std::to_array<TMenuPlace>({{TAG_XY_PLAY_MODE, 487, 205, 79},
                                                      {TAG_XY_SYNC, 584, 205, 79},
