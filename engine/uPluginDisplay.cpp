@@ -155,7 +155,7 @@ void APlugin::getParameterDisplayForValue(VstInt32 tag, float value, char* text)
         case DB_40_20:
         case DB_40_40:
         case BAND_VOLUME: {
-            const TDecibelLaw& d = *decibelLaw(LAW_BY_TAG[size_t(tag)]);
+            const TDecibelLaw d = decibelLaw(LAW_BY_TAG[size_t(tag)]);
             s = getDBString(v, d.offset, d.scale, d.allowOff);
             break;
         }

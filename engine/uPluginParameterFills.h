@@ -114,7 +114,7 @@ constexpr auto decibelEntries() {
         if (r.kind.entry == EntryGroup::decibel)
             for (int32_t tag = r.tag; tag <= r.last(); ++tag)
                 list.add(
-                    {tag, r.kind.entryHint, decibelLaw(r.kind.law)->scale, decibelLaw(r.kind.law)->offset});
+                    {tag, r.kind.entryHint, decibelLaw(r.kind.law).scale, decibelLaw(r.kind.law).offset});
     return list;
 }
 inline constexpr auto DECIBEL_ENTRIES = trimmed<decibelEntries>();

@@ -289,10 +289,11 @@ inline constexpr TDecibelLaw DECIBEL_LAWS[] = {
     {DB_60_40, 60.0f, 40.0f, true}, {DB_50_40, 50.0f, 40.0f, true},     {DB_40_20, 40.0f, 20.0f, true},
     {DB_40_40, 40.0f, 40.0f, true}, {BAND_VOLUME, 60.0f, 30.0f, false},
 };
-constexpr const TDecibelLaw* decibelLaw(Law law) {
+// The decibel law's constants; NO_LAW in `law` for a law of another kind.
+constexpr TDecibelLaw decibelLaw(Law law) {
     for (const TDecibelLaw& d : DECIBEL_LAWS)
-        if (d.law == law) return &d;
-    return nullptr;
+        if (d.law == law) return d;
+    return {NO_LAW, 0.0f, 0.0f, false};
 }
 
 // The typed entry of a value (setNumValue).
@@ -364,7 +365,7 @@ constexpr TParameterKind continuous(Law law, EntryGroup entry = EntryGroup::none
     return {TKind::continuous, law, entry};
 }
 constexpr TParameterKind decibelEntry(Law law, const char* hint) {
-    if (!decibelLaw(law)) throw "a decibel entry needs a decibel law";
+    if (decibelLaw(law).law == NO_LAW) throw "a decibel entry needs a decibel law";
     return {TKind::continuous, law, EntryGroup::decibel, hint};
 }
 template <std::size_t N>
@@ -647,17 +648,22 @@ inline constexpr std::array<int16_t, NUM_PARAMETERS> ROW_OF_TAG = [] {
     return rows;
 }();
 
+// The index of the row describing a tag, or -1.
+constexpr int rowIndex(int tag) {
+    return tag < 0 || tag > MAX_TAG ? -1 : ROW_OF_TAG[std::size_t(tag)];
+}
+
 // The row describing a tag, or nullptr.
-constexpr const TParameterRow* parameterRow(int tag) {
-    if (tag < 0 || tag > MAX_TAG || ROW_OF_TAG[std::size_t(tag)] < 0) return nullptr;
-    return &PARAMETER_ROWS[std::size_t(ROW_OF_TAG[std::size_t(tag)])];
+inline const TParameterRow* parameterRow(int tag) {
+    const int r = rowIndex(tag);
+    return r < 0 ? nullptr : &PARAMETER_ROWS[std::size_t(r)];
 }
 
 // The option steps of an option tag; any other tag does not compile where a constant is needed.
 constexpr TOptionSteps optionSteps(int tag) {
-    const TParameterRow* row = parameterRow(tag);
-    if (!row || row->kind.kind != TKind::option) throw "not an option tag";
-    return row->kind.steps;
+    const int r = rowIndex(tag);
+    if (r < 0 || PARAMETER_ROWS[std::size_t(r)].kind.kind != TKind::option) throw "not an option tag";
+    return PARAMETER_ROWS[std::size_t(r)].kind.steps;
 }
 
 } // namespace parameter_table

@@ -15,8 +15,8 @@ namespace pt = parameter_table;
 
 // --- Compile-time comparison with the frozen tables ----------------------------------------------
 
+// Two texts, neither null, of the same characters.
 constexpr bool sameText(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return a == b;
     while (*a && *a == *b) {
         ++a;
         ++b;
@@ -74,17 +74,19 @@ constexpr int entryOf(int tag, bool isSwitch, int last, const Ranges& ranges, in
     return group;
 }
 
-template <class Entries> constexpr const auto* decibelOf(int tag, const Entries& entries) {
-    const std::remove_reference_t<decltype(entries[0])>* found = nullptr;
-    for (const auto& d : entries)
-        if (d.tag == tag) found = &d;
+// The index of the (last) decibel entry of a tag, or -1.
+template <class Entries> constexpr int decibelOf(int tag, const Entries& entries) {
+    int found = -1;
+    for (std::size_t i = 0; i < std::size(entries); ++i)
+        if (entries[i].tag == tag) found = int(i);
     return found;
 }
 
-template <class Steps> constexpr const auto* stepOf(int tag, const Steps& steps) {
-    for (const auto& o : steps)
-        if (tag >= o.first && tag <= o.last) return &o;
-    return static_cast<const std::remove_reference_t<decltype(steps[0])>*>(nullptr);
+// The index of the first option step covering a tag, or -1.
+template <class Steps> constexpr int stepOf(int tag, const Steps& steps) {
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        if (tag >= steps[i].first && tag <= steps[i].last) return int(i);
+    return -1;
 }
 
 template <class Ranges, class L> constexpr L lawOf(int tag, const Ranges& ranges, L none) {
@@ -139,11 +141,12 @@ constexpr TFrozenDecibel FROZEN_DECIBEL_LAWS[] = {
     {frozen::BAND_VOLUME, 30.0f, 60.0f, false},
 };
 
-constexpr bool sameLaw(frozen::Law old, pt::Law now, const pt::TParameterRow* row) {
+constexpr bool sameLaw(frozen::Law old, pt::Law now, int row) {
     for (const TOptionLaw& o : FROZEN_OPTION_LAWS)
         if (o.law == old) {
-            if (now != pt::OPTION || !row || row->kind.kind != pt::TKind::option) return false;
-            const pt::TParameterKind& k = row->kind;
+            if (now != pt::OPTION || row < 0) return false;
+            const pt::TParameterKind& k = pt::PARAMETER_ROWS[std::size_t(row)].kind;
+            if (k.kind != pt::TKind::option) return false;
             if (k.steps.scale != o.scale || k.steps.count != o.count || std::size_t(k.steps.count) != o.size)
                 return false;
             for (std::size_t i = 0; i < o.size; ++i)
@@ -152,8 +155,8 @@ constexpr bool sameLaw(frozen::Law old, pt::Law now, const pt::TParameterRow* ro
         }
     for (const TFrozenDecibel& d : FROZEN_DECIBEL_LAWS)
         if (d.law == old) {
-            const pt::TDecibelLaw* now_ = pt::decibelLaw(now);
-            if (!now_ || now_->scale != d.scale || now_->offset != d.offset || now_->allowOff != d.allowOff)
+            const pt::TDecibelLaw n = pt::decibelLaw(now);
+            if (n.law == pt::NO_LAW || n.scale != d.scale || n.offset != d.offset || n.allowOff != d.allowOff)
                 return false;
         }
     // The enumerators that stay carry the same names in the same order before the option laws.
@@ -225,26 +228,33 @@ constexpr int firstEntryMismatch() {
         const int now =
             entryOf(tag, filledSwitch(tag), pt::LAST_ENTRY_TAG, pt::ENTRY_GROUPS, int(pt::EntryGroup::onOff));
         if (before != now) return tag;
-        const auto* a = decibelOf(tag, frozen::DECIBEL_ENTRIES);
-        const auto* b = decibelOf(tag, pt::DECIBEL_ENTRIES);
-        if ((a == nullptr) != (b == nullptr)) return tag;
-        if (a && (!sameText(a->hint, b->hint) || a->scale != b->scale || a->offset != b->offset)) return tag;
+        const int a = decibelOf(tag, frozen::DECIBEL_ENTRIES);
+        const int b = decibelOf(tag, pt::DECIBEL_ENTRIES);
+        if ((a < 0) != (b < 0)) return tag;
+        if (a < 0) continue;
+        const auto& before_ = frozen::DECIBEL_ENTRIES[a];
+        const auto& now_ = pt::DECIBEL_ENTRIES[std::size_t(b)];
+        if (!sameText(before_.hint, now_.hint) || before_.scale != now_.scale ||
+            before_.offset != now_.offset)
+            return tag;
     }
     return -1;
 }
 constexpr int firstStepMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
-        const auto* a = stepOf(tag, frozen::OPTION_STEPS);
-        const auto* b = stepOf(tag, pt::OPTION_STEPS);
-        if ((a == nullptr) != (b == nullptr)) return tag;
-        if (a && (a->scale != b->scale || a->count != b->count)) return tag;
+        const int a = stepOf(tag, frozen::OPTION_STEPS);
+        const int b = stepOf(tag, pt::OPTION_STEPS);
+        if ((a < 0) != (b < 0)) return tag;
+        if (a >= 0 && (frozen::OPTION_STEPS[a].scale != pt::OPTION_STEPS[std::size_t(b)].scale ||
+                       frozen::OPTION_STEPS[a].count != pt::OPTION_STEPS[std::size_t(b)].count))
+            return tag;
     }
     return -1;
 }
 constexpr int firstLawMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
         if (!sameLaw(lawOf(tag, frozen::LAW_RANGES, frozen::NO_LAW), lawOf(tag, pt::LAW_RANGES, pt::NO_LAW),
-                     pt::parameterRow(tag)))
+                     pt::rowIndex(tag)))
             return tag;
     return -1;
 }
