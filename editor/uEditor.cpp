@@ -411,11 +411,14 @@ void uEditor::idle() {
             break;
         }
 
-    if (programChanged && presetMenu) {
+    if (programChanged.exchange(0) && presetMenu) {
         presetMenu->invalid();
         updatePresetMenu();
     }
-    programChanged = 0;
+    // A program change of the render thread (MIDI): the host is told here, and the folder and sound shown
+    // follow its place in the bank.
+    if (plugin->hostDisplayPending.exchange(0)) plugin->updateDisplay();
+    followSoundPlace();
 
     const bool edited = getEditChanged();
     if (edited != static_cast<bool>(lastEditChanged) && goToEditedButton) {

@@ -27,6 +27,8 @@ void uEditor::listSoundBank() {
     if (!plugin) return;
     soundBank.scan(plugin->factoryBank(), plugin->userBank());
     soundBankListed = true;
+    // MIDI program changes pick from the folders as listed now.
+    plugin->prepareStoredSounds();
     followedPlace = plugin->getSoundPlace();
     soundBank.selectPlace(followedPlace);
 }

@@ -46,10 +46,6 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     volumeFollower.init(44100.0f);
     std::memset(defaultValues, 0, sizeof(defaultValues));
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
-    std::memset(groupUndo, 0, sizeof(groupUndo));
-    std::memset(modUndo, 0, sizeof(modUndo));
-    std::memset(oscUndo, 0, sizeof(oscUndo));
-    std::memset(bandUndo, 0, sizeof(bandUndo));
     for (auto& level : xyUndo)
         for (auto& v : level) v = 0.0f;
     for (auto& p : pitchTable) p = 0.0f;
@@ -219,6 +215,12 @@ void APlugin::getWaveSpectrum(float* out) {
 // --- Audio loop ----------------------------------------------------------------------------------------
 
 void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
+    // Slice start: notes and program resets posted by other threads, before anything else.
+    if (!beginRenderSlice()) {
+        for (VstInt32 i = 0; i < frames; ++i)
+            outputs[0][i] = outputs[1][i] = 0.0f;
+        return;
+    }
     hostTimeInfo = getTimeInfo(TIME_INFO_FILTER);
 
     if (pitchBendSpringBack.exchange(0)) {
@@ -240,7 +242,7 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
     replayInProgress = replayStoredNotes.exchange(0) != 0;
     if (replayInProgress) {
         for (int n = 0; n < 128; ++n)
-            if (getStoredNoteOn(n)) noteDown(n, getStoredNoteVelocity(n));
+            if (getStoredNoteOn(n)) playNoteDown(n, getStoredNoteVelocity(n));
         updateKeyboard();
     }
 
@@ -295,9 +297,12 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
         ++fxSampleCounter;
     }
     replayInProgress = false;
+    // Slice end: the copies the editor reads.
+    endRenderSlice();
 }
 
 void APlugin::__processDeprecated(float** inputs, float** outputs, VstInt32 frames) {
+    if (!beginRenderSlice()) return;
     hostTimeInfo = getTimeInfo(TIME_INFO_FILTER);
     clampQueuedMidi(frames);
     for (VstInt32 i = 0; i < frames; ++i) {
@@ -305,6 +310,7 @@ void APlugin::__processDeprecated(float** inputs, float** outputs, VstInt32 fram
         outputs[0][i] = inputs[2][i];
         outputs[1][i] = inputs[3][i];
     }
+    endRenderSlice();
 }
 
 // Every 128 samples: mutes, modes and band table, groups, voice modes, switches, routing.
@@ -324,13 +330,14 @@ void APlugin::controlBlockA() {
 }
 
 // Every 128 samples: a change of play, portamento or chord mode stops every voice (not during a replay of
-// stored notes); then the modes and the chord's voice layout are cached.
+// stored notes, nor while a program's reset waits for the next slice); then the modes and the chord's voice
+// layout are cached.
 void APlugin::followVoiceModes() {
     const int play = getPlayMode();
     const int portamento = getPortamentoMode();
     const int chord = getChordMode();
     if ((play != cachedPlayMode || portamento != cachedPortamentoMode || chord != cachedChordMode) &&
-        !replayInProgress && !replayStoredNotes) {
+        !replayInProgress && !replayStoredNotes && !programHandOverPending()) {
         doAllVoicesOff();
         setOff(TAG_KEYBOARD_LATCH);
     }

@@ -19,6 +19,8 @@
 #include "engine/dsp/uReverb.h"
 #include "engine/sounds/uSoundBank.h"
 #include "engine/sounds/uSoundFile.h"
+#include "engine/sounds/uSoundSet.h"
+#include "engine/uEngineCommands.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
 #include "engine/uPluginVoiceTables.h"
@@ -133,6 +135,9 @@ class APlugin : public AudioEffectX {
     static constexpr int TUNING_LINE_SIZE = 128;    // one line piece, terminator included
     static constexpr int TUNING_NAME_SIZE = TUNING_NAME_LENGTH + 1;
     void setNumValue(int tag);
+    // The value `text` gives the tag, read as setNumValue reads what is typed in its input box;
+    // false when the tag has no typed entry or the text holds no number.
+    bool valueFromEntry(int tag, const char* text, float& value);
     void changeDelta(int tag, int delta, bool toEnd);
     void getLimitedValue(int tag, float scale, int count, const std::string* names);
     void loadTuning();
@@ -159,19 +164,29 @@ class APlugin : public AudioEffectX {
     void applySound(const TSound& sound);
     // The program's place in the bank (main thread): the folder the editor shows and steps, and the
     // sound of it that is playing. At construction the place remembered from the last session.
-    const TSoundPlace& getSoundPlace() const { return soundPlace; }
+    // A sound a MIDI program change chose on the render thread counts from the first read after it.
+    const TSoundPlace& getSoundPlace();
     // The editor's folder steps: that folder, none of its sounds chosen.
     void setSoundFolder(const std::string& folderPath);
     // The place remembered from the last session (preferences "PresetFolder", "PresetFile") when
     // its folder is still one of the bank's, else no folder. Run by the constructor.
     void rememberSoundPlace();
     // A state restore: the program now comes from no folder.
-    void clearSoundPlace() { soundPlace = {}; }
+    void clearSoundPlace();
     // The factory bank and the user's bank folder (preference "BankFolderDir") as the lists read them.
     std::string factoryBank() const;
     std::string userBank() const;
     // The name the editor shows for the program: its own, or "Default" for one never named.
     std::string getShownProgramName();
+
+    // MIDI program and bank changes pick stored sounds read ahead (main thread): every sound of every
+    // preset folder, the current folder being the folder of the program's place (the first folder for a
+    // program from no folder). Until the first call a program change finds no sound; afterwards every
+    // change of the place hands the render thread its folder.
+    void prepareStoredSounds();
+    // Render thread (the wrapper's slice): true once after a MIDI program change applied a sound.
+    bool takeMidiProgramApplied() { return midiProgramApplied.exchange(0) != 0; }
+    TFlag hostDisplayPending; // a program change of the render thread that the host is yet to be told of
 
     // Host flags from host recognition.
     bool isPropVendorHost() const { return propVendorHost; }
@@ -245,7 +260,63 @@ class APlugin : public AudioEffectX {
 
     static constexpr int MIDI_QUEUE_SLOTS = 251;
 
+    // --- Thread hand-over ------------------------------------------------------------------------------
+    // Render state (voices, envelopes, LFOs, XY replay, the caches of the audio path) belongs to the thread
+    // that renders. A note, a voice stop or a program's reset asked for on another thread is posted as a
+    // command and applied at the start of the next slice, before anything else; the parameter store is
+    // written at once on any thread. Before the first render, the calling thread holds the engine for the
+    // moment of its call and applies at once, so an engine that does not render yet answers as before.
+    // What the editor shows of render state it reads from copies published at the end of each slice.
+    class TRenderSide {
+      public:
+        explicit TRenderSide(APlugin& engine);
+        ~TRenderSide();
+        TRenderSide(const TRenderSide&) = delete;
+        TRenderSide& operator=(const TRenderSide&) = delete;
+        bool here() const { return mine; } // this thread may touch render state now
+
+      private:
+        APlugin& engine;
+        bool mine = false;
+        bool claimed = false;
+    };
+    static constexpr int COMMAND_QUEUE_SIZE = 1024;
+    // Published for the editor: slots in use or sounding (getNotesPlaying) and the oscillator levels.
+    TRelaxed<int32_t> shownNotesPlaying{0};
+    TRelaxed<float> shownOscillatorLevels[4]; // main, oscillators, noise, sub
+
   protected:
+    // Thread hand-over (see TRenderSide).
+    enum : uint8_t { RENDER_NOT_STARTED, RENDER_CLAIMED, RENDER_STARTED };
+    std::atomic<uint8_t> renderState{RENDER_NOT_STARTED};
+    std::atomic<const void*> renderThread{nullptr}; // the thread of the last slice
+    std::atomic<const void*> claimThread{nullptr}; // the thread that holds the engine before the first render
+    int32_t renderSideDepth = 0; // calls of the thread that holds the render side, a slice among them
+    TCommandQueue<TEngineCommand, COMMAND_QUEUE_SIZE> postedCommands;
+    std::atomic<uint32_t> overflowCommands{0}; // one bit per kind that a full queue could not take
+    std::atomic<uint32_t> programsPosted{0};   // program resets posted, counted before their values change
+    uint32_t programsApplied = 0;              // the last of them the render side has applied
+    // Takes the render side at the start of a slice and applies the posted commands; false while another
+    // thread holds the engine before the first render (the slice is then silent).
+    bool beginRenderSlice();
+    void endRenderSlice();
+    // Posts a command for the next slice; a full queue drops notes but keeps stops and resets.
+    void postCommand(const TEngineCommand& command);
+    void applyPostedCommands();
+    void applyCommand(const TEngineCommand& command);
+    // A program's values are in the store but its reset waits for the next slice: the mode follow-ups
+    // leave voices alone meanwhile, as that reset takes care of them.
+    bool programHandOverPending();
+    // Counts a program reset about to be posted, before its values reach the store; its sequence number.
+    uint32_t announceProgramHandOver();
+    // The copies of render state that the editor reads.
+    void publishForEditor();
+    // setProgram's steps on the store (values, copies, capture) and on the running state.
+    void takeProgramValues();
+    void applyProgramReset(uint32_t sequence);
+    // resetEverything's steps; without the tags the running state alone.
+    void resetRunningState(bool withTags);
+
     void recognizeHost();
     ProgramRecord* chunkRecord(bool isPreset);
 
@@ -314,10 +385,10 @@ class APlugin : public AudioEffectX {
     TFlag editChanged;
 
     // Section undo buffers.
-    float groupUndo[NUM_PARAMETERS];
-    float modUndo[NUM_PARAMETERS];
-    float oscUndo[NUM_PARAMETERS];
-    float bandUndo[NUM_PARAMETERS];
+    TRelaxed<float> groupUndo[NUM_PARAMETERS]; // also taken by a program change on the render thread
+    TRelaxed<float> modUndo[NUM_PARAMETERS];
+    TRelaxed<float> oscUndo[NUM_PARAMETERS];
+    TRelaxed<float> bandUndo[NUM_PARAMETERS];
 
     ProgramRecord programRecord;
     std::string helpPath;
@@ -510,17 +581,23 @@ class APlugin : public AudioEffectX {
     int cachedPlayMode = 0, cachedPortamentoMode = 0, cachedChordMode = 0;
 
     // ===== Voices ======================================================================================
-    // Note entries (render thread for MIDI and replay, main thread for the on-screen keyboard).
+    // Note entries from any thread (the on-screen keyboard, a host): on the render side at once, from
+    // another thread at the start of the next slice.
     void noteDown(int note, int velocity);
     void noteReleased(int note);
     // A note-off that also acts while the keyboard is latched (a second click on a latched key).
     void releaseLatchedNote(int note);
+    // The same on the render side (MIDI, the replay of stored notes, posted commands).
+    void playNoteDown(int note, int velocity);
+    void playNoteReleased(int note);
     void releaseNote(int note);
     void setNotePressed(int slot, int note, int velocity, bool retrigger);
     void setVoiceOff(int slot, bool quick);
     void setVoiceOn(int slot);
     int getNextCurrentVoice();
     void doAllVoicesOff();
+    void stopAllVoices();    // the voices' part of doAllVoicesOff (render side)
+    void clearStoredNotes(); // its tags' part
     void updateMidiChannel(bool stopVoices);
     void updateBarRespond();
     void updateKeyboard();
@@ -853,6 +930,20 @@ class APlugin : public AudioEffectX {
     int32_t lastMidiValue = 0;
 
   protected:
+    // MIDI program and bank changes (render thread).
+    void followStoredSounds();
+    void midiProgramChange(int program);
+    void midiBankSelect(int controller, int value);
+    TSoundSetHandOver storedSounds;
+    int32_t midiFolder = -1; // the folder program changes choose from (render thread)
+    int32_t bankSelectCoarse = 0, bankSelectFine = 0;
+    TFlag midiProgramApplied;
+    TFlag midiSoundChosen;
+    TRelaxed<uint64_t> midiSoundChoice{0}; // the set's listing, the folder and the sound of the last choice
+    // Main thread: the sets' current folder follows the program's place; a MIDI choice becomes the place.
+    void publishCurrentFolder();
+    void takeMidiSoundChoice();
+
     void queueMidiEvent(const VstEvent& event);
     void clampQueuedMidi(VstInt32 frames);
     void dispatchMidi(const VstMidiEvent& event);

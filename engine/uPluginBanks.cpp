@@ -161,7 +161,7 @@ void APlugin::processMidi(int sample) {
     }
 }
 
-// One MIDI message: notes, pressure, controllers and pitch bend.
+// One MIDI message: notes, pressure, controllers, program changes and pitch bend.
 void APlugin::dispatchMidi(const VstMidiEvent& event) {
     const int statusByte = static_cast<unsigned char>(event.midiData[0]);
     // A channel outside 0..15 matches no message, so it is read as all channels.
@@ -175,12 +175,12 @@ void APlugin::dispatchMidi(const VstMidiEvent& event) {
     case 0x90:
         if (value > 0) {
             followModeChangeBeforeNote();
-            noteDown(key, value);
+            playNoteDown(key, value);
             break;
         }
         [[fallthrough]];
     case 0x80:
-        noteReleased(key);
+        playNoteReleased(key);
         break;
     case 0xA0:
         for (int v = 0; v < getVoiceLayout().usable; ++v) {
@@ -191,6 +191,9 @@ void APlugin::dispatchMidi(const VstMidiEvent& event) {
         break;
     case 0xB0:
         midiController(key, value);
+        break;
+    case 0xC0:
+        midiProgramChange(key);
         break;
     case 0xD0:
         setModSource(SOURCE_CHANNEL_AFTERTOUCH, float(key) / 127.99f);
@@ -209,6 +212,7 @@ void APlugin::midiController(int controller, int value) {
     const float v = float(value) * CONTROLLER_SCALE;
     const bool allVoicesOff = isAllVoicesOffController(controller);
 
+    midiBankSelect(controller, value);
     if (controller == CC_MOD_WHEEL) {
         setParameter(TAG_KEYBOARD_MOD_WHEEL, v);
     } else if (controller == CC_HOLD_PEDAL) {

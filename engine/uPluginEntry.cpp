@@ -54,13 +54,77 @@ void writeInt(char* buffer, int n) {
     std::snprintf(buffer, APlugin::ENTRY_BUFFER_SIZE, "%d", n);
 }
 
-} // namespace
-
-void APlugin::setNumValue(int tag) {
-    if (tag < 1 || tag > LAST_ENTRY_TAG) return;
+// The typed-entry kind of a tag; none for a tag without one.
+EntryGroup entryGroupOf(int tag, const uint8_t* isSwitchTag) {
+    if (tag < 1 || tag > LAST_ENTRY_TAG) return EntryGroup::none;
     EntryGroup group = isSwitchTag[tag] ? EntryGroup::onOff : EntryGroup::none;
     for (const TagRange& r : ENTRY_GROUPS)
         if (tag >= r.first && tag <= r.last) group = r.group;
+    return group;
+}
+
+const DecibelEntry* decibelEntryOf(int tag) {
+    for (const DecibelEntry& d : DECIBEL_ENTRIES)
+        if (d.tag == tag) return &d;
+    return nullptr;
+}
+
+} // namespace
+
+bool APlugin::valueFromEntry(int tag, const char* text, float& value) {
+    const EntryGroup group = entryGroupOf(tag, isSwitchTag);
+    if (group == EntryGroup::none || text == nullptr) return false;
+    char buffer[ENTRY_BUFFER_SIZE] = {};
+    std::snprintf(buffer, sizeof(buffer), "%s", text);
+    if (buffer[0] == 0) return false;
+
+    if (group != EntryGroup::semitone && group != EntryGroup::filterFrequency) stripAllButNum(buffer);
+
+    bool found = false;
+    const char* end = buffer;
+    double x = readCDouble(buffer, found, &end);
+    // An entry without a number changes nothing; so does one that reads as NaN.
+    if (!found || std::isnan(x)) return false;
+
+    double v = 0.0;
+    switch (group) {
+    case EntryGroup::decibel: {
+        const DecibelEntry* decibel = decibelEntryOf(tag);
+        v = (x + decibel->offset) / decibel->scale;
+        break;
+    }
+    case EntryGroup::onOff:
+        v = x < 0.5 ? 0.0 : 1.0;
+        break;
+    case EntryGroup::percent:
+        v = x / 100.0;
+        break;
+    case EntryGroup::semitone:
+        v = (x + 0.1) / 72.0 + 0.5;
+        break;
+    case EntryGroup::bipolar:
+        v = x / 200.0 + 0.5;
+        break;
+    case EntryGroup::filterFrequency: {
+        // A "K" after the number means kilohertz, as the frequency readouts write it.
+        while (*end == ' ')
+            ++end;
+        if (*end == 'K' || *end == 'k') x *= 1000.0;
+        v = std::log(x / 20.0) / LN_1024;
+        break;
+    }
+    case EntryGroup::velocity:
+        v = x / 127.99;
+        break;
+    case EntryGroup::none:
+        return false;
+    }
+    value = clamp01(v);
+    return true;
+}
+
+void APlugin::setNumValue(int tag) {
+    const EntryGroup group = entryGroupOf(tag, isSwitchTag);
     if (group == EntryGroup::none) return;
 
     char name[128];
@@ -68,15 +132,14 @@ void APlugin::setNumValue(int tag) {
     const float v = currentValues[tag];
     char buffer[ENTRY_BUFFER_SIZE] = {};
 
-    const DecibelEntry* decibel = nullptr;
     const char* hint = "";
     switch (group) {
-    case EntryGroup::decibel:
-        for (const DecibelEntry& d : DECIBEL_ENTRIES)
-            if (d.tag == tag) decibel = &d;
+    case EntryGroup::decibel: {
+        const DecibelEntry* decibel = decibelEntryOf(tag);
         hint = decibel->hint;
         writeCFixed(buffer, sizeof(buffer), v * decibel->scale - decibel->offset, 1);
         break;
+    }
     case EntryGroup::onOff:
         hint = ON_OFF_HINT;
         std::snprintf(buffer, sizeof(buffer), "%s", v >= 0.5f ? "On" : "Off");
@@ -108,48 +171,8 @@ void APlugin::setNumValue(int tag) {
 
     inputBox(hint, name, buffer);
     buffer[ENTRY_BUFFER_SIZE - 1] = 0;
-    if (buffer[0] == 0) return;
-
-    if (group != EntryGroup::semitone && group != EntryGroup::filterFrequency) stripAllButNum(buffer);
-
-    bool found = false;
-    const char* end = buffer;
-    double x = readCDouble(buffer, found, &end);
-    // An entry without a number changes nothing; so does one that reads as NaN.
-    if (!found || std::isnan(x)) return;
-
-    double value = 0.0;
-    switch (group) {
-    case EntryGroup::decibel:
-        value = (x + decibel->offset) / decibel->scale;
-        break;
-    case EntryGroup::onOff:
-        value = x < 0.5 ? 0.0 : 1.0;
-        break;
-    case EntryGroup::percent:
-        value = x / 100.0;
-        break;
-    case EntryGroup::semitone:
-        value = (x + 0.1) / 72.0 + 0.5;
-        break;
-    case EntryGroup::bipolar:
-        value = x / 200.0 + 0.5;
-        break;
-    case EntryGroup::filterFrequency: {
-        // A "K" after the number means kilohertz, as the frequency readouts write it.
-        while (*end == ' ')
-            ++end;
-        if (*end == 'K' || *end == 'k') x *= 1000.0;
-        value = std::log(x / 20.0) / LN_1024;
-        break;
-    }
-    case EntryGroup::velocity:
-        value = x / 127.99;
-        break;
-    case EntryGroup::none:
-        return;
-    }
-    setParameter(tag, clamp01(value));
+    float value = 0.0f;
+    if (valueFromEntry(tag, buffer, value)) setParameter(tag, value);
 }
 
 void APlugin::changeDelta(int tag, int delta, bool toEnd) {

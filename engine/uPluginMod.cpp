@@ -123,7 +123,8 @@ float APlugin::getDialMod(int tag, bool spreadView) {
     const int d = destinationForTag[tag];
     if (d < 0 || d >= NUM_MOD_DESTINATIONS) return p;
 
-    const bool sounding = getNotesPlaying() > 0;
+    // The editor's view of the voices: the copies the render side publishes.
+    const bool sounding = shownNotesPlaying > 0;
     const int cv = std::clamp(int(currentVoice), 0, NUM_VOICES - 1);
     const TRelaxed<float>* voiceDest = voiceModDestinationValues[cv];
 
@@ -137,7 +138,7 @@ float APlugin::getDialMod(int tag, bool spreadView) {
     } else if (PER_VOICE_RING[size_t(d)]) {
         return clamp01(p + voiceDest[d]);
     } else if (d == 31 || d == 33 || d == 39 || d == 43) {
-        const float level = d == 31 ? oscMainLevel : d == 33 ? oscLevel : d == 39 ? noiseLevel : subLevel;
+        const float level = shownOscillatorLevels[d == 31 ? 0 : d == 33 ? 1 : d == 39 ? 2 : 3];
         return oscillatorRing(level * voiceDest[d]);
     } else {
         r = getParamMod(tag, d);

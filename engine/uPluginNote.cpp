@@ -121,8 +121,36 @@ bool holdsNote(const TRelaxed<int32_t>* stack, int top, int note) {
 
 // --- Note entries ----------------------------------------------------------------------------------------
 
-// Note-on: stores the note in its tags and starts or re-targets a voice by play mode.
+// Note-on from any thread: played now on the render side, else at the start of the next slice.
 void APlugin::noteDown(int note, int velocity) {
+    TRenderSide side(*this);
+    if (side.here())
+        playNoteDown(note, velocity);
+    else
+        postCommand(
+            {TEngineCommand::NOTE_DOWN, uint8_t(clampNote(note)), uint8_t(std::clamp(velocity, 0, 127))});
+}
+
+// Note-off from any thread; ignored while the keyboard is latched.
+void APlugin::noteReleased(int note) {
+    TRenderSide side(*this);
+    if (side.here())
+        playNoteReleased(note);
+    else
+        postCommand({TEngineCommand::NOTE_RELEASED, uint8_t(clampNote(note))});
+}
+
+// The on-screen keyboard lets one latched note go; the latch and the other held notes stay.
+void APlugin::releaseLatchedNote(int note) {
+    TRenderSide side(*this);
+    if (side.here())
+        releaseNote(note);
+    else
+        postCommand({TEngineCommand::LATCHED_NOTE_RELEASED, uint8_t(clampNote(note))});
+}
+
+// Note-on: stores the note in its tags and starts or re-targets a voice by play mode.
+void APlugin::playNoteDown(int note, int velocity) {
     const int n = clampNote(note);
     const int vel = std::clamp(velocity, 0, 127);
     setOn(TAG_STORED_NOTE + n);
@@ -173,13 +201,8 @@ void APlugin::noteDown(int note, int velocity) {
 
 // Note-off: releases the note's voices, or returns Mono and Legato to the newest still-held note.
 // Ignored while the keyboard is latched.
-void APlugin::noteReleased(int note) {
+void APlugin::playNoteReleased(int note) {
     if (getOnOff(TAG_KEYBOARD_LATCH)) return;
-    releaseNote(note);
-}
-
-// The on-screen keyboard lets one latched note go; the latch and the other held notes stay.
-void APlugin::releaseLatchedNote(int note) {
     releaseNote(note);
 }
 
@@ -306,8 +329,19 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     }
 }
 
-// Stops every voice at once, empties the held notes and clears the stored-note tags.
+// Stops every voice at once, empties the held notes and clears the stored-note tags. From another thread
+// than the render side the tags clear at once and the voices stop at the start of the next slice.
 void APlugin::doAllVoicesOff() {
+    TRenderSide side(*this);
+    if (side.here())
+        stopAllVoices();
+    else
+        postCommand({TEngineCommand::ALL_VOICES_OFF});
+    clearStoredNotes();
+}
+
+// Every voice's envelopes released at once, no slot in use, no held note.
+void APlugin::stopAllVoices() {
     for (int v = 0; v < NUM_VOICES; ++v) {
         voiceOn[v] = 0;
         voiceAmpEnvelope[v].quickAmpEnvRelease();
@@ -318,6 +352,10 @@ void APlugin::doAllVoicesOff() {
         entry = -1;
     heldNoteTop = -1;
     legatoActive = 0;
+}
+
+// Every stored-note tag off, its velocity at the default, and the keyboard redrawn.
+void APlugin::clearStoredNotes() {
     // Clearing the keyboard tags is housekeeping, not an edit of the program.
     const unsigned char edited = editChanged;
     for (int n = 0; n < 128; ++n) {

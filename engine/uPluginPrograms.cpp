@@ -6,15 +6,6 @@
 
 namespace {
 
-void copyName(char* to, const char* from) {
-    std::memcpy(to, from, 32);
-    to[31] = 0;
-}
-
-}  // namespace
-
-namespace {
-
 // "Default Preset" leaves these tags as they are.
 constexpr int DEFAULT_KEEPS_FIRST = 128;
 constexpr int DEFAULT_KEEPS_LAST = 258;
@@ -22,13 +13,59 @@ constexpr int DEFAULT_KEEPS_LAST = 258;
 }  // namespace
 
 // Applies the program record: every value through the setter, the copies for edit detection and
-// comparison, and the audio path, soft takeover, undo buffers and editor brought in line.
+// comparison, and the audio path, soft takeover, undo buffers and editor brought in line. From another
+// thread than the render side the store changes at once and the audio path follows at the next slice.
 void APlugin::setProgram(VstInt32 index) {
     if (editorOpening) return;
     editChanged = 0;
     if (index != 0) return;
-    curProgram = 0;
+    if (curProgram != 0) curProgram = 0;
 
+    TRenderSide side(*this);
+    // Counted before the values change, so that the render thread's mode follow-ups wait for the reset.
+    const uint32_t sequence = side.here() ? 0 : announceProgramHandOver();
+    takeProgramValues();
+    if (side.here()) {
+        clearHostTransport();
+        vocoderBandCount = getNumberOfVocoderBands();
+        appliedVocoderMode = getVocoderMode();
+    }
+
+    currentValues[TAG_XY_MIDI_X] = 0.5f;
+    currentValues[TAG_XY_MIDI_Y] = 0.5f;
+    if (side.here()) centreXYPosition();
+    setXYUndo(true);
+    if (getXYRecordMode() == modes::RECORD_RECORD) {
+        storeRecordValue(programRecord, TAG_XY_RECORD_MODE, 0.0f);
+        editedValues[TAG_XY_RECORD_MODE] = 0.0f;
+        currentValues[TAG_XY_RECORD_MODE] = 0.0f;
+        originalValues[TAG_XY_RECORD_MODE] = 0.0f;
+    }
+
+    if (side.here()) {
+        resetRunningState(true);
+        applyProgramReset(0);
+    } else {
+        // The tags the reset writes, written here; the running state at the next slice.
+        clearStoredNotes();
+        setParameter(TAG_XY_MIDI_X, 0.5f);
+        setParameter(TAG_XY_MIDI_Y, 0.5f);
+        postCommand({TEngineCommand::PROGRAM_RESET, 0, 0, sequence});
+    }
+    editorRefreshPending = 1;
+
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        const float v = getParameter(tag);
+        groupUndo[tag] = v;
+        modUndo[tag] = v;
+        bandUndo[tag] = v;
+        oscUndo[tag] = v;
+    }
+    if (pluginEditor) pluginEditor->programChanged = 1;
+}
+
+// The record's values, snapped and finite, into the store and the copies; soft takeover starts afresh.
+void APlugin::takeProgramValues() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         float v = loadRecordValue(programRecord, tag);
         if (!std::isfinite(v)) v = defaultValues[tag];
@@ -43,50 +80,49 @@ void APlugin::setProgram(VstInt32 index) {
 
     // The setter writes the record too; read each value before it does.
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, loadRecordValue(programRecord, tag));
-    clearHostTransport();
+}
 
-    vocoderBandCount = getNumberOfVocoderBands();
-    appliedVocoderMode = getVocoderMode();
-
-    currentValues[TAG_XY_MIDI_X] = 0.5f;
-    currentValues[TAG_XY_MIDI_Y] = 0.5f;
-    centreXYPosition();
-    setXYUndo(true);
-    if (getXYRecordMode() == modes::RECORD_RECORD) {
-        storeRecordValue(programRecord, TAG_XY_RECORD_MODE, 0.0f);
-        editedValues[TAG_XY_RECORD_MODE] = 0.0f;
-        currentValues[TAG_XY_RECORD_MODE] = 0.0f;
-        originalValues[TAG_XY_RECORD_MODE] = 0.0f;
+// The running state after a program change (render side). A reset posted by another thread first brings
+// the audio path's caches and XY position in line, as setProgram does on the render side.
+void APlugin::applyProgramReset(uint32_t sequence) {
+    if (sequence != 0) {
+        clearHostTransport();
+        vocoderBandCount = getNumberOfVocoderBands();
+        appliedVocoderMode = getVocoderMode();
+        centreXYPosition();
+        resetRunningState(false);
+        programsApplied = sequence;
     }
-
-    resetEverything();
     restartGlobalModulators();
-
-    editorRefreshPending = 1;
     fxResetPending = 1;
     cachedPlayMode = getPlayMode();
     cachedPortamentoMode = getPortamentoMode();
     cachedChordMode = getChordMode();
     tuningFileLoaded = 0;
-
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
-        const float v = getParameter(tag);
-        groupUndo[tag] = v;
-        modUndo[tag] = v;
-        bandUndo[tag] = v;
-        oscUndo[tag] = v;
-    }
-    if (pluginEditor) pluginEditor->programChanged = 1;
 }
 
-// Resets the audio path's running state: voices, envelopes, LFOs, modulation, follower and XY.
+// Resets the audio path's running state: voices, envelopes, LFOs, modulation, follower and XY. From another
+// thread than the render side the stored-note and XY MIDI tags change at once, the rest at the next slice.
 void APlugin::resetEverything() {
+    TRenderSide side(*this);
+    if (side.here()) {
+        resetRunningState(true);
+        return;
+    }
+    clearStoredNotes();
+    setParameter(TAG_XY_MIDI_X, 0.5f);
+    setParameter(TAG_XY_MIDI_Y, 0.5f);
+    postCommand({TEngineCommand::AUDIO_RESET});
+}
+
+void APlugin::resetRunningState(bool withTags) {
     clearHostTransport();
     setHost();
     updateMidiChannel(false);
     updateBarRespond();
 
-    doAllVoicesOff();
+    stopAllVoices();
+    if (withTags) clearStoredNotes();
     for (int v = 0; v < NUM_VOICES; ++v) {
         voiceAmpEnvelope[v].reset();
         voicePitchEnvelope[v].reset();
@@ -110,8 +146,10 @@ void APlugin::resetEverything() {
     initializeXY(2, -1);
     xyPlayMode = getXYPlayMode();
 
-    setParameter(TAG_XY_MIDI_X, 0.5f);
-    setParameter(TAG_XY_MIDI_Y, 0.5f);
+    if (withTags) {
+        setParameter(TAG_XY_MIDI_X, 0.5f);
+        setParameter(TAG_XY_MIDI_Y, 0.5f);
+    }
     centreXYPosition();
 
     if (xyRecordMode == modes::RECORD_REPLAY) startXYReplay();
@@ -154,8 +192,7 @@ void APlugin::editProgram() {
 }
 
 void APlugin::getProgramName(char* name) {
-    std::memcpy(name, programRecord.name, sizeof(programRecord.name));
-    name[sizeof(programRecord.name) - 1] = 0;
+    loadRecordName(programRecord, name);
 }
 
 bool APlugin::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
@@ -177,7 +214,7 @@ VstInt32 APlugin::getChunk(void** data, bool isPreset) {
     ProgramRecord* record = chunkRecord(isPreset);
     if (!record || !data) return 0;
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) record->values[tag] = loadRecordValue(programRecord, tag);
-    copyName(record->name, programRecord.name);
+    loadRecordName(programRecord, record->name);
     *data = record;
     return VstInt32(sizeof(ProgramRecord));
 }
@@ -187,7 +224,7 @@ VstInt32 APlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (!record || !data || byteSize < VstInt32(sizeof(ProgramRecord))) return 1;
     std::memcpy(record, data, sizeof(ProgramRecord));
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, record->values[tag]);
-    copyName(programRecord.name, record->name);
+    storeRecordName(programRecord, record->name, sizeof(record->name) - 1);
     clearSoundPlace(); // a restored program comes from no folder
     setProgram(0);
     return 1;

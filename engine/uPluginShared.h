@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/uPluginParameterTable.h"
@@ -30,6 +31,21 @@ inline float loadRecordValue(const ProgramRecord& record, int tag) {
 }
 inline void storeRecordValue(ProgramRecord& record, int tag, float value) {
     std::atomic_ref<float>(record.values[tag]).store(value, std::memory_order_relaxed);
+}
+
+// The live program name is written by a MIDI program change on the render thread too, so its bytes are
+// relaxed atomics as well; a name is 31 characters and a zero.
+inline void loadRecordName(const ProgramRecord& record, char* out) {
+    for (size_t i = 0; i + 1 < sizeof(record.name); ++i)
+        out[i] = std::atomic_ref<char>(const_cast<char&>(record.name[i])).load(std::memory_order_relaxed);
+    out[sizeof(record.name) - 1] = 0;
+}
+// Copies `length` bytes of a name (at most 31) and zeros the rest.
+inline void storeRecordName(ProgramRecord& record, const char* name, size_t length) {
+    for (size_t i = 0; i < sizeof(record.name); ++i) {
+        const char c = i < length && i + 1 < sizeof(record.name) ? name[i] : 0;
+        std::atomic_ref<char>(record.name[i]).store(c, std::memory_order_relaxed);
+    }
 }
 
 constexpr std::array<int32_t, 8> VOCODER_BANDS = {4, 8, 12, 16, 20, 24, 28, 32};

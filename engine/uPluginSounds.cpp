@@ -17,10 +17,10 @@ constexpr int PREF_TEXT_SIZE = 255;
 } // namespace
 
 void APlugin::applySound(const TSound& sound) {
-    std::memcpy(programRecord.values, sound.values, sizeof(programRecord.values));
-    std::memset(programRecord.name, 0, sizeof(programRecord.name));
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        storeRecordValue(programRecord, tag, sound.values[tag]);
     const std::string name = soundDisplayName(sound.name);
-    std::memcpy(programRecord.name, name.data(), name.size());
+    storeRecordName(programRecord, name.data(), name.size());
     setProgram(0);
     // The host reads the new program's values and name again.
     updateDisplay();
@@ -33,12 +33,24 @@ bool APlugin::loadSoundFile(const std::string& path, std::string& error) {
     if (soundDisplayName(sound.name).empty()) sound.name = file.stem().string();
     const std::string folder = bankFolderOf(path, factoryBank(), userBank());
     soundPlace = {folder, folder.empty() ? std::string() : file.filename().string()};
+    publishCurrentFolder();
     applySound(sound);
     return true;
 }
 
 void APlugin::setSoundFolder(const std::string& folderPath) {
     soundPlace = {folderPath, std::string()};
+    publishCurrentFolder();
+}
+
+void APlugin::clearSoundPlace() {
+    soundPlace = {};
+    publishCurrentFolder();
+}
+
+const TSoundPlace& APlugin::getSoundPlace() {
+    takeMidiSoundChoice();
+    return soundPlace;
 }
 
 void APlugin::rememberSoundPlace() {
@@ -49,6 +61,7 @@ void APlugin::rememberSoundPlace() {
     const std::string listed =
         folder.empty() ? std::string() : bankFolderOf(folder, factoryBank(), userBank());
     soundPlace = {listed, listed.empty() ? std::string() : file};
+    publishCurrentFolder();
 }
 
 std::string APlugin::factoryBank() const {

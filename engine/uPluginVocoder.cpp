@@ -65,7 +65,8 @@ void APlugin::followModesAndBandTable() {
     const int mode = getVocoderMode();
     const int bands = getNumberOfVocoderBands();
     const bool mono = getOnOff(TAG_MONO);
-    if (mode != appliedVocoderMode || bands != vocoderBandCount) {
+    // A program whose reset waits for the next slice takes its mode and band count as setProgram does.
+    if ((mode != appliedVocoderMode || bands != vocoderBandCount) && !programHandOverPending()) {
         initializeVocoderFilters();
         doAllVoicesOff();
         setOff(TAG_KEYBOARD_LATCH);

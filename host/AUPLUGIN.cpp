@@ -144,6 +144,8 @@ OSStatus AUPLUGIN::Initialize() {
     GetProgramNames();
     engine->resume();
     synchronizeParams();
+    // The stored sounds that MIDI program changes pick, read before rendering starts.
+    engine->prepareStoredSounds();
     engineReady = true;
     return noErr;
 }
@@ -292,6 +294,7 @@ OSStatus AUPLUGIN::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
             {kAudioUnitProperty_InPlaceProcessing, 4, false},
             {kAudioUnitProperty_CocoaUI, 16, false},
             {kAudioUnitProperty_ParameterStringFromValue, 24, false},
+            {kAudioUnitProperty_ParameterValueFromString, 24, false},
             {kMusicDeviceProperty_InstrumentCount, 4, false},
             {kAUPLUGINProperty_OpenEditor, 8, true},
             {kAUPLUGINProperty_EditorIdle, 8, true},
@@ -358,6 +361,22 @@ OSStatus AUPLUGIN::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         const size_t used = std::strlen(text);
         std::snprintf(text + used, sizeof text - used, " %s", label);
         request->outString = CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
+        return noErr;
+    }
+    case kAudioUnitProperty_ParameterValueFromString: {
+        if (scope != kAudioUnitScope_Global) break;
+        auto* request = static_cast<AudioUnitParameterValueFromString*>(outData);
+        if (aeffect == nullptr || engine == nullptr) return kAudioUnitErr_Uninitialized;
+        if (request->inParamID >= numParams) return kAudioUnitErr_InvalidParameter;
+        // Read as the engine reads a value typed into its entry box.
+        char text[APlugin::ENTRY_BUFFER_SIZE] = {};
+        if (request->inString == nullptr ||
+            !CFStringGetCString(request->inString, text, sizeof text, kCFStringEncodingUTF8))
+            return kAudioUnitErr_InvalidPropertyValue;
+        float value = 0.0f;
+        if (!engine->valueFromEntry(VstInt32(request->inParamID), text, value))
+            return kAudioUnitErr_InvalidPropertyValue;
+        request->outValue = value;
         return noErr;
     }
     case kAUPLUGINProperty_EditorSize: {

@@ -45,6 +45,11 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
         next = handOverMidi(taken, next, done, piece, done + piece >= frames);
         if (!bypass) {
             engine->processReplacing(inputs, outputs, VstInt32(piece));
+            // A MIDI program change in the piece: the store answers with the new values (single atomic
+            // stores; the host is told on the main thread).
+            if (engine->takeMidiProgramApplied())
+                for (UInt32 i = 0; i < numParams; ++i)
+                    Globals()->SetParameter(i, engine->getParameter(VstInt32(i)));
         } else {
             std::memmove(outputs[0], inputs[0], piece * sizeof(float));
             if (numOutputs.load() == 2) std::memmove(outputs[1], inputs[1], piece * sizeof(float));

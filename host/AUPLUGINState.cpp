@@ -57,8 +57,10 @@ OSStatus AUPLUGIN::SaveState(CFPropertyListRef* outData) {
         for (UInt32 p = 0; p < numPrograms; ++p) {
             // The engine keeps one program record.
             const ProgramRecord* record = engine != nullptr && p == 0 ? &engine->getProgramRecord() : nullptr;
+            char name[sizeof(ProgramRecord::name)] = {};
+            if (record != nullptr) loadRecordName(*record, name);
             for (size_t i = 0; i < kNameBytes - 1; ++i)
-                bytes.push_back(record != nullptr ? UInt8(record->name[i]) : 0);
+                bytes.push_back(UInt8(name[i]));
             bytes.push_back(0);
             for (UInt32 i = 0; i < numParams; ++i)
                 putBigEndian(bytes, record != nullptr && i < UInt32(NUM_PARAMETERS)
@@ -105,8 +107,7 @@ OSStatus AUPLUGIN::RestoreState(CFPropertyListRef plist) {
                 if (program != 0) continue; // the engine keeps one program record
                 ProgramRecord& record = engine->getProgramRecord();
                 engine->clearSoundPlace(); // a restored program comes from no folder
-                std::memcpy(record.name, values - kNameBytes, kNameBytes);
-                record.name[kNameBytes - 1] = 0;
+                storeRecordName(record, reinterpret_cast<const char*>(values - kNameBytes), kNameBytes - 1);
                 for (UInt32 i = 0; i < numParams && i < UInt32(NUM_PARAMETERS); ++i) {
                     const float v = getBigEndian(values + 4 * size_t(i));
                     storeRecordValue(record, VstInt32(i), std::isfinite(v) ? v : engine->defaultValues[i]);

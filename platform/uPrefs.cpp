@@ -8,6 +8,11 @@
 #include <charconv>
 #include <cstring>
 
+#ifndef MERIVOX_HELP_FILE
+#error "MERIVOX_HELP_FILE names the help document the build makes"
+#endif
+const char HELP_DOCUMENT_PATH[] = MERIVOX_HELP_FILE;
+
 namespace {
 
 constexpr CFStringEncoding kEncoding = kCFStringEncodingMacRoman;

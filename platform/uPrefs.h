@@ -15,6 +15,10 @@
 
 inline constexpr char PREF_PATH_STRING[] = "com.KVLD.Merivox";
 
+// The help document that the build makes and places beside the plug-in's resources: the default
+// of "HelpDir".
+extern const char HELP_DOCUMENT_PATH[];
+
 // Folder and path keys: the size they are read with and the default written back when missing.
 struct PathPrefKey {
     const char* key;
@@ -26,7 +30,7 @@ struct PathPrefKey {
 inline constexpr PathPrefKey PATH_PREF_KEYS[] = {
     {"BankFolderDir", 255, "/Applications/Veltrum/Merivox/Bank Folder/", true},
     {"ECSDir", 127, "/Applications/Veltrum/Merivox/ECS/", false},
-    {"HelpDir", 127, "/Applications/Veltrum/Merivox/Help/Merivox_Manual.pdf", false},
+    {"HelpDir", 127, HELP_DOCUMENT_PATH, false},
     {"ModPresetDir", 127, "/Applications/Veltrum/Merivox/Mod Presets/", false},
     {"OscPresetDir", 127, "/Applications/Veltrum/Merivox/Osc Presets/", false},
     {"BandPresetDir", 127, "/Applications/Veltrum/Merivox/Band Presets/", false},

@@ -228,8 +228,14 @@ bool readSoundHeader(const std::string& path, std::string& name, std::string& er
 
 bool writeSoundFile(const std::string& path, const TSound& sound, std::string& error) {
     const std::string text = formatSound(sound);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // A hidden name of its own in the target's folder, short enough for any name the file system
+    // takes for the target; made exclusively, so it never follows a link or reuses a file.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.size() > 200) base.resize(200);
+    std::string temp = folder + "/." + base + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = systemError("cannot write", path);
         return false;

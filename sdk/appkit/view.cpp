@@ -1,6 +1,12 @@
 #include "appkit/view.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -48,18 +54,47 @@ void Image::fill(const Rect& rect, uint32_t argb, const Rect& clip) {
         std::fill(row(y) + x0, row(y) + x1, argb);
 }
 
-bool Image::writePNG(const std::string& path) const {
-    if (w <= 0 || h <= 0 || path.empty()) return false;
+bool Image::encodePNG(std::string& png) const {
+    png.clear();
+    if (w <= 0 || h <= 0) return false;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, w, h,
         w * 4);
-    // Written beside the target and renamed over it, so a failed write leaves no partial file.
-    const std::string temp = path + ".tmp";
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-              cairo_surface_write_to_png(surface, temp.c_str()) == CAIRO_STATUS_SUCCESS;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                    cairo_surface_write_to_png_stream(surface, append, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    if (!ok) png.clear();
+    return ok;
+}
+
+bool Image::writePNG(const std::string& path) const {
+    std::string png;
+    if (path.empty() || !encodePNG(png)) return false;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Short enough for any name the file system accepts for the target.
+    if (name.size() > 200) name.resize(200);
+    std::string temp = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    for (size_t done = 0; ok && done < png.size();) {
+        const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 

@@ -56,7 +56,11 @@ class APPKIT_API Image {
     uint32_t pixel(int32_t x, int32_t y) const;
     // Fills the part of rect that lies inside clip and the image.
     void fill(const Rect& rect, uint32_t argb, const Rect& clip);
-    // Writes the image as a PNG file; false when the file could not be written.
+    // The image as the bytes of a PNG file; false for an empty image or a failed encoding.
+    bool encodePNG(std::string& png) const;
+    // Writes the image as a PNG file through a temporary file made exclusively, under a unique
+    // name, in the target's folder, which takes the target's name once whole; false (and the
+    // target as it was) when the file could not be written.
     bool writePNG(const std::string& path) const;
 
   private:

@@ -98,6 +98,7 @@ enum : AudioUnitPropertyID {
     kAudioUnitProperty_CocoaUI = 31,
     kAudioUnitProperty_ParameterStringFromValue = 33,
     kAudioUnitProperty_PresentPreset = 36,
+    kAudioUnitProperty_ParameterValueFromString = 38,
     kMusicDeviceProperty_InstrumentCount = 1000,
     // Listener registration for parameter and gesture events (see AUEventListener.h).
     kAUEventListenerProperty_Add = 4100,
@@ -273,6 +274,14 @@ struct AudioUnitParameterStringFromValue {
     CFStringRef outString;
 };
 static_assert(sizeof(AudioUnitParameterStringFromValue) == 24);
+
+// Property 38: the host fills inParamID and inString; receives the value the text stands for.
+struct AudioUnitParameterValueFromString {
+    AudioUnitParameterID inParamID;
+    CFStringRef inString;
+    AudioUnitParameterValue outValue;
+};
+static_assert(sizeof(AudioUnitParameterValueFromString) == 24);
 
 enum AUParameterEventType : UInt32 { kParameterEvent_Immediate = 1, kParameterEvent_Ramped = 2 };
 

@@ -12,10 +12,12 @@
 #include "cf/cfdata.h"
 #include "cf/cfdictionary.h"
 #include "cf/cfstring.h"
+#include "signal_analysis.h"
 
 using testhost::InputSource;
 using testhost::Output;
 using testhost::Unit;
+namespace sa = signal_analysis;
 
 namespace {
 
@@ -30,13 +32,6 @@ InputSource squareWave(size_t frames) {
     return s;
 }
 
-double energy(const std::vector<float>& v, size_t from, size_t to) {
-    double e = 0;
-    for (size_t i = from; i < to; ++i)
-        e += double(v[i]) * v[i];
-    return e;
-}
-
 // Output energy before sample 400 of a 512-frame render with a note-on at the given offset.
 double earlyEnergy(UInt32 offset) {
     Unit unit;
@@ -47,7 +42,7 @@ double earlyEnergy(UInt32 offset) {
     EXPECT_EQ(unit.midi(0x90, 60, 127, offset), noErr);
     Output out(512);
     EXPECT_EQ(unit.render(512, out.list.list()), noErr);
-    return energy(out.left, 0, 400) + energy(out.right, 0, 400);
+    return sa::energy(out.left, 0, 400) + sa::energy(out.right, 0, 400);
 }
 
 // Offsets are clamped into the slice as signed frame counts: at or beyond the slice to its last
@@ -75,8 +70,8 @@ TEST(AUMidiOffsetBounds, KeepTheirPlaceInAnOversizedSlice) {
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(unit.render(frames, out.list.list()), noErr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Render - *** SLICE TOO LARGE ***\n");
-    EXPECT_LT(energy(out.left, 0, offset), 1e-6) << "nothing sounds before the note";
-    EXPECT_GT(energy(out.left, offset, frames), 1e-6);
+    EXPECT_LT(sa::energy(out.left, 0, offset), 1e-6) << "nothing sounds before the note";
+    EXPECT_GT(sa::energy(out.left, offset, frames), 1e-6);
 }
 
 // Only the Maschine host gets the engine's chunk; every other host, Kore included, the complete data.

@@ -26,11 +26,8 @@ constexpr int TAG_MOD_WHEEL = 126;
 constexpr int MODE_VOCODER = 0;
 constexpr int MODE_INPUT_CARRIER = 6;
 
-using Signal = std::vector<float>;
-
-struct Stereo {
-    Signal left, right;
-};
+using sa::Signal;
+using sa::Stereo;
 
 // One input bus as a host feeds it: the list points at the channels from the pull's sample time, and the
 // pull then reports `status` (a failing pull has still filled the list).

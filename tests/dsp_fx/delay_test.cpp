@@ -1,6 +1,6 @@
 #include "engine/dsp/uDelay.h"
 
-#include "fx_signal.h"
+#include "signal_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 #include <ostream>
 #include <string>
 
-using fxsig::Signal;
+namespace sa = signal_analysis;
+using sa::Signal;
 
 namespace {
 
@@ -65,12 +66,12 @@ TEST_P(DelayLength, ImpulseArrivesAtSetLengthWithUnitGain) {
     c.set(d);
     const size_t n = size_t(std::fmax(c.expectL, c.expectR)) + 200;
     const Out o = impulse(d, n);
-    EXPECT_NEAR(fxsig::arrival(o.l), c.expectL, 0.02);
-    EXPECT_NEAR(fxsig::arrival(o.r), c.expectR, 0.02);
-    EXPECT_NEAR(fxsig::sum(o.l), 1.0, 1e-4);
-    EXPECT_NEAR(fxsig::sum(o.r), 1.0, 1e-4);
+    EXPECT_NEAR(sa::arrival(o.l), c.expectL, 0.02);
+    EXPECT_NEAR(sa::arrival(o.r), c.expectR, 0.02);
+    EXPECT_NEAR(sa::sum(o.l), 1.0, 1e-4);
+    EXPECT_NEAR(sa::sum(o.r), 1.0, 1e-4);
     // Nothing leaks out before the echo.
-    EXPECT_LT(fxsig::peak(o.l, 0, size_t(c.expectL) - 1), 1e-9);
+    EXPECT_LT(sa::peakAbs(o.l, 0, size_t(c.expectL) - 1), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,8 +119,8 @@ TEST(Delay, EchoSurvivesQueueWrapAtLongestLength) {
     d.setDelayLenDirect(TDelay::MAX_LENGTH);
     silence(d, 300000);  // more than a queue holds
     const Out o = impulse(d, 262143 + 100);
-    EXPECT_NEAR(fxsig::arrival(o.l), 262143.0, 0.02);
-    EXPECT_NEAR(fxsig::sum(o.r), 1.0, 1e-4);
+    EXPECT_NEAR(sa::arrival(o.l), 262143.0, 0.02);
+    EXPECT_NEAR(sa::sum(o.r), 1.0, 1e-4);
 }
 
 // A line sized for its own reach plays exactly as a full-size one, through sweeps, a re-init that keeps
@@ -161,14 +162,14 @@ TEST(Delay, SilentFromInitUntilALengthIsSet) {
     TDelay d;
     d.init(SR);
     const Out before = run(d, 300000, [](size_t, float& l, float& r) { l = r = 0.5f; });
-    EXPECT_EQ(fxsig::peak(before.l), 0.0);
-    EXPECT_EQ(fxsig::peak(before.r), 0.0);
+    EXPECT_EQ(sa::peakAbs(before.l), 0.0);
+    EXPECT_EQ(sa::peakAbs(before.r), 0.0);
     silence(d, 1);  // what sits at tape position 0 plays once the tape moves
     // The long wait with no speed leaves the line usable once a length arrives.
     d.setDelayLenDirect(100.0f);
     const Out o = impulse(d, 400);
-    EXPECT_NEAR(fxsig::arrival(o.l), 100.0, 0.02);
-    EXPECT_NEAR(fxsig::sum(o.l), 1.0, 1e-4);
+    EXPECT_NEAR(sa::arrival(o.l), 100.0, 0.02);
+    EXPECT_NEAR(sa::sum(o.l), 1.0, 1e-4);
 }
 
 // ---- feedback ----
@@ -239,7 +240,7 @@ TEST_P(DelayEqualDecay, BothLinesLoseTheSameLevelPerUnitOfTime) {
     d.setEqual(1.0f);
     d.setDelayLenDirect(c.lenL, c.lenR);
     d.setFeed(c.fb, 0.9f);
-    EXPECT_LT(fxsig::peak(impulse(d, span, false, true).l), 1e-9);
+    EXPECT_LT(sa::peakAbs(impulse(d, span, false, true).l), 1e-9);
     // The sign of the feedback survives the rescale.
     const double firstRepeatL = o.l[2 * size_t(c.lenL)];
     const double firstRepeatR = o.r[2 * size_t(c.lenR)];
@@ -276,13 +277,13 @@ TEST(Delay, FeedbackFilterDarkensTheEcho) {
         d.init(SR);
         d.setDelayLenDirect(3000.0f);
         d.setFeedFilter(lp, hp);
-        fxsig::Noise noise(7);
+        sa::Noise noise(7);
         return run(d, 6000, [&](size_t i, float& l, float& r) { l = r = i < 2000 ? noise.next() : 0.0f; });
     };
     const Out plain = echo(1.0f, 0.0f);
     const Out dark = echo(0.4f, 0.0f);  // about 320 Hz
-    const double plainHf = fxsig::diffEnergy(plain.l, 3000) / fxsig::energy(plain.l, 3000);
-    const double darkHf = fxsig::diffEnergy(dark.l, 3000) / fxsig::energy(dark.l, 3000);
+    const double plainHf = sa::diffEnergy(plain.l, 3000) / sa::energy(plain.l, 3000);
+    const double darkHf = sa::diffEnergy(dark.l, 3000) / sa::energy(dark.l, 3000);
     EXPECT_GT(plainHf, 1.0);  // white noise: difference energy about twice the energy
     EXPECT_LT(darkHf, 0.1 * plainHf);
 }
@@ -312,7 +313,7 @@ TEST(Delay, FilterOffLeavesTheEchoUntouchedAndKeepsCoefficients) {
         d->setDelayLenDirect(300.0f);
         d->setFeed(0.7f);
     }
-    fxsig::Noise na(3), nb(3);
+    sa::Noise na(3), nb(3);
     const Out oa = run(a, 2000, [&](size_t, float& l, float& r) { l = r = na.next(); });
     const Out ob = run(b, 2000, [&](size_t, float& l, float& r) { l = r = nb.next(); });
     EXPECT_EQ(oa.l, ob.l);
@@ -338,7 +339,7 @@ TEST(Delay, ClearStopsTheRepeats) {
     EXPECT_NEAR(kept[1500], 0.81, 1e-4);
     // What is already on tape still plays once; nothing is fed back after the clear.
     EXPECT_NEAR(cleared[1000], 0.9, 1e-4);
-    EXPECT_LT(fxsig::peak(cleared, 1100), 1e-9);
+    EXPECT_LT(sa::peakAbs(cleared, 1100), 1e-9);
 }
 
 TEST(Delay, HalvingTheLengthRaisesRecordedPitchAnOctave) {
@@ -352,8 +353,8 @@ TEST(Delay, HalvingTheLengthRaisesRecordedPitchAnOctave) {
     d.setDelayLenDirect(1000.0f);
     const Out after = run(d, 800, sine);
     // Same window length; the sweep lasts 1000 samples.
-    const double rateBefore = fxsig::zeroCrossings(before.l, 5125, 5925);
-    const double rateAfter = fxsig::zeroCrossings(after.l, 0, 800);
+    const double rateBefore = sa::zeroCrossings(before.l, 5125, 5925);
+    const double rateAfter = sa::zeroCrossings(after.l, 0, 800);
     EXPECT_NEAR(rateBefore, 16.0, 1.0);
     EXPECT_NEAR(rateAfter / rateBefore, 2.0, 0.1);
 }
@@ -478,7 +479,7 @@ TEST_P(DelayExtremes, StaysFiniteAndBoundedThenSettlesInSilence) {
     d.setDelayLenDirect(c.lenL, c.lenR);
     d.setFeed(c.fb, c.cross);
     d.setFeedFilter(c.lp, c.hp);
-    fxsig::Noise noise(11);
+    sa::Noise noise(11);
     const Out loud = run(d, 20000, [&](size_t, float& l, float& r) {
         l = 50.0f * noise.next();
         r = 50.0f * noise.next();

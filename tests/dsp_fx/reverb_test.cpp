@@ -1,6 +1,6 @@
 #include "engine/dsp/uReverb.h"
 
-#include "fx_signal.h"
+#include "signal_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 #include <ostream>
 #include <string>
 
-using fxsig::Signal;
+namespace sa = signal_analysis;
+using sa::Signal;
 
 namespace {
 
@@ -65,7 +66,7 @@ Out impulse(TBasicReverb& rv, size_t n, bool left = true, bool right = true) {
 }
 
 Out noiseBurst(TBasicReverb& rv, size_t burst, size_t n, float level = 1.0f) {
-    fxsig::Noise a(5), b(9);
+    sa::Noise a(5), b(9);
     return run(rv, n, [&](size_t i, float& l, float& r) {
         l = i < burst ? level * a.next() : 0.0f;
         r = i < burst ? level * b.next() : 0.0f;
@@ -87,8 +88,8 @@ TEST(Reverb, TailDecaysAndALargerRoomRingsLonger) {
         auto rv = makeReverb({room, 0.3f, 0.0f, 1.0f});
         const Out o = impulse(*rv, 2 * S);
         const Signal l = o.left();
-        return std::array<double, 4>{fxsig::energy(l, 0, S / 2), fxsig::energy(l, S / 2, S),
-                                     fxsig::energy(l, S, 3 * S / 2), fxsig::energy(l, 3 * S / 2, 2 * S)};
+        return std::array<double, 4>{sa::energy(l, 0, S / 2), sa::energy(l, S / 2, S),
+                                     sa::energy(l, S, 3 * S / 2), sa::energy(l, 3 * S / 2, 2 * S)};
     };
     const auto small = tail(0.0f);
     const auto large = tail(1.0f);
@@ -105,26 +106,26 @@ TEST(Reverb, TailIsStereoDecorrelated) {
     auto rv = makeReverb();
     const Out o = impulse(*rv, S);
     const Signal l = o.left(), r = o.right();
-    EXPECT_GT(fxsig::energy(l, S / 20), 0.0);
-    EXPECT_GT(fxsig::energy(r, S / 20), 0.0);
-    EXPECT_LT(std::fabs(fxsig::correlation(l, r, S / 20, S)), 0.3);
+    EXPECT_GT(sa::energy(l, S / 20), 0.0);
+    EXPECT_GT(sa::energy(r, S / 20), 0.0);
+    EXPECT_LT(std::fabs(sa::correlation(l, r, S / 20, S)), 0.3);
 }
 
 TEST(Reverb, LeftInputReachesOnlyTheLeftOutputs) {
     auto rv = makeReverb();
     const Out o = impulse(*rv, S / 2, true, false);
-    EXPECT_GT(fxsig::peak(o.o[0]), 1e-3);
-    EXPECT_GT(fxsig::peak(o.o[2]), 1e-3);
+    EXPECT_GT(sa::peakAbs(o.o[0]), 1e-3);
+    EXPECT_GT(sa::peakAbs(o.o[2]), 1e-3);
     // Only the all-passes' tiny bias is left on the right.
-    EXPECT_LT(fxsig::peak(o.o[1]), 1e-7);
-    EXPECT_LT(fxsig::peak(o.o[3]), 1e-7);
+    EXPECT_LT(sa::peakAbs(o.o[1]), 1e-7);
+    EXPECT_LT(sa::peakAbs(o.o[3]), 1e-7);
 }
 
 TEST(Reverb, DampingTakesHighsOutOfTheTail) {
     auto hfShare = [](float damp) {
         auto rv = makeReverb({0.8f, damp, 0.0f, 1.0f});
         const Signal l = noiseBurst(*rv, S / 10, 2 * S).left();
-        return fxsig::diffEnergy(l, S / 2, 2 * S) / fxsig::energy(l, S / 2, 2 * S);
+        return sa::diffEnergy(l, S / 2, 2 * S) / sa::energy(l, S / 2, 2 * S);
     };
     EXPECT_LT(hfShare(1.0f), 0.5 * hfShare(0.0f));
 }
@@ -133,7 +134,7 @@ TEST(Reverb, HighPassRemovesSteadyLevel) {
     auto lateMean = [](float filter) {
         auto rv = makeReverb({0.5f, 0.3f, filter, 1.0f});
         const Out o = run(*rv, 3 * S, [](size_t, float& l, float& r) { l = r = 0.5f; });
-        return fxsig::sum(o.left(), 5 * S / 2) / double(S / 2);
+        return sa::sum(o.left(), 5 * S / 2) / double(S / 2);
     };
     const double open = lateMean(0.0f);  // at 44.1 kHz the lowest setting is no filter
     EXPECT_GT(std::fabs(open), 1e-3);
@@ -146,21 +147,22 @@ TEST(Reverb, SwitchingTheHighPassOffLeavesNoOffset) {
     rv->mute();
     rv->setFilter(0.0f, 0.0f);
     const Out o = run(*rv, S / 10, [](size_t, float&, float&) {});
-    for (const Signal& s : o.o) EXPECT_LT(fxsig::peak(s), 1e-6);
+    for (const Signal& s : o.o)
+        EXPECT_LT(sa::peakAbs(s), 1e-6);
 }
 
 TEST(Reverb, SilenceStaysSilentAndCleanAfterSound) {
     auto fresh = makeReverb({1.0f, 0.0f, 0.0f, 1.0f});
     const Out quiet = run(*fresh, S, [](size_t, float&, float&) {});
     for (const Signal& s : quiet.o) {
-        EXPECT_LT(fxsig::peak(s), 1e-7);
-        EXPECT_TRUE(fxsig::clean(s));
+        EXPECT_LT(sa::peakAbs(s), 1e-7);
+        EXPECT_TRUE(sa::clean(s));
     }
     auto rv = makeReverb({0.3f, 0.5f, 0.2f, 1.0f});
     const Out o = noiseBurst(*rv, S / 10, 12 * S);
     for (const Signal& s : o.o) {
-        EXPECT_TRUE(fxsig::clean(Signal(s.end() - S, s.end())));
-        EXPECT_LT(fxsig::peak(s, 11 * S), 1e-6);
+        EXPECT_TRUE(sa::clean(Signal(s.end() - S, s.end())));
+        EXPECT_LT(sa::peakAbs(s, 11 * S), 1e-6);
     }
 }
 
@@ -168,9 +170,9 @@ TEST(Reverb, SecondSampleRateCallWithTheSameRateKeepsTheTail) {
     auto rv = makeReverb({}, 48000.0f);
     impulse(*rv, 4800);
     rv->setSampleRate(48000.0f);
-    EXPECT_GT(fxsig::peak(run(*rv, 4800, [](size_t, float&, float&) {}).left()), 1e-3);
+    EXPECT_GT(sa::peakAbs(run(*rv, 4800, [](size_t, float&, float&) {}).left()), 1e-3);
     rv->setSampleRate(44100.0f);  // a real change silences it
-    EXPECT_LT(fxsig::peak(run(*rv, 4800, [](size_t, float&, float&) {}).left()), 1e-6);
+    EXPECT_LT(sa::peakAbs(run(*rv, 4800, [](size_t, float&, float&) {}).left()), 1e-6);
 }
 
 // ---- settings ----

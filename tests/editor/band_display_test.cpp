@@ -5,6 +5,7 @@
 
 #include "display_fixture.h"
 #include "gui/cfont.h"
+#include "signal_analysis.h"
 
 using namespace VSTGUI;
 
@@ -490,9 +491,7 @@ TEST_F(BandDisplayTest, TunedModesShowTheHeldKeysOverAllSlots) {
     setMode(4);
     fx->noteDown(69, 100);
     const int frames = 22050;
-    std::vector<float> tone(frames), l(frames), r(frames);
-    for (int i = 0; i < frames; ++i)
-        tone[size_t(i)] = 0.5f * float(std::sin(2 * M_PI * 880.0 * i / 44100.0));
+    std::vector<float> tone = signal_analysis::sine(frames, 880.0, 44100.0, 0.5), l(frames), r(frames);
     for (int pos = 0; pos < frames; pos += 512) {
         const int n = std::min(512, frames - pos);
         float* in[4] = {tone.data() + pos, tone.data() + pos, tone.data() + pos, tone.data() + pos};

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "appkit/opener.h"
+#include "platform/uPrefs.h"
 #include "routing_fixture.h"
 
 using namespace VSTGUI;
@@ -103,6 +104,19 @@ TEST_F(HelpTest, NothingOpensForAFolderAMissingFileOrAPipe) {
         pressHelp(locked.string());
     }
     EXPECT_TRUE(opener.launched.empty());
+}
+
+TEST_F(HelpTest, WithFreshPreferencesHelpOpensTheManualTheBuildMade) {
+    // The engine was built over an empty preference folder: the default names the built manual.
+    ASSERT_EQ(fx->helpPath, HELP_DOCUMENT_PATH);
+    std::ifstream manual(HELP_DOCUMENT_PATH, std::ios::binary);
+    char head[5] = {};
+    manual.read(head, 5);
+    ASSERT_EQ(std::string(head, 5), "%PDF-") << HELP_DOCUMENT_PATH;
+    const CPoint p = centreOf(button);
+    click(p.x, p.y);
+    ASSERT_EQ(opener.launched.size(), 1u);
+    EXPECT_EQ(opener.launched[0], (std::vector<std::string>{appkit::DOCUMENT_OPENER, HELP_DOCUMENT_PATH}));
 }
 
 TEST_F(HelpTest, OnlyThePressOpensTheDocument) {

@@ -5,6 +5,7 @@
 
 #include "controls/uEditorBarDisplay.h"
 #include "routing_fixture.h"
+#include "signal_analysis.h"
 
 using namespace VSTGUI;
 
@@ -24,16 +25,11 @@ class RoutingTest : public RoutedEditorTest {
     // A dry sine through the engine; the RMS of the left output's second half.
     double renderLevel() {
         const int n = 8192;
-        std::vector<float> in(n), outL(n), outR(n);
-        for (int i = 0; i < n; ++i)
-            in[size_t(i)] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * float(i) / 44100.0f);
+        std::vector<float> in = signal_analysis::sine(n, 440.0, 44100.0, 0.5), outL(n), outR(n);
         float* inputs[4] = {in.data(), in.data(), in.data(), in.data()};
         float* outputs[2] = {outL.data(), outR.data()};
         fx->processReplacing(inputs, outputs, n);
-        double e = 0.0;
-        for (int i = n / 2; i < n; ++i)
-            e += double(outL[size_t(i)]) * outL[size_t(i)];
-        return std::sqrt(e / (n / 2));
+        return signal_analysis::rms(outL, size_t(n / 2));
     }
 };
 

@@ -253,4 +253,60 @@ TEST_F(StoredSoundsTest, TheOpenEditorsArrowsAndWheelStepFoldersAndSounds) {
     closeEditor(); // the preset menu's entries release the real sub-menus
 }
 
+// A MIDI program change loads the sound as a choice in the preset menu would, from the folder a bank select
+// chose; the open editor learns of it at its next tick: the preset box names the sound, the folder menu its
+// folder, the steps go on from it, and the host is told.
+TEST_F(StoredSoundsTest, AMidiProgramChangeLoadsTheSoundAndTheEditorFollows) {
+    releaseSubMenus();
+    writeSound(bank.folder("Two") + "only.mvp", sound("Only", {{TAG_WET_VOLUME, 0.5f}}));
+    saveStringToPrefs("PresetFolder", bank.path + "Two/");
+    saveStringToPrefs("PresetFile", "");
+    build();
+    ASSERT_TRUE(openEditor());
+    uEditor* e = editor();
+    click(10, 10); // to the front
+    ASSERT_EQ(e->getPresetFolderName(), "Two");
+    int three = -1;
+    for (size_t f = 0; f < e->soundBank.getFolders().size(); ++f)
+        if (e->soundBank.getFolders()[f].name == "Three") three = int(f);
+    ASSERT_GE(three, 0);
+
+    VstMidiEvent events[3] = {};
+    const unsigned char bytes[3][2] = {{0, uint8_t(three / 128)}, {32, uint8_t(three % 128)}, {1, 0}};
+    for (int k = 0; k < 3; ++k) {
+        events[k].type = kVstMidiType;
+        events[k].byteSize = 24;
+        events[k].deltaFrames = 10;
+        events[k].midiData[0] = char(k < 2 ? 0xB0 : 0xC0);
+        events[k].midiData[1] = char(k < 2 ? bytes[k][0] : 1);
+        events[k].midiData[2] = char(k < 2 ? bytes[k][1] : 0);
+    }
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[3];
+    } block{3,
+            0,
+            {reinterpret_cast<VstEvent*>(&events[0]), reinterpret_cast<VstEvent*>(&events[1]),
+             reinterpret_cast<VstEvent*>(&events[2])}};
+    fx->processEvents(reinterpret_cast<VstEvents*>(&block));
+    std::vector<float> in(64), l(64), r(64);
+    float* inputs[4] = {in.data(), in.data(), in.data(), in.data()};
+    float* outputs[2] = {l.data(), r.data()};
+    fx->processReplacing(inputs, outputs, 64);
+    EXPECT_EQ(programName(), "Bravo");
+    EXPECT_EQ(fx->getParameter(TAG_WET_VOLUME), 0.3f);
+
+    const size_t told = host.count(audioMasterUpdateDisplay);
+    tick();
+    EXPECT_EQ(e->presetMenu->getString(), "Bravo");
+    EXPECT_EQ(e->folderMenu->getEntry(0)->getTitle(), "Three");
+    EXPECT_EQ(entries(0), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), told + 1)
+        << "the host reads the new program on this thread";
+    e->changePresetDelta(+1);
+    EXPECT_EQ(programName(), "Charlie") << "the steps go on from the sound MIDI chose";
+    closeEditor();
+}
+
 } // namespace

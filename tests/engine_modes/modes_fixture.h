@@ -16,11 +16,8 @@ constexpr double RATE = 44100.0;
 constexpr int SECOND = 44100;
 constexpr int EFFECT_SWITCHES[] = {59, 66, 73, 80, 88};
 
-using Signal = std::vector<float>;
-
-struct Stereo {
-    Signal left, right;
-};
+using sa::Signal;
+using sa::Stereo;
 
 inline float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
 

@@ -19,7 +19,10 @@
 #include "engine/sounds/uSoundFile.h"
 #include "engine/uPlugin.h"
 #include "recording_host.h"
+#include "signal_analysis.h"
 #include "temp_prefs.h"
+
+namespace sa = signal_analysis;
 
 namespace {
 
@@ -206,14 +209,8 @@ class FactorySound : public ::testing::TestWithParam<TFactorySound> {};
 
 TEST_P(FactorySound, PlaysTheDemoBelowTheClipIsHeardAndSoundsItsOwn) {
     const TRender r = renderDemo(GetParam().path);
-    float peak = 0.0f;
-    double energy = 0.0;
-    for (const std::vector<float>* c : {&r.left, &r.right})
-        for (float x : *c) {
-            peak = std::max(peak, std::fabs(x));
-            energy += double(x) * x;
-        }
-    const double rms = std::sqrt(energy / double(2 * r.left.size()));
+    const float peak = std::max(sa::peakAbs(r.left), sa::peakAbs(r.right));
+    const double rms = std::sqrt((sa::energy(r.left) + sa::energy(r.right)) / double(2 * r.left.size()));
     EXPECT_LT(peak, CLIP) << "the output reaches the clip";
     // Not silent: sounds whose bands are shifted away from the first vowels stay quiet until later
     // ones (each is levelled on the spoken demo, whose whole phrase the host test plays).

@@ -3,8 +3,11 @@
 
 #include <sndfile.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+class TOutputFile;
 
 struct TAudioBuffer {
     double sampleRate = 44100.0;
@@ -13,10 +16,20 @@ struct TAudioBuffer {
     size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
 };
 
+// The samples of an output file.
+enum class TSampleFormat { pcm16, pcm24, float32 };
+
+// The container a file name's extension names (.wav, .aif/.aiff, .flac; "-" is WAV), as a libsndfile
+// major format, or 0 for any other name.
+int audioContainerFor(const std::string& path);
+
+// The largest data a WAV or AIFF file can hold (its sizes are 32-bit), in bytes.
+inline constexpr unsigned long long MAX_RIFF_DATA_BYTES = 0xFFFFFFFFull - 64;
+
 // Reads a whole file; on failure returns false and says why in `error`.
 bool readAudioFile(const std::string& path, TAudioBuffer& out, std::string& error);
 
-// Writes 24-bit PCM in the format the file name's extension names (.wav, .aif/.aiff, .flac).
+// Writes 24-bit PCM in the format the file name's extension names, through a safe output file.
 bool writeAudioFile(const std::string& path, const TAudioBuffer& in, std::string& error);
 
 // An input read slice by slice, from a file or from a buffer in memory; past its end it reads silence.
@@ -27,7 +40,7 @@ class TAudioSource {
     TAudioSource(const TAudioSource&) = delete;
     TAudioSource& operator=(const TAudioSource&) = delete;
 
-    // Opens a file for reading; on failure returns false and says why in `error`.
+    // Opens a file ("-": standard input) for reading; on failure returns false with the reason.
     bool open(const std::string& path, std::string& error);
     // Reads from a buffer in memory (which it keeps).
     void assign(TAudioBuffer buffer);
@@ -35,6 +48,8 @@ class TAudioSource {
     double sampleRate() const { return rate; }
     int channels() const { return channelCount; } // all the file has; read delivers the first two
     size_t frames() const { return frameCount; }
+    // The file holds less audio than its header says (frames() counts what it holds).
+    bool truncated() const { return shorterThanHeader; }
     // Frames a file held fewer than its header promised, known once read has reached them.
     size_t missingFrames() const { return missing; }
 
@@ -50,10 +65,11 @@ class TAudioSource {
     size_t frameCount = 0;
     size_t position = 0;
     size_t missing = 0;
+    bool shorterThanHeader = false;
 };
 
-// The output written slice by slice into a temporary file beside the target, which takes the target's
-// name only when commit succeeds: a render that fails leaves no half-written file under that name.
+// The output written slice by slice: into the temporary file of a safe output file, in the format
+// its target's extension names, or as a WAV stream (standard output).
 class TAudioSink {
   public:
     TAudioSink() = default;
@@ -61,18 +77,31 @@ class TAudioSink {
     TAudioSink(const TAudioSink&) = delete;
     TAudioSink& operator=(const TAudioSink&) = delete;
 
-    // Starts 24-bit PCM in the format the target's extension names (.wav, .aif/.aiff, .flac).
-    bool open(const std::string& path, double sampleRate, int channels, std::string& error);
+    // Starts the file; `output` stays the caller's, who commits it once finish succeeds.
+    bool open(TOutputFile& output, double sampleRate, int channels, TSampleFormat format, std::string& error);
+    // Starts a WAV stream of exactly `frames` frames on a descriptor that need not seek; `label`
+    // names it in messages.
+    bool openStream(int fd, const std::string& label, size_t frames, double sampleRate, int channels,
+                    TSampleFormat format, std::string& error);
     // Appends frames of planar channels (as many as open was given), limited to -1..1.
     bool write(const std::vector<const float*>& channels, size_t frames, std::string& error);
-    // Finishes the file and gives it the target's name.
-    bool commit(std::string& error);
-    // Drops the temporary file (when not committed).
+    // Completes the file (its header); false with a message.
+    bool finish(std::string& error);
+    // Stops without completing (the caller drops the output file).
     void abandon();
 
+    // Where a stream goes.
+    struct TStream {
+        int fd;
+        sf_count_t written;
+    };
+
   private:
+    std::string failure(const std::string& reason) const;
+
     SNDFILE* file = nullptr;
-    std::string target, temporary;
+    TStream stream{-1, 0};
+    std::string label;
     std::vector<float> interleaved;
     int channelCount = 0;
 };

@@ -2,174 +2,54 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio_file.h"
 #include "demo.h"
 #include "midi_events.h"
+#include "options.h"
+#include "parameters.h"
 #include "presets.h"
+#include "safe_output.h"
 #include "snapshot.h"
+#include "state_file.h"
 #include "unit.h"
 
 namespace {
 
-constexpr char USAGE[] = R"(usage: merivox-host [options]
-
-Renders audio through the Merivox plug-in. With no input file it renders the built-in demo: a
-spoken phrase (espeak-ng when installed, else a sung vowel sequence) vocoded by a chord progression
-on the built-in synthesizer.
-
-  -i, --input FILE        main input (the modulator): WAV, AIFF or FLAC, mono or stereo
-  -s, --sidechain FILE    side-chain input (the carrier in "Vocoder Input Carrier" mode)
-  -o, --output FILE       output file, .wav, .aiff or .flac (default merivox-demo.wav or
-                          merivox-out.wav)
-  -m, --midi FILE         play a standard MIDI file (format 0 or 1)
-  -n, --note SPEC         play a note: NOTE[:VELOCITY[:START[:LENGTH]]], e.g. A3:100:0:2
-                          (note number or name, C4 = 60; seconds); may be repeated
-  -p, --set NAME=VALUE    set a parameter to a value 0..1, by tag number or by its name where
-                          the name is unique, e.g. --set 259=0.6 or "--set=Wet Volume=0.8"
-      --tempo BPM         the host's tempo (default 120)
-      --play              report the host transport as playing
-      --rate HZ           sample rate when there is no input file (default 44100)
-      --length SECONDS    render length, at most 3600 (default: inputs and notes, plus two
-                          seconds; notes and MIDI files that would render longer are refused)
-      --block FRAMES      host slice size, 1..8192 (default 512)
-      --load-state FILE   restore the unit's state before rendering
-      --save-state FILE   save the unit's state after rendering
-      --preset NAME|PATH  play a stored sound: a factory or user preset by name (a unique
-                          beginning is enough) or a sound file by its path (.mvp); applied after
-                          --load-state and before --set. The demo plays "%DEMO%" unless told
-      --list-presets      list the preset folders and their sounds, then stop
-      --save-preset FILE  write the sound (after --load-state, --preset and --set) as a sound
-                          file named after FILE, which --preset and the editor's preset lists
-                          can load
-      --plugin FILE       the plug-in's shared object (default: the one built with this host)
-      --snapshot FILE     open the editor as a host shows it, render, and write the whole editor
-                          as a PNG (the audio is written only when --output is given)
-      --scale PERCENT     the snapshot's screen size: 100, 125, 150 or 200 (default 100); the
-                          size stored in your preferences is left as it is
-      --side SIDE         the side of the editor in the snapshot: front (default) or back
-  -q, --quiet             no progress or summary
-  -h, --help              this text
-)";
-
-// The longest render --length takes, and the longest the notes and MIDI files may ask for.
-constexpr double MAX_RENDER_SECONDS = 3600;
 // Silence rendered after the last input sample or MIDI event.
 constexpr double TAIL_SECONDS = 2;
+// The output stage's limit: a sample there was clipped.
+constexpr float OUTPUT_LIMIT = 0.999f;
+// The tags of the dry and wet levels, whose knobs scale the output in decibels (60 dB over 0..1).
+constexpr int DRY_VOLUME_TAG = 1, WET_VOLUME_TAG = 2;
+constexpr double LEVEL_KNOB_DECIBELS = 60;
+constexpr char INPUT_CARRIER_MODE[] = "Vocoder Input Carrier";
+constexpr int MODE_TAG = 259;
 
-struct TOptions {
-    std::string input, sidechain, output, midiFile, loadState, saveState, plugin, snapshot, side, preset, savePreset;
-    std::vector<std::string> notes, sets;
-    double tempo = 120, rate = 44100, length = -1;
-    int block = 512;
-    int scale = -1;  // snapshot scale index, -1 when not given
-    bool play = false, quiet = false, help = false, listPresets = false;
-};
-
-int failWith(const std::string& message) {
+int usageError(const std::string& message) {
     std::fprintf(stderr, "merivox-host: %s\n", message.c_str());
-    return 1;
+    return EXIT_USAGE;
 }
 
-bool parseDouble(const std::string& text, double& out) {
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && errno == 0 && end && *end == 0 && std::isfinite(out);
+int processingError(const std::string& message) {
+    std::fprintf(stderr, "merivox-host: %s\n", message.c_str());
+    return EXIT_PROCESSING;
 }
 
-// Parses the command line; false with a message for an unknown option or a missing value.
-bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
-    const std::map<std::string, std::string*> texts = {
-        {"-i", &o.input},        {"--input", &o.input},          {"-s", &o.sidechain},
-        {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
-        {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
-        {"--save-state", &o.saveState}, {"--plugin", &o.plugin},  {"--snapshot", &o.snapshot},
-        {"--side", &o.side},           {"--preset", &o.preset},  {"--save-preset", &o.savePreset}};
-    const std::map<std::string, std::vector<std::string>*> lists = {
-        {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
-    const std::map<std::string, double*> numbers = {
-        {"--tempo", &o.tempo}, {"--rate", &o.rate}, {"--length", &o.length}};
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i], value;
-        bool hasValue = false;
-        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-            value = arg.substr(arg.find('=') + 1);
-            arg = arg.substr(0, arg.find('='));
-            hasValue = true;
-        }
-        auto next = [&](std::string& out) {
-            if (hasValue) {
-                out = value;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            o.quiet = true;
-        } else if (arg == "--play") {
-            o.play = true;
-        } else if (arg == "--list-presets") {
-            o.listPresets = true;
-        } else if (auto t = texts.find(arg); t != texts.end()) {
-            if (!next(*t->second)) return false;
-        } else if (auto l = lists.find(arg); l != lists.end()) {
-            std::string v;
-            if (!next(v)) return false;
-            l->second->push_back(v);
-        } else if (auto n = numbers.find(arg); n != numbers.end()) {
-            std::string v;
-            if (!next(v)) return false;
-            if (!parseDouble(v, *n->second)) {
-                error = "option " + arg + " needs a number, not '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--scale") {
-            std::string v;
-            double percent = 0;
-            if (!next(v)) return false;
-            if (!parseDouble(v, percent) || percent != std::floor(percent) ||
-                snapshotScaleIndex(int(percent)) < 0) {
-                error = "--scale needs 100, 125, 150 or 200, not '" + v + "'";
-                return false;
-            }
-            o.scale = snapshotScaleIndex(int(percent));
-        } else if (arg == "--block") {
-            std::string v;
-            double b = 0;
-            if (!next(v)) return false;
-            if (!parseDouble(v, b) || b != std::floor(b) || b < 1 || b > 8192) {
-                error = "--block needs a whole number of frames from 1 to 8192";
-                return false;
-            }
-            o.block = int(b);
-        } else {
-            error = "unknown option '" + arg + "' (see --help)";
-            return false;
-        }
-    }
-    if (o.tempo <= 0) error = "--tempo must be above 0";
-    if (o.rate < 1000 || o.rate > 192000) error = "--rate must be from 1000 to 192000";
-    if (o.length == 0 || o.length > MAX_RENDER_SECONDS)
-        error = "--length must be above 0 and at most 3600 seconds";
-    if (!o.side.empty() && o.side != "front" && o.side != "back")
-        error = "--side needs front or back, not '" + o.side + "'";
-    if (o.snapshot.empty() && (o.scale >= 0 || !o.side.empty())) error = "--scale and --side go with --snapshot";
-    return error.empty();
+void warn(const std::string& message) {
+    std::fprintf(stderr, "merivox-host: warning: %s\n", message.c_str());
+}
+
+std::string quoted(const std::string& option, const std::string& path) {
+    return option + " '" + path + "'";
 }
 
 // A time for a message: whole seconds, or "more than 10^15" beyond what prints sensibly.
@@ -180,217 +60,563 @@ std::string secondsText(double s) {
     return text;
 }
 
-// "TAG=VALUE" or "NAME=VALUE" into a tag and a value 0..1.
-bool resolveSetting(const std::string& setting, const std::vector<std::string>& names, int& tag, float& value,
-                    std::string& error) {
-    const size_t eq = setting.rfind('=');
-    double v = 0;
-    if (eq == std::string::npos || !parseDouble(setting.substr(eq + 1), v) || v < 0 || v > 1) {
-        error = "bad setting '" + setting + "' (NAME=VALUE with a value from 0 to 1)";
+std::string numberText(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return text;
+}
+
+std::string clockText(double seconds) {
+    const long s = long(seconds + 0.5);
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
+std::string countText(size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+const char* formatText(TSampleFormat f) {
+    return f == TSampleFormat::pcm16 ? "16-bit" : (f == TSampleFormat::pcm24 ? "24-bit" : "32-bit float");
+}
+
+// Below half the least step of the samples written: the file holds only zeros.
+bool silentIn(float peak, TSampleFormat f) {
+    if (f == TSampleFormat::pcm16) return peak * 32767.0f < 0.5f;
+    if (f == TSampleFormat::pcm24) return peak * 8388607.0f < 0.5f;
+    return peak < 1e-7f;
+}
+
+class TProgress {
+  public:
+    explicit TProgress(bool on) : shown(on), start(std::chrono::steady_clock::now()) {}
+    void draw(double done, double total) {
+        if (!shown) return;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int width = 40;
+        const int filled = int(width * done / total);
+        std::string times = clockText(elapsed) + " elapsed";
+        if (done > 0 && done < total) times += ", about " + clockText(elapsed * (total - done) / done) + " left";
+        std::fprintf(stderr, "\r[%s%s] %3d%%  %s   ", std::string(size_t(filled), '#').c_str(),
+                     std::string(size_t(width - filled), '.').c_str(), int(100 * done / total), times.c_str());
+        std::fflush(stderr);
+    }
+    void end() {
+        if (!shown) return;
+        draw(1, 1);
+        std::fputc('\n', stderr);
+    }
+
+  private:
+    bool shown;
+    std::chrono::steady_clock::time_point start;
+};
+
+// An input read for the render, with its identity for the output checks.
+struct TNamedInput {
+    std::string option, path;
+    TFileId id;
+};
+
+// Opens an audio input and checks it as every input is checked; false with a message.
+bool openAudioInput(const std::string& option, const std::string& path, TAudioSource& source,
+                    std::vector<TNamedInput>& inputs, std::string& error) {
+    TFileId id;
+    if (path != "-" && !checkInputFile(option, path, id, error)) return false;
+    if (path == "-" && !fileIdOf(STDIN_FILENO, id)) id = {};
+    std::string reason;
+    if (!source.open(path, reason)) {
+        error = quoted(option, path) + ": cannot read: " + reason;
         return false;
     }
-    value = float(v);
-    const std::string key = setting.substr(0, eq);
-    double number = 0;
-    if (parseDouble(key, number) && number == std::floor(number)) {
-        if (number < 0 || number >= double(names.size())) {
-            error = "no parameter " + key;
-            return false;
-        }
-        tag = int(number);
-        return true;
-    }
-    int found = -1;
-    for (size_t t = 0; t < names.size(); ++t)
-        if (names[t] == key) {
-            if (found >= 0) {
-                error = "parameter name '" + key + "' is not unique: use its tag (" + std::to_string(found) +
-                        " or " + std::to_string(t) + ")";
-                return false;
-            }
-            found = int(t);
-        }
-    if (found < 0) {
-        error = "unknown parameter '" + key + "'";
+    if (source.sampleRate() < MIN_RATE || source.sampleRate() > MAX_RATE) {
+        error = quoted(option, path) + ": its sample rate, " + std::to_string(long(source.sampleRate())) +
+                " Hz, is outside the 1000 to 192000 Hz the host renders at";
         return false;
     }
-    tag = found;
+    if (source.channels() > 2) {
+        error = quoted(option, path) + ": it has " + std::to_string(source.channels()) +
+                " channels; the host takes mono or stereo inputs";
+        return false;
+    }
+    if (source.frames() == 0) warn(quoted(option, path) + " holds no audio: it renders as silence");
+    if (source.truncated())
+        warn(quoted(option, path) + " is shorter than its header says (truncated?): its " +
+             countText(source.frames()) + " frames are used");
+    if (id.inode != 0) inputs.push_back({option, path, id});
     return true;
 }
 
-// Channels the unit takes of an input: 1 or 2 (more are cut to two).
-int usedChannels(const TAudioSource& source) {
-    return std::min(source.channels(), 2);
+// Everything a render needs that does not change between passes.
+struct TRender {
+    const TOptions* o = nullptr;
+    double rate = 44100;
+    size_t total = 0;
+    int mainChannels = 1, sideChannels = 0;
+    std::vector<TTimedMidi> midi;
+    TAudioBuffer demoPhrase;
+    bool demo = false;
+    bool hasPreset = false;
+    TSound preset;          // read and checked before the unit is touched
+    std::string presetPath; // the file the unit loads it from
+};
+
+// Opens the inputs of a pass (again, for a second pass).
+bool openPassInputs(const TRender& r, TAudioSource& mainInput, TAudioSource& sideInput, std::string& error) {
+    if (r.demo) {
+        mainInput.assign(r.demoPhrase);
+    } else if (!r.o->input.empty()) {
+        if (!mainInput.open(r.o->input, error)) return false;
+    }
+    if (!r.o->sidechain.empty() && !sideInput.open(r.o->sidechain, error)) return false;
+    return true;
 }
 
-void drawProgress(double done, double total) {
-    const int width = 40;
-    const int filled = int(width * done / total);
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(size_t(filled), '#').c_str(),
-                 std::string(size_t(width - filled), '.').c_str(), int(100 * done / total));
-    std::fflush(stderr);
+// Configures and initialises the unit and brings in its state and sound.
+bool setUpUnit(THostUnit& unit, const TRender& r, std::vector<std::vector<float>>& mainSlice,
+               std::vector<std::vector<float>>& sideSlice, std::string& error) {
+    if (!unit.ok() || !unit.configure(r.rate, r.mainChannels, r.sideChannels, r.o->block)) {
+        error = unit.error();
+        return false;
+    }
+    unit.setTempo(r.o->tempo);
+    unit.setPlaying(r.o->play);
+    mainSlice.assign(size_t(r.mainChannels), std::vector<float>(size_t(r.o->block)));
+    sideSlice.assign(size_t(r.sideChannels), std::vector<float>(size_t(r.o->block)));
+    unit.setInput(0, &mainSlice);
+    unit.setInput(1, r.sideChannels > 0 ? &sideSlice : nullptr);
+    if (!unit.initialize()) {
+        error = unit.error();
+        return false;
+    }
+    return true;
 }
 
-}  // namespace
+bool applySound(THostUnit& unit, const TRender& r, std::string& error) {
+    if (!r.o->loadState.empty() && !unit.restoreState(r.o->loadState)) {
+        error = quoted("--load-state", r.o->loadState) + ": " + unit.error();
+        return false;
+    }
+    if (r.hasPreset && !loadPresetIntoUnit(unit, r.presetPath, error)) return false;
+    return true;
+}
+
+// Renders frames [0, frames) slice by slice; `slice` sees each (left, right, position, count).
+template <class Slice>
+bool renderFrames(THostUnit& unit, const TRender& r, TAudioSource& mainInput, TAudioSource& sideInput,
+                  std::vector<std::vector<float>>& mainSlice, std::vector<std::vector<float>>& sideSlice,
+                  size_t frames, Slice&& slice, std::string& error) {
+    std::vector<float> left(size_t(r.o->block)), right(size_t(r.o->block));
+    size_t nextEvent = 0;
+    for (size_t pos = 0; pos < frames; pos += size_t(r.o->block)) {
+        const int n = int(std::min(frames - pos, size_t(r.o->block)));
+        // Compared as seconds x rate before any conversion: events beyond a given --length never play.
+        while (nextEvent < r.midi.size() && r.midi[nextEvent].seconds * r.rate < double(pos + size_t(n))) {
+            const size_t at = size_t(r.midi[nextEvent].seconds * r.rate);
+            unit.sendMidi(r.midi[nextEvent].bytes, at > pos ? int(at - pos) : 0);
+            ++nextEvent;
+        }
+        mainInput.read(size_t(n), mainSlice);
+        sideInput.read(size_t(n), sideSlice);
+        if (!unit.render(n, left.data(), right.data())) {
+            error = unit.error();
+            return false;
+        }
+        if (!slice(left.data(), right.data(), pos, n, error)) return false;
+    }
+    return true;
+}
+
+// The decibels by which the output would have to be lower not to reach its limit, measured by a
+// second render with the dry and wet levels lowered (they scale the output linearly); NaN when it
+// cannot be measured.
+double decibelsOverLimit(const TRender& r, const std::vector<TSetting>& settings, size_t frames) {
+    if (r.o->input == "-" || r.o->sidechain == "-") return NAN; // standard input cannot be read twice
+    THostUnit unit(r.o->plugin);
+    TAudioSource mainInput, sideInput;
+    std::vector<std::vector<float>> mainSlice, sideSlice;
+    std::string error;
+    if (!openPassInputs(r, mainInput, sideInput, error) || !setUpUnit(unit, r, mainSlice, sideSlice, error) ||
+        !applySound(unit, r, error))
+        return NAN;
+    for (const TSetting& s : settings) unit.setParameter(s.tag, s.value);
+    // The same decibels off both knobs, as far as both can go while they are not off.
+    double lower = 40;
+    const float dry = unit.getParameter(DRY_VOLUME_TAG), wet = unit.getParameter(WET_VOLUME_TAG);
+    for (float v : {dry, wet})
+        if (v >= 0.0001f) lower = std::min(lower, LEVEL_KNOB_DECIBELS * (double(v) - 0.0002));
+    if (lower < 3) return NAN;
+    for (auto [tag, v] : {std::pair<int, float>{DRY_VOLUME_TAG, dry}, {WET_VOLUME_TAG, wet}})
+        if (v >= 0.0001f) unit.setParameter(tag, float(double(v) - lower / LEVEL_KNOB_DECIBELS));
+    float peak = 0;
+    const bool rendered = renderFrames(
+        unit, r, mainInput, sideInput, mainSlice, sideSlice, frames,
+        [&](const float* l, const float* rr, size_t, int n, std::string&) {
+            for (int i = 0; i < n; ++i) peak = std::max({peak, std::fabs(l[i]), std::fabs(rr[i])});
+            return true;
+        },
+        error);
+    if (!rendered || !(peak > 0) || peak >= OUTPUT_LIMIT) return NAN;
+    return 20.0 * std::log10(double(peak) / double(OUTPUT_LIMIT)) + lower;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    installCleanupOnSignals();
     TOptions o;
     std::string error;
-    if (!parseOptions(argc, argv, o, error)) return failWith(error);
+    if (!parseOptions(argc, argv, o, error)) return usageError(error);
     if (o.help) {
-        std::string usage = USAGE;
-        usage.replace(usage.find("%DEMO%"), 6, DEMO_PRESET);
-        std::fputs(usage.c_str(), stdout);
-        return 0;
+        std::fputs(usageText(DEMO_PRESET).c_str(), stdout);
+        return EXIT_DONE;
+    }
+    if (o.version) {
+        std::printf("merivox-host %s\n", MERIVOX_HOST_VERSION);
+        return EXIT_DONE;
     }
     if (o.listPresets) {
         printSoundFolders(hostSoundFolders(), stdout);
-        return 0;
+        return EXIT_DONE;
     }
-    const bool demo = o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
+    TRender r;
+    r.o = &o;
+    r.demo = !o.listParameters && o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
     const bool snapshot = !o.snapshot.empty();
-    const bool writeAudio = !snapshot || !o.output.empty();
-    if (o.output.empty()) o.output = demo ? "merivox-demo.wav" : "merivox-out.wav";
+    const bool writeAudio = !o.listParameters && (!snapshot || !o.output.empty());
+    if (o.output.empty()) o.output = r.demo ? "merivox-demo.wav" : "merivox-out.wav";
+    const bool toStandardOutput = writeAudio && o.output == "-";
+    // The summary goes where the audio does not.
+    std::FILE* report = toStandardOutput ? stderr : stdout;
     const int scaleIndex = o.scale < 0 ? 0 : o.scale;
     if (o.plugin.empty()) o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
+    if (!o.savePreset.empty()) o.savePreset = presetFileName(o.savePreset);
 
-    // Everything is opened and checked before the unit is touched; the inputs are read slice by slice.
+    // Every input is opened and checked before the unit is touched; audio is read slice by slice.
+    std::vector<TNamedInput> inputs;
     TAudioSource mainInput, sideInput;
-    double rate = o.rate;
+    r.rate = o.rate;
     std::string modulatorSource;
     if (!o.input.empty()) {
-        if (!mainInput.open(o.input, error)) return failWith(error);
-        rate = mainInput.sampleRate();
+        if (!openAudioInput("-i", o.input, mainInput, inputs, error)) return processingError(error);
+        r.rate = mainInput.sampleRate();
     }
     if (!o.sidechain.empty()) {
-        if (!sideInput.open(o.sidechain, error)) return failWith(error);
-        if (!o.input.empty() && sideInput.sampleRate() != rate)
-            return failWith("the side chain's sample rate differs from the main input's");
-        rate = sideInput.sampleRate();
+        if (!openAudioInput("-s", o.sidechain, sideInput, inputs, error)) return processingError(error);
+        if (!o.input.empty() && sideInput.sampleRate() != r.rate)
+            return processingError(quoted("-s", o.sidechain) + " is at " +
+                                   std::to_string(long(sideInput.sampleRate())) + " Hz and " +
+                                   quoted("-i", o.input) + " at " + std::to_string(long(r.rate)) +
+                                   " Hz: the host does not resample; give both at one rate");
+        r.rate = sideInput.sampleRate();
     }
-    std::vector<TTimedMidi> midi;
-    if (!o.midiFile.empty() && !readMidiFile(o.midiFile, midi, error)) return failWith(error);
+    if (o.rateGiven && (!o.input.empty() || !o.sidechain.empty()))
+        warn("--rate is not used: the render runs at the input's rate, " + std::to_string(long(r.rate)) + " Hz");
+    if (!o.midiFile.empty()) {
+        TFileId id;
+        if (!checkInputFile("-m", o.midiFile, id, error)) return processingError(error);
+        if (!readMidiFile(o.midiFile, r.midi, error)) return processingError(quoted("-m", o.midiFile) + ": " + error);
+        inputs.push_back({"-m", o.midiFile, id});
+    }
     for (const std::string& spec : o.notes)
-        if (!parseNoteSpec(spec, midi, error)) return failWith(error);
-    if (demo) {
-        TAudioBuffer phrase = makeDemoModulator(rate, modulatorSource);
-        midi = makeDemoChords(double(phrase.frames()) / rate);
-        mainInput.assign(std::move(phrase));
+        if (!parseNoteSpec(spec, r.midi, error)) return usageError(quoted("-n", spec) + ": " + error);
+    if (!o.loadState.empty()) {
+        TFileId id;
+        if (!checkInputFile("--load-state", o.loadState, id, error)) return processingError(error);
+        inputs.push_back({"--load-state", o.loadState, id});
     }
-    TSound preset;
-    std::string presetPath;
-    const bool demoPreset = demo && o.preset.empty() && o.loadState.empty();
-    if (demoPreset) {
-        if (!findPresetSound(DEMO_PRESET, preset, presetPath, error)) {
-            std::fprintf(stderr, "merivox-host: the demo plays the default sound (%s)\n", error.c_str());
-            o.preset.clear();
-        } else {
+    if (r.demo) {
+        r.demoPhrase = makeDemoModulator(r.rate, modulatorSource);
+        r.midi = makeDemoChords(double(r.demoPhrase.frames()) / r.rate);
+        mainInput.assign(r.demoPhrase);
+    }
+    std::string& presetPath = r.presetPath;
+    std::string presetFolder;
+    if (r.demo && o.preset.empty() && o.loadState.empty()) {
+        bool usage = false;
+        if (findPresetSound(DEMO_PRESET, r.preset, presetPath, presetFolder, usage, error)) {
             o.preset = DEMO_PRESET;
+            r.hasPreset = true;
+        } else {
+            warn(std::string("the demo plays the unit's default sound: \"") + DEMO_PRESET + "\" is not found (" +
+                 error + ")");
         }
-    } else if (!o.preset.empty() && !findPresetSound(o.preset, preset, presetPath, error)) {
-        return failWith(error);
+    } else if (!o.preset.empty()) {
+        bool usage = false;
+        if (!findPresetSound(o.preset, r.preset, presetPath, presetFolder, usage, error))
+            return usage ? usageError(quoted("--preset", o.preset) + ": " + error)
+                         : processingError(quoted("--preset", o.preset) + ": " + error);
+        r.hasPreset = true;
     }
-    sortMidi(midi);
+    if (r.hasPreset) {
+        TFileId id;
+        if (fileIdOf(presetPath, id)) inputs.push_back({"--preset", presetPath, id});
+    }
+    {
+        TFileId id;
+        if (!checkInputFile("--plugin", o.plugin, id, error)) return processingError(error);
+        inputs.push_back({"--plugin", o.plugin, id});
+    }
+    sortMidi(r.midi);
     // A MIDI-only render gets one silent main channel.
-    const int mainChannels = std::max(usedChannels(mainInput), 1);
-    const int sideChannels = usedChannels(sideInput);
+    r.mainChannels = std::max(std::min(mainInput.channels(), 2), 1);
+    r.sideChannels = std::min(sideInput.channels(), 2);
 
-    double seconds = o.length;
-    if (seconds < 0) {
-        const double inputs = std::max(double(mainInput.frames()), double(sideInput.frames())) / rate;
-        seconds = inputs;
-        if (!midi.empty() && midi.back().seconds > inputs) {
-            // Checked before anything is allocated: a far note or a slow tempo would otherwise ask for hours.
-            if (!(midi.back().seconds + TAIL_SECONDS <= MAX_RENDER_SECONDS))
-                return failWith("the notes and MIDI events would render " +
-                                secondsText(midi.back().seconds + TAIL_SECONDS) +
-                                " seconds, more than the 3600 a render may last (--length renders a part)");
-            seconds = midi.back().seconds;
+    // The render's length, and the end of what it plays.
+    const double inputsEnd = std::max(double(mainInput.frames()), double(sideInput.frames())) / r.rate;
+    double contentEnd = inputsEnd;
+    if (!r.midi.empty() && r.midi.back().seconds > contentEnd) {
+        // Checked before anything is allocated: a far note or a slow tempo would otherwise ask for hours.
+        if (o.length < 0 && !(r.midi.back().seconds + TAIL_SECONDS <= MAX_RENDER_SECONDS)) {
+            const std::string message = "the notes and MIDI events would render " +
+                                        secondsText(r.midi.back().seconds + TAIL_SECONDS) +
+                                        " seconds, more than the 3600 a render may last (--length renders a part)";
+            return o.notes.empty() ? processingError(message) : usageError(message);
         }
-        seconds += demo ? DEMO_TAIL_SECONDS : TAIL_SECONDS;
+        contentEnd = r.midi.back().seconds;
     }
-    const size_t total = size_t(seconds * rate);
+    const double seconds = o.length > 0 ? o.length : contentEnd + (r.demo ? DEMO_TAIL_SECONDS : TAIL_SECONDS);
+    r.total = size_t(seconds * r.rate);
+    if (r.total == 0)
+        return usageError("--length: " + numberText(seconds) + " seconds is less than one frame at " +
+                          std::to_string(long(r.rate)) + " Hz");
+    const double renderedSeconds = double(r.total) / r.rate;
+    const double moment = o.snapshotAt >= 0 ? o.snapshotAt : std::min(contentEnd, renderedSeconds);
+    if (snapshot && moment > renderedSeconds)
+        return usageError("--snapshot-at: " + numberText(moment) + " s is after the end of the render, " +
+                          numberText(renderedSeconds) + " s");
+    if (writeAudio && audioContainerFor(o.output) != SF_FORMAT_FLAC) {
+        const int bytes = o.sampleFormat == TSampleFormat::pcm16 ? 2 : (o.sampleFormat == TSampleFormat::pcm24 ? 3 : 4);
+        if ((unsigned long long)r.total * 2ull * unsigned(bytes) > MAX_RIFF_DATA_BYTES)
+            return usageError(quoted("-o", o.output) +
+                              ": the render is too long for a WAV or AIFF file (4 GiB); write .flac, 16-bit "
+                              "samples or a shorter --length");
+    }
+
+    // No output may be an input or another output.
+    struct TWanted {
+        const char* option;
+        std::string path;
+    };
+    std::vector<TWanted> wanted;
+    if (writeAudio && !toStandardOutput) wanted.push_back({"-o", o.output});
+    if (!o.listParameters) {
+        if (!o.saveState.empty()) wanted.push_back({"--save-state", o.saveState});
+        if (!o.savePreset.empty()) wanted.push_back({"--save-preset", o.savePreset});
+        if (snapshot) wanted.push_back({"--snapshot", o.snapshot});
+    }
+    if (toStandardOutput) {
+        if (isatty(STDOUT_FILENO)) return usageError("-o -: standard output is a terminal, not a file or a pipe");
+        TFileId id;
+        if (fileIdOf(STDOUT_FILENO, id))
+            for (const TNamedInput& in : inputs)
+                if (in.id == id)
+                    return usageError("-o -: standard output is the file of " + quoted(in.option, in.path) +
+                                      ", which the render would replace");
+    }
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        TFileId id;
+        const bool exists = fileIdOf(wanted[i].path, id);
+        if (exists)
+            for (const TNamedInput& in : inputs)
+                if (in.id == id)
+                    return usageError(quoted(wanted[i].option, wanted[i].path) + " is the file of " +
+                                      quoted(in.option, in.path) + ": an output never replaces an input");
+        std::error_code ec;
+        for (size_t j = 0; j < i; ++j) {
+            TFileId other;
+            const bool same = exists && fileIdOf(wanted[j].path, other)
+                                  ? other == id
+                                  : std::filesystem::weakly_canonical(wanted[i].path, ec) ==
+                                        std::filesystem::weakly_canonical(wanted[j].path, ec);
+            if (same)
+                return usageError(quoted(wanted[i].option, wanted[i].path) + " and " +
+                                  quoted(wanted[j].option, wanted[j].path) + " are one file: give each its own");
+        }
+        if (std::string(wanted[i].option) == "--save-preset" && exists && !o.force)
+            return usageError(quoted("--save-preset", o.savePreset) +
+                              ": the file exists; give --force to replace it");
+    }
 
     // The snapshot's preferences are in place before the plug-in is loaded; they outlive the unit.
     TPrivatePreferences privatePreferences;
-    if (snapshot && !privatePreferences.create(scaleIndex, error)) return failWith(error);
+    if (snapshot && !privatePreferences.create(scaleIndex, error)) return processingError(error);
 
     THostUnit unit(o.plugin);
-    if (!unit.ok()) return failWith(unit.error());
-    TEditorSnapshot editor;
-    if (!unit.configure(rate, mainChannels, sideChannels, o.block)) return failWith(unit.error());
-    unit.setTempo(o.tempo);
-    unit.setPlaying(o.play);
-    // The current slice of each input.
-    std::vector<std::vector<float>> mainSlice(size_t(mainChannels), std::vector<float>(size_t(o.block)));
-    std::vector<std::vector<float>> sideSlice(size_t(sideChannels), std::vector<float>(size_t(o.block)));
-    unit.setInput(0, &mainSlice);
-    unit.setInput(1, sideChannels > 0 ? &sideSlice : nullptr);
-    if (!unit.initialize()) return failWith(unit.error());
-    if (!o.loadState.empty() && !unit.restoreState(o.loadState)) return failWith(unit.error());
-    if (!o.preset.empty() && !loadPresetIntoUnit(unit, presetPath, error)) return failWith(error);
-
-    if (!o.sets.empty()) {
-        const std::vector<std::string> names = unit.parameterNames();
-        std::vector<std::pair<int, float>> settings;
-        for (const std::string& s : o.sets) {
-            int tag = 0;
-            float value = 0;
-            if (!resolveSetting(s, names, tag, value, error)) return failWith(error);
-            settings.emplace_back(tag, value);
-        }
-        for (const auto& [tag, value] : settings)
-            if (!unit.setParameter(tag, value)) return failWith(unit.error());
+    if (!unit.ok()) return processingError(unit.error());
+    std::vector<std::vector<float>> mainSlice, sideSlice;
+    if (!setUpUnit(unit, r, mainSlice, sideSlice, error)) return processingError(error);
+    // Read while the unit is fresh: its values are the defaults.
+    TParameterTable parameters(unit);
+    if (!applySound(unit, r, error)) return processingError(error);
+    std::vector<TSetting> settings;
+    for (const std::string& s : o.sets) {
+        TSetting setting;
+        if (!parameters.resolve(s, setting, error)) return usageError(error);
+        settings.push_back(setting);
+    }
+    for (const TSetting& s : settings)
+        if (!unit.setParameter(s.tag, s.value)) return processingError(unit.error());
+    if (o.listParameters) {
+        parameters.list(stdout);
+        return EXIT_DONE;
     }
 
-    if (!o.savePreset.empty() && !savePresetFromUnit(unit, o.savePreset, error)) return failWith(error);
-    if (snapshot && !editor.open(unit, error)) return failWith(error);
+    // What the sound's mode needs and what it leaves unused.
+    const std::string mode = unit.displayText(MODE_TAG, unit.getParameter(MODE_TAG));
+    const bool inputCarrier = mode == INPUT_CARRIER_MODE;
+    std::string silenceReason;
+    if (o.input.empty() && !r.demo) {
+        silenceReason = "there is no main input (-i): every mode takes its modulator from it";
+        warn(silenceReason + ", so the output will be silent");
+    } else if (inputCarrier && o.sidechain.empty()) {
+        silenceReason = std::string("the \"") + INPUT_CARRIER_MODE + "\" mode takes its carrier from the side chain (-s), which is not given";
+        warn(silenceReason + ": the output will be silent");
+    }
+    if (!o.sidechain.empty() && !inputCarrier)
+        warn(quoted("-s", o.sidechain) + " is not used: the sound plays in the \"" + mode +
+             "\" mode; only \"" + INPUT_CARRIER_MODE + "\" takes the side chain");
 
-    // The output goes slice by slice to a temporary file that takes its name once the render is complete.
+    // Every output is created (as a temporary file beside its target) before the render starts.
+    std::vector<std::unique_ptr<TOutputFile>> files;
+    TOutputFile* audioFile = nullptr;
+    TOutputFile *stateFile = nullptr, *presetFile = nullptr, *snapshotFile = nullptr;
+    for (const TWanted& w : wanted) {
+        files.push_back(std::make_unique<TOutputFile>());
+        if (!files.back()->open(w.option, w.path, error)) return processingError(error);
+        const std::string option = w.option;
+        TOutputFile* f = files.back().get();
+        if (option == "-o")
+            audioFile = f;
+        else if (option == "--save-state")
+            stateFile = f;
+        else if (option == "--save-preset")
+            presetFile = f;
+        else
+            snapshotFile = f;
+    }
     TAudioSink output;
-    if (writeAudio && !output.open(o.output, rate, 2, error)) return failWith(error);
-    std::vector<float> left(size_t(o.block)), right(size_t(o.block));
+    if (audioFile && !output.open(*audioFile, r.rate, 2, o.sampleFormat, error)) return processingError(error);
+    if (toStandardOutput &&
+        !output.openStream(STDOUT_FILENO, "-o -", r.total, r.rate, 2, o.sampleFormat, error))
+        return processingError(error);
+    // The sound as it stands now, before the render.
+    TSound saved;
+    if (presetFile) {
+        const std::string name = std::filesystem::path(o.savePreset).stem().string();
+        if (!presetFromUnit(unit, name, saved, error) || !presetFile->writeAll(formatSound(saved), error))
+            return processingError(error);
+    }
+
+    TEditorSnapshot editor;
+    if (snapshot && !editor.open(unit, scaleIndex, o.side != "back", moment, error)) return processingError(error);
+    int snapshotWidth = 0, snapshotHeight = 0;
+    bool captured = false;
+
     float peak = 0;
-    const bool showProgress = !o.quiet && isatty(STDERR_FILENO) && total > size_t(rate * 5);
-    size_t nextEvent = 0;
-    for (size_t pos = 0; pos < total; pos += size_t(o.block)) {
-        const int frames = int(std::min(total - pos, size_t(o.block)));
-        // Compared as seconds x rate before any conversion: events beyond a given --length never play.
-        while (nextEvent < midi.size() && midi[nextEvent].seconds * rate < double(pos + size_t(frames))) {
-            const size_t at = size_t(midi[nextEvent].seconds * rate);
-            unit.sendMidi(midi[nextEvent].bytes, at > pos ? int(at - pos) : 0);
-            ++nextEvent;
-        }
-        mainInput.read(size_t(frames), mainSlice);
-        sideInput.read(size_t(frames), sideSlice);
-        if (!unit.render(frames, left.data(), right.data())) return failWith(unit.error());
-        if (writeAudio && !output.write({left.data(), right.data()}, size_t(frames), error)) return failWith(error);
-        for (int i = 0; i < frames; ++i)
-            peak = std::max({peak, std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)])});
-        if (snapshot) editor.pump();
-        if (showProgress && (pos / size_t(o.block)) % 64 == 0) drawProgress(double(pos), double(total));
+    size_t clipped[2] = {0, 0};
+    size_t lastClip = 0;
+    TProgress progress(!o.quiet && isatty(STDERR_FILENO) && r.total > size_t(r.rate * 5));
+    const bool rendered = renderFrames(
+        unit, r, mainInput, sideInput, mainSlice, sideSlice, r.total,
+        [&](const float* left, const float* right, size_t pos, int n, std::string& err) {
+            if (writeAudio && !output.write({left, right}, size_t(n), err)) return false;
+            for (int i = 0; i < n; ++i) {
+                const float a = std::fabs(left[i]), b = std::fabs(right[i]);
+                peak = std::max({peak, a, b});
+                if (a >= OUTPUT_LIMIT || b >= OUTPUT_LIMIT) lastClip = pos + size_t(i);
+                clipped[0] += a >= OUTPUT_LIMIT;
+                clipped[1] += b >= OUTPUT_LIMIT;
+            }
+            if (snapshot) {
+                const double at = double(pos + size_t(n)) / r.rate;
+                editor.advance(at);
+                if (editor.due(at)) {
+                    std::string png;
+                    if (!editor.capture(png, err) || !snapshotFile->writeAll(png, err)) return false;
+                    captured = true;
+                    // The PNG's header gives its size.
+                    if (png.size() > 24)
+                        for (int k = 0; k < 4; ++k) {
+                            snapshotWidth = snapshotWidth * 256 + static_cast<unsigned char>(png[16 + size_t(k)]);
+                            snapshotHeight = snapshotHeight * 256 + static_cast<unsigned char>(png[20 + size_t(k)]);
+                        }
+                    editor.release();
+                }
+            }
+            if ((pos / size_t(o.block)) % 64 == 0) progress.draw(double(pos), double(r.total));
+            return true;
+        },
+        error);
+    if (!rendered) return processingError(error);
+    progress.end();
+    if (snapshotFile && !captured) return processingError(quoted("--snapshot", o.snapshot) + ": the editor was not drawn");
+    editor.release();
+    if (writeAudio && !output.finish(error)) return processingError(error);
+    if (stateFile) {
+        std::string bytes;
+        if (!unit.stateBytes(bytes)) return processingError(quoted("--save-state", o.saveState) + ": " + unit.error());
+        if (!stateFile->writeAll(bytes, error)) return processingError(error);
     }
-    if (showProgress) {
-        drawProgress(1, 1);
-        std::fputc('\n', stderr);
-    }
-    if (snapshot) {
-        if (!editor.write(o.snapshot, scaleIndex, o.side != "back", error)) return failWith(error);
-        editor.release();
-    }
-    if (writeAudio && !output.commit(error)) return failWith(error);
+    std::vector<TOutputFile*> outputs;
+    for (auto& f : files) outputs.push_back(f.get());
+    if (!commitOutputs(outputs, error)) return processingError(error);
+
     for (const auto* source : {&mainInput, &sideInput})
-        if (source->missingFrames() > 0 && !o.quiet)
-            std::fprintf(stderr,
-                         "merivox-host: an input ended %zu frames before its header said; read as silence\n",
-                         source->missingFrames());
-    if (!o.saveState.empty() && !unit.saveState(o.saveState)) return failWith(unit.error());
-    if (!o.quiet && snapshot) std::printf("merivox-host: wrote %s\n", o.snapshot.c_str());
-    if (!o.quiet && writeAudio) {
-        std::printf("merivox-host: wrote %s (%.1f s, %.0f Hz, peak %.1f dBFS)%s%s\n", o.output.c_str(), seconds,
-                    rate, peak > 0 ? 20.0 * std::log10(peak) : -120.0, demo ? ", demo modulator: " : "",
-                    demo ? modulatorSource.c_str() : "");
-        if (!o.preset.empty()) std::printf("merivox-host: sound \"%s\"\n", preset.name.c_str());
+        if (source->missingFrames() > 0)
+            warn("an input ended " + countText(source->missingFrames()) +
+                 " frames before its header said; read as silence");
+
+    if (!o.quiet) {
+        if (r.hasPreset)
+            std::fprintf(report, "merivox-host: sound \"%s\" (%s)\n", soundDisplayName(r.preset.name).c_str(),
+                         presetFolder.empty() ? ("from '" + presetPath + "'").c_str()
+                                              : ("folder \"" + presetFolder + "\", '" + presetPath + "'").c_str());
+        else if (!o.loadState.empty())
+            std::fprintf(report, "merivox-host: sound from the state in '%s'\n", o.loadState.c_str());
+        else
+            std::fprintf(report, "merivox-host: the unit's default sound\n");
+        for (const TSetting& s : settings)
+            std::fprintf(report, "merivox-host: set %s to %s\n", parameters.describe(s.tag).c_str(),
+                         unit.displayText(s.tag, s.value).c_str());
+        if (r.demo) std::fprintf(report, "merivox-host: demo modulator: %s\n", modulatorSource.c_str());
+        if (writeAudio) {
+            char level[64];
+            if (silentIn(peak, o.sampleFormat))
+                std::snprintf(level, sizeof level, "silent");
+            else
+                std::snprintf(level, sizeof level, "peak %.1f dBFS", 20.0 * std::log10(peak));
+            std::fprintf(report, "merivox-host: wrote %s (%.1f s, %.0f Hz, stereo, %s, %s)\n",
+                         toStandardOutput ? "the audio to standard output" : ("'" + o.output + "'").c_str(),
+                         renderedSeconds, r.rate, formatText(o.sampleFormat), level);
+        }
+        if (snapshotFile)
+            std::fprintf(report, "merivox-host: wrote the snapshot '%s' (%d x %d, at %.2f s)\n", o.snapshot.c_str(),
+                         snapshotWidth, snapshotHeight, moment);
+        if (stateFile) std::fprintf(report, "merivox-host: wrote the state '%s'\n", o.saveState.c_str());
+        if (presetFile)
+            std::fprintf(report, "merivox-host: wrote the sound \"%s\" to '%s'\n", saved.name.c_str(),
+                         o.savePreset.c_str());
     }
-    return 0;
+    if (writeAudio && silentIn(peak, o.sampleFormat))
+        warn("the output is silent" + (silenceReason.empty() ? std::string() : ": " + silenceReason));
+    if (writeAudio && clipped[0] + clipped[1] > 0) {
+        const double over = decibelsOverLimit(r, settings, lastClip + 1);
+        char gain[160] = "";
+        if (std::isfinite(over))
+            std::snprintf(gain, sizeof gain, "; %.1f dB less level (e.g. Wet Volume and Dry Volume) would avoid it",
+                          std::ceil(over * 10.0 + 0.01) / 10.0);
+        warn(countText(clipped[0] + clipped[1]) + " samples reached the output's limit of +-0.999 (left " +
+             countText(clipped[0]) + ", right " + countText(clipped[1]) + "): the output is clipped" + gain);
+    }
+    return EXIT_DONE;
 }

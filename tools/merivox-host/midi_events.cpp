@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -68,16 +69,16 @@ bool parseNumber(const std::string& text, double& out) {
 bool readMidiFile(const std::string& path, std::vector<TTimedMidi>& out, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read MIDI file '" + path + "'";
+        error = "cannot read: " + std::string(std::strerror(errno));
         return false;
     }
     const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string damaged = "MIDI file '" + path + "' is damaged";
+    const std::string damaged = "the MIDI file is damaged";
     TReader header{data, 0, data.size()};
     const uint32_t chunkId = header.be(4);
     const uint32_t headerLength = header.be(4);
     if (!header.ok || chunkId != 0x4D546864 || headerLength < 6 || headerLength > data.size() - 8) {
-        error = "'" + path + "' is not a standard MIDI file";
+        error = "not a standard MIDI file";
         return false;
     }
     const uint32_t format = header.be(2);
@@ -181,7 +182,8 @@ int noteFromName(const std::string& name) {
     }
     double octave = 0;
     if (!parseNumber(name.substr(i), octave) || octave != std::floor(octave)) return -1;
-    const int n = note + 12 * (int(octave) + 1);
+    // The editor's keyboard labels: note 60 is C3.
+    const int n = note + 12 * (int(octave) + 2);
     return n >= 0 && n <= 127 ? n : -1;
 }
 
@@ -194,7 +196,8 @@ bool parseNoteSpec(const std::string& spec, std::vector<TTimedMidi>& out, std::s
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
-    const std::string bad = "bad note '" + spec + "' (NOTE[:VELOCITY[:START[:LENGTH]]], e.g. A3:100:0:2)";
+    const std::string bad = "not a note: NOTE[:VELOCITY[:START[:LENGTH]]] with a note 0..127 or C-2..G8, "
+                            "a velocity 1..127, a start from 0 and a length above 0 seconds, e.g. A2:100:0:2";
     if (parts.size() > 4) {
         error = bad;
         return false;

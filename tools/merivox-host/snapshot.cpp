@@ -2,10 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "appkit/classes.h"
 #include "appkit/runloop.h"
@@ -14,6 +17,7 @@
 #include "cf/cfpreferences.h"
 #include "cf/cfstring.h"
 #include "cf/cfurl.h"
+#include "safe_output.h"
 
 namespace {
 
@@ -21,10 +25,47 @@ constexpr char kPreferenceDomain[] = "com.KVLD.Merivox";
 constexpr const char* kSizeSwitches[4] = {"Big100", "Big125", "Big150", "Big200"};
 constexpr float kScales[4] = {1.0f, 1.25f, 1.5f, 2.0f};
 
+// The run loop's clock: the seconds of audio rendered. Within the real-time span the render waits
+// for the system clock to catch up with it.
+class TAudioClock final : public appkit::Clock {
+  public:
+    double now() override { return std::max(audio, loop); }
+    // Only the settling ticks of a snapshot taken early wait here: in the system clock's time.
+    void waitUntil(double time) override {
+        const double ahead = time - now();
+        if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+        loop = std::max(loop, time);
+    }
+
+    void setAudio(double seconds, bool realTime) {
+        using namespace std::chrono;
+        if (realTime) {
+            if (!pacing) {
+                pacing = true;
+                wallStart = steady_clock::now();
+                audioStart = audio;
+            }
+            std::this_thread::sleep_until(wallStart + duration_cast<steady_clock::duration>(
+                                                          duration<double>(seconds - audioStart)));
+        }
+        audio = std::max(audio, seconds);
+    }
+
+  private:
+    double audio = 0, loop = 0;
+    bool pacing = false;
+    std::chrono::steady_clock::time_point wallStart;
+    double audioStart = 0;
+};
+
 // The editor works at most every 50 ms, its view ticks it every 20 ms and its clock moves in
 // sixtieths of a second: two working ticks fall within twice that span.
 constexpr double kWorkingTickSpan = 0.050 + 0.020 + 1.0 / 60.0;
 constexpr double kSettleSeconds = 2 * kWorkingTickSpan + 0.02;
+
+TAudioClock gAudioClock;
+appkit::Clock* gPreviousClock = nullptr;
+bool gClockInstalled = false;
 
 // Where the user's preferences live (the store's own rule).
 std::string userPreferenceFolder() {
@@ -68,6 +109,7 @@ TPrivatePreferences::~TPrivatePreferences() {
         ::unsetenv(kCFPreferencesFolderVariable);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    for (int slot : cleanupSlots) unregisterCleanup(slot);
 }
 
 bool TPrivatePreferences::create(int scaleIndex, std::string& error) {
@@ -80,6 +122,9 @@ bool TPrivatePreferences::create(int scaleIndex, std::string& error) {
     }
     folder = pattern;
     const std::string file = std::string(kPreferenceDomain) + ".prefs";
+    // Removed on SIGINT and SIGTERM as well: the file the store writes, then the folder.
+    cleanupSlots[0] = registerCleanup(folder + "/" + file, false);
+    cleanupSlots[1] = registerCleanup(folder, true);
     const std::string user = userPreferenceFolder();
     if (!user.empty() && fs::exists(fs::path(user) / file, ec)) {
         fs::copy_file(fs::path(user) / file, fs::path(folder) / file, ec);
@@ -120,9 +165,13 @@ void TEditorSnapshot::release() {
         view->release();
         view = nullptr;
     }
+    if (gClockInstalled) {
+        appkit::setClock(gPreviousClock);
+        gClockInstalled = false;
+    }
 }
 
-bool TEditorSnapshot::open(THostUnit& unit, std::string& error) {
+bool TEditorSnapshot::open(THostUnit& unit, int scaleIndex, bool front, double at, std::string& error) {
     AudioUnitCocoaViewInfo info{};
     UInt32 size = sizeof info;
     const OSStatus s = unit.getProperty(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, &info, size);
@@ -144,6 +193,11 @@ bool TEditorSnapshot::open(THostUnit& unit, std::string& error) {
         error = "the view factory '" + className + "' could not be made";
         return false;
     }
+    // The view's timer is scheduled on the audio's clock from the start.
+    if (!gClockInstalled) {
+        gPreviousClock = appkit::setClock(&gAudioClock);
+        gClockInstalled = true;
+    }
     view = factory->uiViewForAudioUnit(unit.handle(), appkit::Size{});
     factory->release();
     // An open editor shows itself in the view through a child view of its size.
@@ -151,18 +205,6 @@ bool TEditorSnapshot::open(THostUnit& unit, std::string& error) {
         view->frame().size.height < 1) {
         error = "the editor did not open";
         release();
-        return false;
-    }
-    return true;
-}
-
-void TEditorSnapshot::pump() {
-    appkit::RunLoop::current().runFor(0);
-}
-
-bool TEditorSnapshot::write(const std::string& path, int scaleIndex, bool front, std::string& error) {
-    if (view == nullptr) {
-        error = "the editor is not open";
         return false;
     }
     if (front) {
@@ -175,10 +217,28 @@ bool TEditorSnapshot::write(const std::string& path, int scaleIndex, bool front,
         click.type = appkit::EventType::mouseUp;
         view->sendEvent(click);
     }
-    appkit::RunLoop::current().runFor(kSettleSeconds);
+    moment = at;
+    taken = false;
+    return true;
+}
+
+void TEditorSnapshot::advance(double seconds) {
+    if (view == nullptr || taken) return;
+    gAudioClock.setAudio(seconds, seconds > moment - REAL_TIME_SPAN);
+    appkit::RunLoop::current().runFor(0);
+}
+
+bool TEditorSnapshot::capture(std::string& png, std::string& error) {
+    if (view == nullptr) {
+        error = "the editor is not open";
+        return false;
+    }
+    taken = true;
+    // A snapshot of the first moments still shows the editor after two working ticks.
+    if (moment < kSettleSeconds) appkit::RunLoop::current().runFor(kSettleSeconds - moment);
     const appkit::Image image = view->snapshot();
-    if (!image.writePNG(path)) {
-        error = "cannot write " + path;
+    if (!image.encodePNG(png)) {
+        error = "the editor could not be drawn";
         return false;
     }
     return true;

@@ -29,25 +29,40 @@ class TPrivatePreferences {
     std::string folder;
     std::string previous;
     bool hadPrevious = false;
+    int cleanupSlots[2] = {-1, -1};
 };
 
+// The editor as a host shows it while the unit renders. The run loop's clock follows the audio
+// rendered, so the view ticks the editor every 0.02 s of audio; for the seconds before the moment
+// the snapshot shows, the render keeps to real time, so that the editor's own clock and the unit's
+// display updates (which follow the system clock) see what a user sees then.
 class TEditorSnapshot {
   public:
+    // The span before the moment rendered in real time: the 3-D history's ten rows of 0.25 s and a
+    // tick to spare.
+    static constexpr double REAL_TIME_SPAN = 2.6;
+
     TEditorSnapshot() = default;
     ~TEditorSnapshot();
     TEditorSnapshot(const TEditorSnapshot&) = delete;
     TEditorSnapshot& operator=(const TEditorSnapshot&) = delete;
 
-    // Finds the unit's view factory by its Cocoa UI property and takes a view of the unit from it.
-    bool open(THostUnit& unit, std::string& error);
-    // Fires the timers due on the run loop (between slices).
-    void pump();
-    // Shows the chosen side, lets the editor tick at least twice, draws the whole view and writes
-    // it; false (and no file) when it could not be written.
-    bool write(const std::string& path, int scaleIndex, bool front, std::string& error);
-    // Releases the view (before the unit is disposed).
+    // Finds the unit's view factory by its Cocoa UI property, takes a view of the unit from it and
+    // shows the chosen side (the front by a click on an empty part of the back, as a user would);
+    // `moment` is the second of the render the snapshot shows.
+    bool open(THostUnit& unit, int scaleIndex, bool front, double moment, std::string& error);
+    // After each slice: the seconds of audio rendered so far. Fires the timers due then (waiting
+    // for the system clock within the real-time span).
+    void advance(double seconds);
+    // Whether the render has reached the moment and the snapshot is still to be taken.
+    bool due(double seconds) const { return view != nullptr && !taken && seconds >= moment; }
+    // Draws the whole view as it is now into PNG bytes; false with a message.
+    bool capture(std::string& png, std::string& error);
+    // Releases the view (before the unit is disposed) and puts the system clock back.
     void release();
 
   private:
     appkit::View* view = nullptr;
+    double moment = 0;
+    bool taken = false;
 };

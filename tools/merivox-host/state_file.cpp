@@ -1,5 +1,6 @@
 #include "state_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "cf/cfdictionary.h"
 #include "cf/cfnumber.h"
 #include "cf/cfstring.h"
+#include "safe_output.h"
 
 namespace {
 
@@ -172,26 +174,10 @@ struct TDecoder {
 
 }  // namespace
 
-bool writeStateFile(const std::string& path, CFPropertyListRef plist, std::string& error) {
-    std::string bytes = MAGIC;
+bool encodeStateFile(CFPropertyListRef plist, std::string& bytes, std::string& error) {
+    bytes = MAGIC;
     if (!encode(bytes, plist, 0)) {
         error = "the unit's state holds a value that cannot be saved";
-        return false;
-    }
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), std::streamsize(bytes.size()));
-        file.close();
-        if (!file) {
-            std::remove(temp.c_str());
-            error = "cannot write state file '" + path + "'";
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        error = "cannot write state file '" + path + "'";
         return false;
     }
     return true;
@@ -200,20 +186,20 @@ bool writeStateFile(const std::string& path, CFPropertyListRef plist, std::strin
 CFPropertyListRef readStateFile(const std::string& path, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read state file '" + path + "'";
+        error = "cannot read: " + systemReason(errno);
         return nullptr;
     }
     const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const size_t magic = sizeof(MAGIC) - 1;
     if (data.size() < magic || std::memcmp(data.data(), MAGIC, magic) != 0) {
-        error = "'" + path + "' is not a Merivox state file";
+        error = "not a Merivox state file (made by --save-state)";
         return nullptr;
     }
     TDecoder decoder{data, magic};
     CFTypeRef plist = decoder.decode(0);
     if (!plist || decoder.pos != data.size()) {
         if (plist) CFRelease(plist);
-        error = "state file '" + path + "' is damaged";
+        error = "the state file is damaged";
         return nullptr;
     }
     return plist;

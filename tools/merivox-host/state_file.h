@@ -6,8 +6,9 @@
 
 #include "cf/cfbase.h"
 
-// Writes the property list; false with a message when it cannot be written.
-bool writeStateFile(const std::string& path, CFPropertyListRef plist, std::string& error);
+// The bytes of a state file holding the property list; false with a message when it holds a value
+// the file cannot keep. (The host writes them through its safe output files.)
+bool encodeStateFile(CFPropertyListRef plist, std::string& bytes, std::string& error);
 
-// Reads a property list the caller releases; null with a message for a missing or damaged file.
+// Reads a property list the caller releases; null with the reason for a missing or damaged file.
 CFPropertyListRef readStateFile(const std::string& path, std::string& error);

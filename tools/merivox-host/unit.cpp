@@ -140,6 +140,42 @@ bool THostUnit::setParameter(int tag, float value) {
     return s == noErr || fail("the unit refuses parameter " + std::to_string(tag), s);
 }
 
+float THostUnit::getParameter(int tag) {
+    AudioUnitParameterValue value = 0;
+    method<AudioUnitGetParameterProc>(kAudioUnitGetParameterSelect)(iface, AudioUnitParameterID(tag),
+                                                                      kAudioUnitScope_Global, 0, &value);
+    return value;
+}
+
+std::string THostUnit::displayText(int tag, float value) {
+    AudioUnitParameterStringFromValue request{AudioUnitParameterID(tag), &value, nullptr};
+    UInt32 size = sizeof request;
+    if (getProperty(kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 0, &request, size) !=
+            noErr ||
+        request.outString == nullptr)
+        return {};
+    char text[512] = {};
+    CFStringGetCString(request.outString, text, sizeof text, kCFStringEncodingUTF8);
+    CFRelease(request.outString);
+    std::string shown = text;
+    // The unit appends its (blank) unit label after a space.
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
+}
+
+bool THostUnit::valueFromText(int tag, const std::string& text, float& value) {
+    CFStringRef string = CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
+    if (string == nullptr) return false;
+    AudioUnitParameterValueFromString request{AudioUnitParameterID(tag), string, 0.0f};
+    UInt32 size = sizeof request;
+    const OSStatus s =
+        getProperty(kAudioUnitProperty_ParameterValueFromString, kAudioUnitScope_Global, 0, &request, size);
+    CFRelease(string);
+    if (s != noErr) return false;
+    value = request.outValue;
+    return true;
+}
+
 std::vector<std::string> THostUnit::parameterNames() {
     std::vector<std::string> names;
     auto getProperty = method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect);
@@ -180,15 +216,12 @@ bool THostUnit::render(int frames, float* left, float* right) {
     return s == noErr || fail("the unit could not render", s);
 }
 
-bool THostUnit::saveState(const std::string& path) {
-    CFPropertyListRef plist = nullptr;
-    UInt32 size = sizeof(plist);
-    const OSStatus s = method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(
-        iface, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &plist, &size);
-    if (s != noErr || !plist) return fail("the unit could not save its state", s);
-    const bool written = writeStateFile(path, plist, lastError);
+bool THostUnit::stateBytes(std::string& bytes) {
+    CFPropertyListRef plist = copyState();
+    if (!plist) return false;
+    const bool encoded = encodeStateFile(plist, bytes, lastError);
     CFRelease(plist);
-    return written;
+    return encoded;
 }
 
 bool THostUnit::loadSound(const std::string& path) {

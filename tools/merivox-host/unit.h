@@ -33,16 +33,23 @@ class THostUnit {
 
     // Parameter by tag; the names of all parameters (empty where the unit shows none).
     bool setParameter(int tag, float value);
+    float getParameter(int tag);
     std::vector<std::string> parameterNames();
+    // The text the unit shows for a value of a parameter (with its unit), as its views show it.
+    std::string displayText(int tag, float value);
+    // The value a typed text gives a parameter, read by the unit's own value entry; false when
+    // the parameter has no typed entry or the text holds no number.
+    bool valueFromText(int tag, const std::string& text, float& value);
 
     bool sendMidi(const uint8_t bytes[3], int offset);
 
     // Renders one slice into left and right at the current position.
     bool render(int frames, float* left, float* right);
 
+    // The unit's state as the bytes of a state file; false with error() when it gives none.
+    bool stateBytes(std::string& bytes);
     // Makes a sound file the unit's program, as a choice in the editor's preset lists does.
     bool loadSound(const std::string& path);
-    bool saveState(const std::string& path);
     bool restoreState(const std::string& path);
     // The unit's class-info state (released by the caller; null on failure), and setting one.
     CFPropertyListRef copyState();

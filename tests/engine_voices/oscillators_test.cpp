@@ -2,7 +2,10 @@
 #include <memory>
 #include <numbers>
 
+#include "signal_analysis.h"
 #include "voice_fixture.h"
+
+namespace sa = signal_analysis;
 
 namespace {
 
@@ -41,10 +44,7 @@ TEST_F(Oscillators, AHeldNoteSoundsAtItsPitch) {
         captureCarrier(2205);
         const std::vector<float> carrier = captureCarrier(22050);
         EXPECT_NEAR(zeroCrossingFrequency(carrier, SUB_RATE), c.hz, c.hz * 2e-4);
-        float peak = 0.0f;
-        for (float x : carrier)
-            peak = std::max(peak, std::fabs(x));
-        EXPECT_GT(peak, 0.1f);
+        EXPECT_GT(sa::peakAbs(carrier), 0.1f);
     }
 }
 
@@ -95,10 +95,7 @@ TEST_F(Oscillators, SilentWithoutNotesOrWithEverySourceSwitchedOff) {
         EXPECT_EQ(x, 1e-15f);
     fx->setOn(38); // noise alone
     applyModes();
-    float peak = 0.0f;
-    for (float x : captureCarrier(1024))
-        peak = std::max(peak, std::fabs(x));
-    EXPECT_GT(peak, 0.01f);
+    EXPECT_GT(sa::peakAbs(captureCarrier(1024)), 0.01f);
 }
 
 TEST_F(Oscillators, HighNotesAreBandLimited) {

@@ -140,7 +140,8 @@ TEST_F(MidiInput, AChannelNumberNoMessageCarriesMeansAllChannels) {
 
 TEST_F(MidiInput, NoteOnWithVelocityZeroReleasesTheNote) {
     fx->noteDown(60, 100);
-    if (!fx->getStoredNoteOn(60)) GTEST_SKIP() << "needs the voice unit's noteDown";
+    render(1); // from a thread that is not rendering, the note plays at the next slice
+    ASSERT_TRUE(fx->getStoredNoteOn(60)) << "noteDown stores the note";
     fx->doAllVoicesOff();
 
     play({midiEvent(0, 0x90, 60, 100), midiEvent(5, 0x90, 60, 0), midiEvent(0, 0x90, 0xBE, 90),

@@ -18,7 +18,7 @@ TEST(EngineFolders, DefaultsAreWrittenBackWhenEmpty) {
     RecordingHost host;
     auto fx = makeEngine();
     EXPECT_EQ(fx->ecsFolder, "/Applications/Veltrum/Merivox/ECS/");
-    EXPECT_EQ(fx->helpPath, "/Applications/Veltrum/Merivox/Help/Merivox_Manual.pdf");
+    EXPECT_EQ(fx->helpPath, HELP_DOCUMENT_PATH) << "the manual the build makes";
     EXPECT_EQ(fx->tuningFolder, "/Applications/Veltrum/Merivox/Tuning/");
     EXPECT_EQ(fx->favouritesPath, "/Applications/Veltrum/Merivox/Bank Folder/Star.txt");
     EXPECT_EQ(fx->chosenFilePath, "");

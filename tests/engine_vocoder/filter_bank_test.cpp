@@ -11,6 +11,7 @@
 namespace {
 
 namespace sa = signal_analysis;
+using sa::Stereo;
 
 constexpr double RATE = 44100.0;
 constexpr int SECOND = 44100;
@@ -21,10 +22,6 @@ float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
 
 // Knob value of a follower time in milliseconds (2^(14v) ms).
 float followerTime(double ms) { return float(std::log2(ms) / 14.0); }
-
-struct Stereo {
-    std::vector<float> left, right;
-};
 
 class FilterBank : public EngineTest {
   protected:

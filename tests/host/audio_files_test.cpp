@@ -7,6 +7,7 @@
 #include "audio_file.h"
 #include "demo.h"
 
+#include "signal_analysis.h"
 #include "temp_folder.h"
 
 namespace {
@@ -74,20 +75,15 @@ TEST(AudioFiles, SourcesReadSliceBySliceThenSilence) {
     }
     TAudioSource missing;
     EXPECT_FALSE(missing.open(tempPath("nothing-here.wav"), error));
-    EXPECT_NE(error.find("nothing-here.wav"), std::string::npos);
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }
 
 TEST(Demo, VowelSequenceIsAVoiceLikeSignal) {
     const TAudioBuffer v = makeVowelSequence(44100);
     ASSERT_EQ(v.channels.size(), 1u);
     EXPECT_GT(v.frames(), size_t(44100 * 5));
-    double energy = 0, peak = 0;
-    for (float x : v.channels[0]) {
-        energy += double(x) * x;
-        peak = std::max(peak, double(std::fabs(x)));
-    }
-    EXPECT_LT(peak, 1.0);
-    EXPECT_GT(std::sqrt(energy / double(v.frames())), 0.02) << "audible";
+    EXPECT_LT(signal_analysis::peakAbs(v.channels[0]), 1.0);
+    EXPECT_GT(signal_analysis::rms(v.channels[0]), 0.02) << "audible";
 }
 
 TEST(Demo, ChordsCoverThePhrase) {

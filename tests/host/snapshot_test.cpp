@@ -113,3 +113,90 @@ TEST(HostSnapshot, BadRequestsFailWithoutAFile) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder() + "/no/such/folder/x.png"));
 }
+
+#include "controls/uEditorKeyRegion.h"
+#include "editor/uEditorLayout.h"
+#include "host_run.h"
+
+namespace {
+
+// Lines drawn across the lower half of the 3-D history at 100 %: one for each row holding data.
+int historyRows(CBitmap* shot) {
+    const int left = layout::MID_PAGE_AREA.x + layout::SPEC_DISPLAY.x,
+              top = layout::MID_PAGE_AREA.y + layout::SPEC_DISPLAY.y;
+    int rows = 0;
+    bool previous = false;
+    for (int y = top + layout::SPEC_DISPLAY.h / 2; y < top + layout::SPEC_DISPLAY.h; ++y) {
+        int lit = 0;
+        for (int x = left + 4; x < left + layout::SPEC_DISPLAY.w - 4; ++x) {
+            CColor p;
+            shot->getPixel(x, y, p);
+            lit += p.red + p.green + p.blue > 100;
+        }
+        const bool line = lit > 40;
+        rows += line && !previous;
+        previous = line;
+    }
+    return rows;
+}
+
+// A pixel of the white key C at the lowest octave + `octave` of the keyboard at 100 %, above its label.
+CColor keyPixel(CBitmap* shot, int octave) {
+    CColor p;
+    shot->getPixel(layout::KEYBOARD_DISPLAY.x + KEY_OCTAVE_WIDTH * octave + KEY_OCTAVE_REGION[0].x + 4,
+                   layout::KEYBOARD_DISPLAY.y + 30, p);
+    return p;
+}
+
+int differingPixels(CBitmap* a, CBitmap* b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            CColor p, q;
+            a->getPixel(x, y, p);
+            b->getPixel(x, y, q);
+            n += p != q;
+        }
+    return n;
+}
+
+} // namespace
+
+// The editor is ticked along the render, and the snapshot shows it at the moment asked for: mid-phrase
+// the 3-D history holds its rows, the key of the note played is lit (note C3 under the keyboard's
+// label "C3"), and the meters show the output; in the silent tail they do not. By default the moment
+// is the end of the last input or note.
+TEST(HostSnapshot, TheSnapshotShowsTheMomentOfTheRender) {
+    const std::string voice = writeLoudVoice(folder() + "/voice.wav");
+    TAudioBuffer input;
+    std::string error;
+    ASSERT_TRUE(readAudioFile(voice, input, error)) << error;
+    const double voiceEnd = double(input.frames()) / 44100.0;
+    const std::vector<std::string> render = {"--preset", "Robot Voice", "-i", voice, "-n", "C3:100:0:4"};
+    const auto shoot = [&](const std::string& name, const std::vector<std::string>& more) {
+        std::vector<std::string> args = render;
+        args.insert(args.end(), {"--snapshot", folder() + "/" + name});
+        args.insert(args.end(), more.begin(), more.end());
+        return runHostArgs(args);
+    };
+    const THostRun mid = shoot("mid.png", {"--snapshot-at", "3"});
+    ASSERT_EQ(mid.status, 0) << mid.output;
+    EXPECT_NE(mid.output.find("(1132 x 723, at 3.00 s)"), std::string::npos) << mid.output;
+    const THostRun tail = shoot("tail.png", {"--snapshot-at", std::to_string(voiceEnd + 1.5)});
+    ASSERT_EQ(tail.status, 0) << tail.output;
+    const THostRun end = shoot("end.png", {});
+    ASSERT_EQ(end.status, 0) << end.output;
+    char at[32];
+    std::snprintf(at, sizeof at, "at %.2f s)", voiceEnd);
+    EXPECT_NE(end.output.find(at), std::string::npos) << end.output;
+
+    Loaded m(folder() + "/mid.png"), t(folder() + "/tail.png");
+    ASSERT_TRUE(m.b->isLoaded() && t.b->isLoaded());
+    EXPECT_GE(historyRows(m.b), 8) << "ten rows of a quarter second each lie within three seconds";
+    EXPECT_NE(keyPixel(m.b, 1), keyPixel(t.b, 1)) << "C3 is lit while it is held";
+    EXPECT_EQ(keyPixel(m.b, 0), keyPixel(t.b, 0)) << "C2 is not";
+    EXPECT_EQ(keyPixel(m.b, 2), keyPixel(t.b, 2)) << "C4 is not";
+    const auto& out = layout::VU_METERS[2];
+    EXPECT_GT(differingPixels(m.b, t.b, out.x, out.y, 2 * layout::VU_METER_SIZE.x, layout::VU_METER_SIZE.y), 0)
+        << "the output meters move with the output";
+}

@@ -96,21 +96,21 @@ TEST_P(ModulationSweep, StaysFiniteAndSoundingForTenSeconds) {
     SCOPED_TRACE("mode " + std::to_string(fx->getVocoderMode()) + ", destinations" + routed);
 
     constexpr int N = SECONDS * RATE / BLOCK * BLOCK;
-    const Signal main = sig::noise(N, 0.3f, 5), side = sig::noise(N, 0.3f, 6);
+    const Signal main = sa::whiteNoise(N, 0.3f, 5), side = sa::whiteNoise(N, 0.3f, 6);
     Stereo out{Signal(size_t(N)), Signal(size_t(N))};
     playChord();
     for (int i = 0; i < N; i += BLOCK) {
         float* in[4] = {const_cast<float*>(&main[size_t(i)]), const_cast<float*>(&main[size_t(i)]),
                         const_cast<float*>(&side[size_t(i)]), const_cast<float*>(&side[size_t(i)])};
-        float* o[2] = {&out.l[size_t(i)], &out.r[size_t(i)]};
+        float* o[2] = {&out.left[size_t(i)], &out.right[size_t(i)]};
         fx->processReplacing(in, o, BLOCK);
         // What reaches the effects chain, and what leaves it, is finite too (the chain's own guard
         // would otherwise hide a fault in front of it).
         ASSERT_TRUE(std::isfinite(fx->vocoderOutput[0]) && std::isfinite(fx->vocoderOutput[1])) << i;
         ASSERT_TRUE(std::isfinite(fx->fxOut[0]) && std::isfinite(fx->fxOut[1])) << i;
     }
-    EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r));
-    EXPECT_GT(sig::energy(out.l, size_t(N - RATE)) + sig::energy(out.r, size_t(N - RATE)), 1e-6)
+    EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right));
+    EXPECT_GT(sa::energy(out.left, size_t(N - RATE)) + sa::energy(out.right, size_t(N - RATE)), 1e-6)
         << "still sounding in the last second";
 }
 

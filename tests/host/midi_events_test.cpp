@@ -78,9 +78,12 @@ TEST(NoteSpec, NamesNumbersAndDefaults) {
         int note, velocity;
         double start, end;
     } cases[] = {
-        {"60", true, 60, 100, 0, 1},          {"A4:90", true, 69, 90, 0, 1},
-        {"C#3:64:1.5:0.25", true, 49, 64, 1.5, 1.75}, {"Bb2", true, 46, 100, 0, 1},
-        {"C-1", true, 0, 100, 0, 1},          {"G9", true, 127, 100, 0, 1},
+        // Octaves as the editor's keyboard labels count them: note 60 is C3.
+        {"60", true, 60, 100, 0, 1},          {"A3:90", true, 69, 90, 0, 1},
+        {"C3", true, 60, 100, 0, 1},          {"C#2:64:1.5:0.25", true, 49, 64, 1.5, 1.75},
+        {"Bb1", true, 46, 100, 0, 1},         {"C-2", true, 0, 100, 0, 1},
+        {"G8", true, 127, 100, 0, 1},         {"G#8", false, 0, 0, 0, 0},
+        {"B-3", false, 0, 0, 0, 0},
         {"128", false, 0, 0, 0, 0},           {"H2", false, 0, 0, 0, 0},
         {"60:0", false, 0, 0, 0, 0},          {"60:100:-1", false, 0, 0, 0, 0},
         {"60:100:0:0", false, 0, 0, 0, 0},    {"60:100:0:1:5", false, 0, 0, 0, 0},

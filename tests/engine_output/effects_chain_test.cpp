@@ -33,27 +33,29 @@ class Effects : public OutputTest {
 
 TEST_F(Effects, OffOrBypassedLeaveTheSignalUntouched) {
     const int n = 3000;
-    const Signal in = sig::noise(n, 0.5f);
+    const Signal in = sa::whiteNoise(n, 0.5f);
     const Take off = runWet(in);
-    const double level = sig::peak(off.mix.l);
+    const double level = sa::peakAbs(off.mix.left);
     ASSERT_GT(level, 0.01);
-    for (size_t i = 0; i < size_t(n); ++i) ASSERT_NEAR(off.out.l[i], off.mix.l[i], 1e-6 * level) << i;
+    for (size_t i = 0; i < size_t(n); ++i)
+        ASSERT_NEAR(off.out.left[i], off.mix.left[i], 1e-6 * level) << i;
 
     build();
     SetUp();
     for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
     set(58, 1.0f);  // "All FX Bypass"
     const Take bypassed = runWet(in);
-    EXPECT_EQ(bypassed.out.l, off.out.l);
-    EXPECT_EQ(bypassed.out.r, off.out.r);
+    EXPECT_EQ(bypassed.out.left, off.out.left);
+    EXPECT_EQ(bypassed.out.right, off.out.right);
 
     build();
     SetUp();
     for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
     const Take on = runWet(in);
-    EXPECT_EQ(on.mix.l, off.mix.l) << "the effects come after the mix";
-    EXPECT_GT(sig::energy(on.out.l), 0.0);
-    EXPECT_LT(sig::correlation(on.out.l, on.mix.l, 0, size_t(n)), 0.99) << "with the effects on the signal changes";
+    EXPECT_EQ(on.mix.left, off.mix.left) << "the effects come after the mix";
+    EXPECT_GT(sa::energy(on.out.left), 0.0);
+    EXPECT_LT(sa::correlation(on.out.left, on.mix.left, 0, size_t(n)), 0.99)
+        << "with the effects on the signal changes";
 }
 
 TEST_F(Effects, MixLawSetsDryAndWetGains) {
@@ -67,10 +69,10 @@ TEST_F(Effects, MixLawSetsDryAndWetGains) {
         SetUp();
         delayWithoutFeedback(TEN_MS, TEN_MS);
         set(87, c.mix);
-        const Take t = runWet(sig::impulse(1000, 0.5f));
+        const Take t = runWet(sa::impulse(1000, 0.5f));
         const size_t L = TEN_MS_SAMPLES;
-        EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, 0, 0, L), c.dry, 1e-3) << "mix " << c.mix;
-        EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, L, L, 2 * L), c.wet, 1e-3) << "mix " << c.mix;
+        EXPECT_NEAR(sa::lagGain(t.out.left, t.mix.left, 0, 0, L), c.dry, 1e-3) << "mix " << c.mix;
+        EXPECT_NEAR(sa::lagGain(t.out.left, t.mix.left, L, L, 2 * L), c.wet, 1e-3) << "mix " << c.mix;
     }
 }
 
@@ -93,11 +95,14 @@ TEST_F(Effects, DelayEchoArrivesAtItsLength) {
         delayWithoutFeedback(c.leftKnob, c.rightKnob);
         set(83, c.sync ? 1.0f : 0.0f);
         const int n = int(std::fmax(c.left, c.right)) + 600;
-        const Take t = runWet(sig::impulse(n));
-        const double burst = sig::arrival(t.mix.l);
-        EXPECT_NEAR(sig::arrival(t.out.l) - burst, c.left, 1.0) << "tempo " << c.tempo << " sync " << c.sync;
-        EXPECT_NEAR(sig::arrival(t.out.r) - burst, c.right, 1.0) << "tempo " << c.tempo << " sync " << c.sync;
-        EXPECT_LT(sig::peak(t.out.l, 0, size_t(c.left) - 2), 1e-6 * sig::peak(t.mix.l)) << "nothing before the echo";
+        const Take t = runWet(sa::impulse(n));
+        const double burst = sa::centroid(t.mix.left);
+        EXPECT_NEAR(sa::centroid(t.out.left) - burst, c.left, 1.0)
+            << "tempo " << c.tempo << " sync " << c.sync;
+        EXPECT_NEAR(sa::centroid(t.out.right) - burst, c.right, 1.0)
+            << "tempo " << c.tempo << " sync " << c.sync;
+        EXPECT_LT(sa::peakAbs(t.out.left, 0, size_t(c.left) - 2), 1e-6 * sa::peakAbs(t.mix.left))
+            << "nothing before the echo";
     }
 }
 
@@ -105,9 +110,9 @@ TEST_F(Effects, DelayFeedbackRepeatsTheEchoWeaker) {
     delayWithoutFeedback(TEN_MS, TEN_MS);
     set(84, 0.75f);  // 0.75 * 1.99 - 0.995 = 0.4975
     const size_t L = TEN_MS_SAMPLES;
-    const Take t = runWet(sig::impulse(int(4 * L)));
-    EXPECT_NEAR(sig::lagGain(t.out.r, t.mix.r, L, L, 2 * L), 1.0, 1e-3) << "the first echo at unity";
-    EXPECT_NEAR(sig::lagGain(t.out.r, t.out.r, L, 2 * L, 4 * L), 0.4975, 2e-3) << "each repeat weaker";
+    const Take t = runWet(sa::impulse(int(4 * L)));
+    EXPECT_NEAR(sa::lagGain(t.out.right, t.mix.right, L, L, 2 * L), 1.0, 1e-3) << "the first echo at unity";
+    EXPECT_NEAR(sa::lagGain(t.out.right, t.out.right, L, 2 * L, 4 * L), 0.4975, 2e-3) << "each repeat weaker";
 }
 
 TEST_F(Effects, ChorusAddsACopyWhoseDelayWanders) {
@@ -116,10 +121,10 @@ TEST_F(Effects, ChorusAddsACopyWhoseDelayWanders) {
     set(61, 0.0f);  // no width: the delay stands still
     set(63, 1.0f);  // low-pass open
     set(64, 0.0f);  // high-pass at 20 Hz
-    const Take still = runWet(sig::impulse(1800));
-    EXPECT_LT(sig::peak(still.out.l, 0, 1095), 1e-5 * sig::peak(still.mix.l))
+    const Take still = runWet(sa::impulse(1800));
+    EXPECT_LT(sa::peakAbs(still.out.left, 0, 1095), 1e-5 * sa::peakAbs(still.mix.left))
         << "the wet signal is only the delayed copy";
-    EXPECT_NEAR(sig::arrival(still.out.l) - sig::arrival(still.mix.l), 1103.5, 1.0);
+    EXPECT_NEAR(sa::centroid(still.out.left) - sa::centroid(still.mix.left), 1103.5, 1.0);
 
     // With width the two channels' delays move at different speeds, so a later impulse arrives elsewhere.
     build();
@@ -130,10 +135,10 @@ TEST_F(Effects, ChorusAddsACopyWhoseDelayWanders) {
     set(63, 1.0f);
     set(64, 0.0f);
     const int n = 32000;
-    const Take moving = runWet(sig::impulse(n, 1.0f, 30000));
-    const double burst = sig::arrival(moving.mix.l, 30000, n);
-    const double left = sig::arrival(moving.out.l, 30000, n) - burst;
-    const double right = sig::arrival(moving.out.r, 30000, n) - burst;
+    const Take moving = runWet(sa::impulse(n, 1.0f, 30000));
+    const double burst = sa::centroid(moving.mix.left, 30000, n);
+    const double left = sa::centroid(moving.out.left, 30000, n) - burst;
+    const double right = sa::centroid(moving.out.right, 30000, n) - burst;
     EXPECT_GT(std::fabs(left - right), 50.0) << "left " << left << " right " << right;
     EXPECT_GT(left, 0.0);
     EXPECT_LT(left, 1110.0);
@@ -145,13 +150,14 @@ TEST_F(Effects, FlangerCombsWithNegativeFeedback) {
     set(68, 0.0f);  // no sweep
     set(70, 1.0f);  // feedback -0.95
     set(71, 0.0f);  // no pan sweep
-    const Take t = runWet(sig::impulse(600, 0.1f));
-    EXPECT_LT(sig::peak(t.out.l, 0, 50), 1e-5 * sig::peak(t.mix.l));
+    const Take t = runWet(sa::impulse(600, 0.1f));
+    EXPECT_LT(sa::peakAbs(t.out.left, 0, 50), 1e-5 * sa::peakAbs(t.mix.left));
     // The output is the mix 54 samples late plus -0.95 times itself 54 samples earlier.
-    EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, 54, 54, 108), 1.0, 2e-2);
-    Signal rest(t.out.l.size());
-    for (size_t i = 54; i < rest.size(); ++i) rest[i] = t.out.l[i] - t.mix.l[i - 54];
-    EXPECT_NEAR(sig::lagGain(rest, t.out.l, 54, 108, 600), -0.95, 0.02);
+    EXPECT_NEAR(sa::lagGain(t.out.left, t.mix.left, 54, 54, 108), 1.0, 2e-2);
+    Signal rest(t.out.left.size());
+    for (size_t i = 54; i < rest.size(); ++i)
+        rest[i] = t.out.left[i] - t.mix.left[i - 54];
+    EXPECT_NEAR(sa::lagGain(rest, t.out.left, 54, 108, 600), -0.95, 0.02);
 }
 
 TEST_F(Effects, PhaserShiftsPhaseButKeepsTheLevel) {
@@ -159,12 +165,13 @@ TEST_F(Effects, PhaserShiftsPhaseButKeepsTheLevel) {
     set(75, 0.0f);  // no feedback
     set(78, 0.0f);  // no pan sweep
     const int n = 20000;
-    const Take t = runWet(sig::noise(n, 0.5f));
-    ASSERT_EQ(t.mix.l, t.mix.r);
-    const double ratio = sig::energy(t.out.r, 2000) / sig::energy(t.mix.r, 2000);
+    const Take t = runWet(sa::whiteNoise(n, 0.5f));
+    ASSERT_EQ(t.mix.left, t.mix.right);
+    const double ratio = sa::energy(t.out.right, 2000) / sa::energy(t.mix.right, 2000);
     EXPECT_NEAR(ratio, 1.0, 0.15) << "all-pass stages keep the level";
     double lag = 0.0;
-    for (size_t i = 65; i < size_t(n); ++i) lag = std::fmax(lag, std::fabs(t.out.l[i] - t.out.r[i - 65]));
+    for (size_t i = 65; i < size_t(n); ++i)
+        lag = std::fmax(lag, std::fabs(t.out.left[i] - t.out.right[i - 65]));
     EXPECT_LT(lag, 1e-5) << "the left channel runs 65 samples behind the right";
 }
 
@@ -182,8 +189,8 @@ TEST_F(Effects, PhaserNotchesWhereTheStagesTurnHalfACycle) {
         set(76, 0.0f);  // no sweep
         set(78, 0.0f);
         const int n = 22050;
-        const Take t = runWet(sig::sine(n, hz, 0.2f));
-        return sig::energy(t.out.r, n / 2) / sig::energy(t.mix.r, n / 2);
+        const Take t = runWet(sa::sine(n, hz, SAMPLE_RATE, 0.2f));
+        return sa::energy(t.out.right, n / 2) / sa::energy(t.mix.right, n / 2);
     };
     EXPECT_LT(toneGain(notchHz), 0.01 * toneGain(8.0f * notchHz));
 }
@@ -191,24 +198,25 @@ TEST_F(Effects, PhaserNotchesWhereTheStagesTurnHalfACycle) {
 TEST_F(Effects, ReverbTailDecaysAndIsStereo) {
     only(88, 94, 1.0f);
     const int n = 88200;
-    const Take t = runWet(sig::impulse(n, 1.0f));
+    const Take t = runWet(sa::impulse(n, 1.0f));
     const size_t preDelay = 1513;  // knob 0.61
-    const double level = sig::peak(t.mix.l);
-    EXPECT_LT(sig::peak(t.out.l, 0, preDelay), 1e-6 * level);
-    EXPECT_LT(sig::peak(t.out.r, 0, preDelay), 1e-6 * level);
-    const double early = sig::energy(t.out.l, 4410, 26460) + sig::energy(t.out.r, 4410, 26460);
-    const double late = sig::energy(t.out.l, 66150, 88200) + sig::energy(t.out.r, 66150, 88200);
+    const double level = sa::peakAbs(t.mix.left);
+    EXPECT_LT(sa::peakAbs(t.out.left, 0, preDelay), 1e-6 * level);
+    EXPECT_LT(sa::peakAbs(t.out.right, 0, preDelay), 1e-6 * level);
+    const double early = sa::energy(t.out.left, 4410, 26460) + sa::energy(t.out.right, 4410, 26460);
+    const double late = sa::energy(t.out.left, 66150, 88200) + sa::energy(t.out.right, 66150, 88200);
     EXPECT_GT(early, 0.0);
     EXPECT_LT(late, 0.25 * early) << "the tail decays";
-    EXPECT_LT(std::fabs(sig::correlation(t.out.l, t.out.r, 4410, 44100)), 0.5) << "left and right differ";
-    EXPECT_TRUE(sig::finite(t.out.l) && sig::finite(t.out.r));
+    EXPECT_LT(std::fabs(sa::correlation(t.out.left, t.out.right, 4410, 44100)), 0.5)
+        << "left and right differ";
+    EXPECT_TRUE(sa::allFinite(t.out.left) && sa::allFinite(t.out.right));
 }
 
 TEST_F(Effects, SilenceInGivesSilenceOut) {
     for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
-    const Take t = runWet(sig::constant(30000, 0.0f));
-    EXPECT_LT(sig::peak(t.out.l), 1e-5);
-    EXPECT_LT(sig::peak(t.out.r), 1e-5);
+    const Take t = runWet(sa::constant(30000, 0.0f));
+    EXPECT_LT(sa::peakAbs(t.out.left), 1e-5);
+    EXPECT_LT(sa::peakAbs(t.out.right), 1e-5);
 }
 
 TEST_F(Effects, ProgramChangeMakesMixesJump) {
@@ -217,12 +225,12 @@ TEST_F(Effects, ProgramChangeMakesMixesJump) {
         SetUp();
         delayWithoutFeedback(TEN_MS, TEN_MS);
         set(87, 0.5f);
-        runWet(sig::constant(64, 0.0f));  // the next sample runs the set-up
+        runWet(sa::constant(64, 0.0f)); // the next sample runs the set-up
         set(87, 1.0f);
         if (programChange) fx->setProgram(0);
-        const Take t = runWet(sig::impulse(16));
+        const Take t = runWet(sa::impulse(16));
         // Mix 1 takes the dry signal out; gliding, the first step only reaches a mix of 0.505.
-        EXPECT_NEAR(sig::lagGain(t.out.l, t.mix.l, 0, 0, 16), programChange ? 0.0 : 0.99, 1e-3)
+        EXPECT_NEAR(sa::lagGain(t.out.left, t.mix.left, 0, 0, 16), programChange ? 0.0 : 0.99, 1e-3)
             << "program change " << programChange;
     }
 }
@@ -244,24 +252,24 @@ TEST_F(Effects, ModulationRatesFollowTheirLaws) {
         SetUp();
         set(c.onTag, 1.0f);
         set(c.speedTag, c.value);
-        runWet(sig::constant(16, 0.0f));
+        runWet(sa::constant(16, 0.0f));
         EXPECT_EQ(fx.get()->*c.increment, c.expected) << "tag " << c.speedTag << " value " << c.value;
     }
     build();
     SetUp();
     set(59, 1.0f);
     set(62, 0.5f);
-    runWet(sig::constant(16, 0.0f));
+    runWet(sa::constant(16, 0.0f));
     EXPECT_EQ(fx->chorusIncrement[0], 81u) << "0.213 Hz";
     EXPECT_EQ(fx->chorusIncrement[1], 202u);
 }
 
 TEST_F(Effects, TransportStartRestartsTheModulationPhases) {
     for (int tag : {59, 66, 73}) set(tag, 1.0f);
-    runWet(sig::constant(3000, 0.0f));
+    runWet(sa::constant(3000, 0.0f));
     ASSERT_GT(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
     host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
-    runWet(sig::constant(16, 0.0f));
+    runWet(sa::constant(16, 0.0f));
     EXPECT_LE(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
     EXPECT_LE(fx->chorusPhase[1], 16u * fx->chorusIncrement[1]);
     EXPECT_LE(fx->flangerPhase, 16u * fx->flangerIncrement);
@@ -277,8 +285,8 @@ TEST_F(Effects, HeavyRateModulationStaysBounded) {
         set(113 + k, 1.0f);
     }
     for (int d : {85, 91, 98}) fx->modDestinationValues[d] = 10.0f;
-    const Stereo out = runWet(sig::noise(4000, 0.5f)).out;
-    EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r));
+    const Stereo out = runWet(sa::whiteNoise(4000, 0.5f)).out;
+    EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right));
     for (uint32_t inc : {fx->chorusIncrement[0], fx->chorusIncrement[1], fx->flangerIncrement, fx->phaserIncrement})
         EXPECT_LE(inc, 1u << 30);
 }
@@ -296,9 +304,9 @@ TEST_F(Effects, EffectsStayStableAtLowSampleRates) {
         only(c.onTag, c.mixTag, 1.0f);
         set(c.tag, c.value);
         set(76, 1.0f);  // full phaser sweep
-        const Stereo out = runWet(sig::noise(16000, 0.5f)).out;
-        EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << "effect " << c.onTag;
-        EXPECT_LT(sig::peak(out.l), 2.0) << "effect " << c.onTag;
+        const Stereo out = runWet(sa::whiteNoise(16000, 0.5f)).out;
+        EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right)) << "effect " << c.onTag;
+        EXPECT_LT(sa::peakAbs(out.left), 2.0) << "effect " << c.onTag;
     }
 }
 
@@ -307,10 +315,10 @@ TEST_F(Effects, EffectsStayStableAtLowSampleRates) {
 // every 16 samples, never turns the phaser's output non-finite, and the phaser keeps sounding.
 TEST_F(Effects, PhaserStaysFiniteUnderFastCoefficientMotion) {
     constexpr int SECONDS = 10, RATE = 44100, N = SECONDS * RATE;
-    const Signal in = sig::noise(N, 0.5f, 3);
+    const Signal in = sa::whiteNoise(N, 0.5f, 3);
     auto check = [](const Stereo& out, const char* what) {
-        EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << what;
-        EXPECT_GT(sig::energy(out.l, size_t(N - RATE)), 1e-3)
+        EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right)) << what;
+        EXPECT_GT(sa::energy(out.left, size_t(N - RATE)), 1e-3)
             << what << ": still sounding in the last second";
     };
     for (int destination : {95, 97}) {  // "Phaser Pitch", "Phaser Width"
@@ -335,7 +343,8 @@ TEST_F(Effects, PhaserStaysFiniteUnderFastCoefficientMotion) {
     for (int i = 0; i < N; i += 16) {
         set(74, next());
         set(76, next());
-        render(&in[size_t(i)], &in[size_t(i)], &out.l[size_t(i)], &out.r[size_t(i)], std::min(16, N - i));
+        render(&in[size_t(i)], &in[size_t(i)], &out.left[size_t(i)], &out.right[size_t(i)],
+               std::min(16, N - i));
     }
     check(out, "automation of pitch and width every 16 samples");
 }
@@ -361,7 +370,7 @@ TEST_F(Effects, StageWithANonFiniteStateStartsAgain) {
         {"reverb", 88, 94, [NaN](APlugin& p) { p.reverb.comb.store[5] = NaN; }},
     };
     constexpr int N = 44100;
-    const Signal in = sig::noise(N, 0.5f, 5);
+    const Signal in = sa::whiteNoise(N, 0.5f, 5);
     for (const Case& c : cases) {
         build();
         SetUp();
@@ -369,8 +378,8 @@ TEST_F(Effects, StageWithANonFiniteStateStartsAgain) {
         runDry(Signal(in.begin(), in.begin() + 4096), Signal(in.begin(), in.begin() + 4096));
         c.spoil(*fx);
         const Stereo out = runDry(in, in);
-        EXPECT_TRUE(sig::finite(out.l) && sig::finite(out.r)) << c.what;
-        EXPECT_GT(sig::energy(out.l, size_t(N / 2)), 1e-3) << c.what << " sounds again";
+        EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right)) << c.what;
+        EXPECT_GT(sa::energy(out.left, size_t(N / 2)), 1e-3) << c.what << " sounds again";
     }
 }
 

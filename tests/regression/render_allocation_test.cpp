@@ -1,5 +1,6 @@
-// The render thread allocates nothing: every mode with 32 voices, every effect, the output filters and
-// notes started and ended by MIDI, through the event hand-over and processReplacing.
+// The render thread allocates nothing: every mode with 32 voices, every effect, the output filters, notes
+// started and ended by MIDI and, in the second half, bank selects and program changes that load stored
+// sounds, through the event hand-over and processReplacing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,15 +45,19 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-VstMidiEvent note(VstInt32 delta, int status, int key) {
+VstMidiEvent message(VstInt32 delta, int status, int data1, int data2) {
     VstMidiEvent e{};
     e.type = kVstMidiType;
     e.byteSize = 24;
     e.deltaFrames = delta;
     e.midiData[0] = char(status);
-    e.midiData[1] = char(key);
-    e.midiData[2] = char(status == 0x90 ? 100 : 0);
+    e.midiData[1] = char(data1);
+    e.midiData[2] = char(data2);
     return e;
+}
+
+VstMidiEvent note(VstInt32 delta, int status, int key) {
+    return message(delta, status, key, status == 0x90 ? 100 : 0);
 }
 
 class RenderAllocation : public ::testing::TestWithParam<int> {
@@ -72,6 +77,7 @@ TEST_P(RenderAllocation, NothingIsAllocatedWhileRendering) {
     fx->setParameter(81, 1.0f); // the longest delay
     fx->setParameter(82, 1.0f);
 
+    fx->prepareStoredSounds(); // the factory bank, read ahead on this thread
     const std::vector<float> modulator = reference::saw(130.0, 0.3);
     std::vector<float> left(512), right(512);
     float* in[4] = {const_cast<float*>(modulator.data()), const_cast<float*>(modulator.data()),
@@ -94,6 +100,16 @@ TEST_P(RenderAllocation, NothingIsAllocatedWhileRendering) {
                 block.events[k] = reinterpret_cast<VstEvent*>(&events[k]);
             }
             block.numEvents = 8;
+        } else if (b >= 200 && b % 50 == 10) {
+            const int k = b / 50; // a folder and a sound of it, then one beyond any folder
+            events[0] = message(3, 0xB0, 0, 0);
+            events[1] = message(3, 0xB0, 32, k % 3);
+            events[2] = message(100, 0xC0, k, 0);
+            events[3] = message(200, 0xB0, 32, 120);
+            events[4] = message(300, 0xC0, 0, 0);
+            for (int e = 0; e < 5; ++e)
+                block.events[e] = reinterpret_cast<VstEvent*>(&events[e]);
+            block.numEvents = 5;
         }
         tForbidAllocation = true;
         if (block.numEvents > 0) fx->processEvents(reinterpret_cast<VstEvents*>(&block));
@@ -101,6 +117,9 @@ TEST_P(RenderAllocation, NothingIsAllocatedWhileRendering) {
         tForbidAllocation = false;
     }
     EXPECT_EQ(gForbiddenAllocations.load(), 0) << "mode " << GetParam();
+    char name[32];
+    fx->getProgramName(name);
+    EXPECT_STRNE(name, "") << "a program change loaded a stored sound";
     EXPECT_TRUE(std::isfinite(left.back()) && std::isfinite(right.back()));
 }
 

@@ -32,16 +32,16 @@ TEST_F(OutputTest, DryAndWetLevelsFollowTheirLawsAndSwitches) {
         set(4, c.muteDry);
         set(5, c.muteWet);
         const int n = 300;
-        const Signal main = sig::noise(n, 0.05f, 99);  // stays below the clip at +20 dB
-        const Take t = run({sig::noise(n, 0.5f), sig::noise(n, 0.5f)}, {main, main});
-        ASSERT_GT(sig::peak(t.mix.l), 0.01) << "the mix carries the vocoded side chain";
+        const Signal main = sa::whiteNoise(n, 0.05f, 99); // stays below the clip at +20 dB
+        const Take t = run({sa::whiteNoise(n, 0.5f), sa::whiteNoise(n, 0.5f)}, {main, main});
+        ASSERT_GT(sa::peakAbs(t.mix.left), 0.01) << "the mix carries the vocoded side chain";
         for (size_t i = 0; i < size_t(n); ++i) {
-            const float expectedL = c.dryFactor * main[i] + c.wetFactor * t.mix.l[i];
-            const float expectedR = c.dryFactor * main[i] + c.wetFactor * t.mix.r[i];
-            ASSERT_NEAR(t.out.l[i], expectedL, 1e-5f) << i << " dry " << c.dryKnob << " wet " << c.wetKnob
-                                                      << " bypass " << c.bypass << " mute dry " << c.muteDry
-                                                      << " mute wet " << c.muteWet;
-            ASSERT_NEAR(t.out.r[i], expectedR, 1e-5f) << i;
+            const float expectedL = c.dryFactor * main[i] + c.wetFactor * t.mix.left[i];
+            const float expectedR = c.dryFactor * main[i] + c.wetFactor * t.mix.right[i];
+            ASSERT_NEAR(t.out.left[i], expectedL, 1e-5f)
+                << i << " dry " << c.dryKnob << " wet " << c.wetKnob << " bypass " << c.bypass << " mute dry "
+                << c.muteDry << " mute wet " << c.muteWet;
+            ASSERT_NEAR(t.out.right[i], expectedR, 1e-5f) << i;
         }
     }
 }
@@ -51,15 +51,17 @@ TEST_F(OutputTest, LoudSignalsClipAtJustBelowFullScale) {
     set(1, 1.0f);  // dry +20 dB
     set(2, 1.0f);  // wet +20 dB
     const int n = 2000;
-    const Signal loud = sig::sine(n, 220.0f, 4.0f);
+    const Signal loud = sa::sine(n, 220.0f, SAMPLE_RATE, 4.0f);
     const Stereo both{loud, loud};
     const Take t = run(both, both);
-    EXPECT_FLOAT_EQ(float(sig::peak(t.out.l)), 0.999f);
-    EXPECT_FLOAT_EQ(float(sig::peak(t.out.r)), 0.999f);
+    EXPECT_FLOAT_EQ(float(sa::peakAbs(t.out.left)), 0.999f);
+    EXPECT_FLOAT_EQ(float(sa::peakAbs(t.out.right)), 0.999f);
     float lowest = 0.0f;
-    for (float v : t.out.l) lowest = std::fmin(lowest, v);
+    for (float v : t.out.left)
+        lowest = std::fmin(lowest, v);
     EXPECT_FLOAT_EQ(lowest, -0.999f);
-    EXPECT_FLOAT_EQ(fx->modSourceValues[48], 0.5f * (t.out.l.back() + t.out.r.back())) << "source 48 is the output";
+    EXPECT_FLOAT_EQ(fx->modSourceValues[48], 0.5f * (t.out.left.back() + t.out.right.back()))
+        << "source 48 is the output";
 }
 
 // The output filters: each reduces a tone beyond its corner and keeps one well inside its pass band.
@@ -77,9 +79,9 @@ TEST_F(OutputTest, OutputFiltersCutBeyondTheirCorner) {
         wideBands();
         set(onTag, on ? 1.0f : 0.0f);
         set(frequencyTag, oneKilohertz);
-        const Take t = runWet(sig::sine(n, hz, 0.5f));
-        EXPECT_GT(sig::energy(t.mix.l, n / 2), 1e-4) << hz << " Hz reaches the mix";
-        return sig::energy(t.out.l, n / 2);
+        const Take t = runWet(sa::sine(n, hz, SAMPLE_RATE, 0.5f));
+        EXPECT_GT(sa::energy(t.mix.left, n / 2), 1e-4) << hz << " Hz reaches the mix";
+        return sa::energy(t.out.left, n / 2);
     };
     for (const Case& c : cases) {
         const double stopOff = toneEnergy(false, c.onTag, c.frequencyTag, c.stopHz);
@@ -103,7 +105,7 @@ class Follower : public OutputTest {
     }
 
     void renderInput(float level, int frames) {
-        const Signal s = sig::constant(frames, level);
+        const Signal s = sa::constant(frames, level);
         runDry(s, s);
     }
 
@@ -215,8 +217,8 @@ TEST_F(Follower, FollowsTheChosenSignal) {
         set(262, c.mono);
         set(1, 1.0f);
         set(5, 1.0f);
-        const Signal side = sig::constant(n, 0.1f);
-        run({side, side}, {sig::constant(n, 0.5f), sig::constant(n, 0.3f)});
+        const Signal side = sa::constant(n, 0.1f);
+        run({side, side}, {sa::constant(n, 0.5f), sa::constant(n, 0.3f)});
         EXPECT_NEAR(fx->modSourceValues[42], c.level, 1e-4f) << "source " << c.source << " mono " << c.mono;
     }
 
@@ -226,10 +228,11 @@ TEST_F(Follower, FollowsTheChosenSignal) {
     setOption(309, 4, 9.99f);
     set(1, 1.0f);
     set(5, 1.0f);
-    const Signal tone = sig::sine(n, 2500.0f, 0.5f);
+    const Signal tone = sa::sine(n, 2500.0f, SAMPLE_RATE, 0.5f);
     const Take t = runWet(tone);
     double level = 0.0;
-    for (size_t i = size_t(n) - 1024; i < size_t(n); ++i) level += 0.5 * (std::fabs(t.mix.l[i]) + std::fabs(t.mix.r[i]));
+    for (size_t i = size_t(n) - 1024; i < size_t(n); ++i)
+        level += 0.5 * (std::fabs(t.mix.left[i]) + std::fabs(t.mix.right[i]));
     level /= 1024.0;
     ASSERT_GT(level, 0.01);
     EXPECT_NEAR(fx->modSourceValues[42], level, 0.05 * level) << "source 4";
@@ -254,27 +257,27 @@ TEST_F(OutputTest, MetersReachTheOpenEditorAsFiniteLevels) {
     set(1, 1.0f);  // dry +20 dB: 0.05 -> 0.5, 0.02 -> 0.2
     set(109, 0.5f);
     const int n = 4096;
-    runDry(sig::constant(n, 0.05f), sig::constant(n, -0.02f));
-    runDry(sig::constant(1, 0.05f), sig::constant(1, -0.02f));  // the push at 8192
+    runDry(sa::constant(n, 0.05f), sa::constant(n, -0.02f));
+    runDry(sa::constant(1, 0.05f), sa::constant(1, -0.02f)); // the push at 8192
     uEditor* editor = fx->getPluginEditor();
     const float expected[6] = {0.05f, 0.02f, 0.5f, 0.2f, 0.035f, 0.035f};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(editor->vuLevels[k], expected[k], 2e-3f) << "meter " << k;
     EXPECT_EQ(float(editor->vuLevels[4]), float(editor->vuLevels[5])) << "both follower meters";
 
     fx->meterLevels[2] = std::numeric_limits<float>::quiet_NaN();
-    runDry(sig::constant(2048, 0.05f), sig::constant(2048, -0.02f));
+    runDry(sa::constant(2048, 0.05f), sa::constant(2048, -0.02f));
     for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(editor->vuLevels[k])) << "meter " << k;
-    runDry(sig::constant(4096, 0.05f), sig::constant(4096, -0.02f));
+    runDry(sa::constant(4096, 0.05f), sa::constant(4096, -0.02f));
     EXPECT_NEAR(editor->vuLevels[2], 0.5f, 0.01f) << "a broken meter recovers";
 }
 
 TEST_F(OutputTest, OutputHistoryHoldsTheEffectsOutput) {
     set(2, 0.5f);  // the history is taken before the wet gain
     const int n = 2048;
-    const Take t = runWet(sig::noise(n, 0.5f), sig::constant(n, 0.0f));
-    ASSERT_GT(sig::peak(t.mix.l), 0.01);
+    const Take t = runWet(sa::whiteNoise(n, 0.5f), sa::constant(n, 0.0f));
+    ASSERT_GT(sa::peakAbs(t.mix.left), 0.01);
     for (size_t i = 0; i < size_t(n); ++i)
-        ASSERT_NEAR(fx->waveHistory[(size_t(WARM_UP) + i) & 2047], t.mix.l[i], 1e-6f) << i;
+        ASSERT_NEAR(fx->waveHistory[(size_t(WARM_UP) + i) & 2047], t.mix.left[i], 1e-6f) << i;
 }
 
 }  // namespace

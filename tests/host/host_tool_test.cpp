@@ -20,7 +20,10 @@
 #include "demo.h"
 #include "long_render.h"
 
+#include "signal_analysis.h"
 #include "temp_folder.h"
+
+namespace sa = signal_analysis;
 
 namespace {
 
@@ -98,12 +101,6 @@ std::string writeTone(const std::string& name, int channels, double seconds, dou
     return path;
 }
 
-double rms(const std::vector<float>& x) {
-    double e = 0;
-    for (float v : x) e += double(v) * v;
-    return x.empty() ? 0 : std::sqrt(e / double(x.size()));
-}
-
 TEST(HostTool, RendersFilesToTheExpectedLengthAndChannels) {
     const std::string in = writeTone("in.wav", 1, 1.0);
     const std::string side = writeTone("side.flac", 2, 1.5);
@@ -116,7 +113,7 @@ TEST(HostTool, RendersFilesToTheExpectedLengthAndChannels) {
     EXPECT_EQ(result.sampleRate, 48000);
     EXPECT_EQ(result.channels.size(), 2u);
     EXPECT_EQ(result.frames(), size_t(3.5 * 48000)) << "the longest input plus two seconds";
-    EXPECT_GT(rms(result.channels[0]), 1e-4) << "a held note vocoded by a tone is heard";
+    EXPECT_GT(sa::rms(result.channels[0]), 1e-4) << "a held note vocoded by a tone is heard";
 }
 
 TEST(HostTool, DemoRendersWithoutInputFiles) {
@@ -128,7 +125,7 @@ TEST(HostTool, DemoRendersWithoutInputFiles) {
     std::string error;
     ASSERT_TRUE(readAudioFile(out, result, error)) << error;
     EXPECT_EQ(result.frames(), size_t(3 * 44100));
-    EXPECT_GT(rms(result.channels[0]), 1e-3) << "the demo is audible";
+    EXPECT_GT(sa::rms(result.channels[0]), 1e-3) << "the demo is audible";
 }
 
 // The demo ends with its phrase and the chord's release, not seconds of silence after them, and
@@ -169,8 +166,8 @@ TEST(HostTool, StateRoundTripsThroughAFile) {
     ASSERT_TRUE(readAudioFile(b, rb, error));
     ASSERT_TRUE(readAudioFile(plain, rp, error));
     // The restored wet level is the saved one, not the default.
-    EXPECT_NEAR(rms(rb.channels[0]), rms(ra.channels[0]), 0.02 * rms(ra.channels[0]));
-    EXPECT_GT(rms(rp.channels[0]), 2.0 * rms(rb.channels[0]));
+    EXPECT_NEAR(sa::rms(rb.channels[0]), sa::rms(ra.channels[0]), 0.02 * sa::rms(ra.channels[0]));
+    EXPECT_GT(sa::rms(rp.channels[0]), 2.0 * sa::rms(rb.channels[0]));
 }
 
 TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
@@ -184,18 +181,18 @@ TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
     const struct {
         std::string args, message;
     } cases[] = {
-        {"-i '" + tempDir() + "/missing.wav'", "cannot read audio file"},
-        {"-i '" + tempDir() + "/junk.wav'", "cannot read audio file"},
+        {"-i '" + tempDir() + "/missing.wav'", "missing.wav': cannot read: no such file"},
+        {"-i '" + tempDir() + "/junk.wav'", "junk.wav': cannot read: it is not a WAV, AIFF or FLAC file"},
         {"--load-state '" + tempDir() + "/junk.mrvx'", "damaged"},
         {"--load-state '" + tempDir() + "/other.mrvx'", "not a Merivox state file"},
-        {"--load-state '" + tempDir() + "/none.mrvx'", "cannot read state file"},
-        {"--set 'No Such Knob=0.5'", "unknown parameter"},
-        {"--set 'Oscillator Volume=0.5'", "not unique"},
-        {"--set 9999=0.5", "no parameter"},
-        {"--set 1=2", "bad setting"},
+        {"--load-state '" + tempDir() + "/none.mrvx'", "none.mrvx': cannot read: no such file"},
+        {"--set 'No Such Knob=0.5'", "no parameter is called 'No Such Knob'"},
+        {"--set 'Oscillator Volume=0.5'", "is the name of tags 30 and 34"},
+        {"--set 9999=0.5", "no tag 9999"},
+        {"--set 1=loud", "takes a number from 0 to 1 or a value as it shows it"},
         {"--frobnicate", "unknown option"},
         {"--block 0", "--block"},
-        {"-n Z9", "bad note"},
+        {"-n Z9", "-n 'Z9': not a note"},
         {"-m '" + tempDir() + "/junk.wav'", "not a standard MIDI file"},
     };
     for (const auto& c : cases) {
@@ -255,7 +252,7 @@ TEST(HostTool, AFailedWriteLeavesNoOutputFile) {
     for (const std::string& out : {kept, fresh}) {
         const TMeasuredRun run = runMeasured("-q -n A3:100:0:8 -o '" + out + "'", 64 * 1024);
         EXPECT_NE(run.status, 0) << out;
-        EXPECT_NE(run.output.find("cannot write audio file"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("'" + out + "': cannot write: file too large"), std::string::npos) << run.output;
     }
     std::ifstream in(kept);
     std::string text;
@@ -295,7 +292,8 @@ TEST(HostTool, AbsurdRenderLengthsAreRefused) {
                                     "-m '" + slowTempo + "'"}) {
         std::remove(out.c_str());
         const TRun run = runHost("-q " + args + " -o '" + out + "'");
-        EXPECT_EQ(run.status, 1) << args << ": " << run.output;
+        // Notes on the command line are a usage error; a MIDI file's content is a processing error.
+        EXPECT_EQ(run.status, args.rfind("-n", 0) == 0 ? 2 : 1) << args << ": " << run.output;
         EXPECT_NE(run.output.find("more than the 3600 a render may last"), std::string::npos)
             << args << ": " << run.output;
         EXPECT_FALSE(std::ifstream(out).good()) << args << ": no output file";
