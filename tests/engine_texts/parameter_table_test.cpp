@@ -202,27 +202,40 @@ constexpr bool sameLaw(frozen::Law old, pt::Law now, int row) {
     return false;
 }
 
-// The first tag whose filled entry differs from the frozen tables, -1 when every tag agrees.
+// A tag the frozen tables give anything: a name, a default, a switch, an entry, a step or a law. The
+// others were free; a row added later may take them.
+constexpr bool frozenUsed(int tag) {
+    return !sameText(nameOf(tag, frozen::NAMES, frozen::NUMBERED_NAMES).text, "~~~") ||
+           frozenDefault(tag) != 0.0f || frozenSwitch(tag) ||
+           entryOf(tag, frozenSwitch(tag), frozen::LAST_ENTRY_TAG, frozen::ENTRY_GROUPS,
+                   int(frozen::EntryGroup::onOff)) != 0 ||
+           decibelOf(tag, frozen::DECIBEL_ENTRIES) >= 0 || stepOf(tag, frozen::OPTION_STEPS) >= 0 ||
+           lawOf(tag, frozen::LAW_RANGES, frozen::NO_LAW) != frozen::NO_LAW;
+}
+
+// The first tag whose filled entry differs from the frozen tables, -1 when every tag agrees. Every check
+// covers all 2048 tags: a tag in use keeps what it had; a free tag is checked by firstFreeTagMismatch.
 constexpr int firstNameMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
-        if (!sameText(nameOf(tag, frozen::NAMES, frozen::NUMBERED_NAMES).text,
-                      nameOf(tag, pt::NAMES, pt::NUMBERED_NAMES).text))
+        if (frozenUsed(tag) && !sameText(nameOf(tag, frozen::NAMES, frozen::NUMBERED_NAMES).text,
+                                         nameOf(tag, pt::NAMES, pt::NUMBERED_NAMES).text))
             return tag;
     return -1;
 }
 constexpr int firstDefaultMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
-        if (frozenDefault(tag) != pt::DEFAULTS[std::size_t(tag)]) return tag;
+        if (frozenUsed(tag) && frozenDefault(tag) != pt::DEFAULTS[std::size_t(tag)]) return tag;
     return -1;
 }
 constexpr int firstSwitchMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
-        if (frozenSwitch(tag) != filledSwitch(tag)) return tag;
+        if (frozenUsed(tag) && frozenSwitch(tag) != filledSwitch(tag)) return tag;
     return -1;
 }
 constexpr int firstEntryMismatch() {
     static_assert(int(frozen::EntryGroup::velocity) == int(pt::EntryGroup::velocity));
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        if (!frozenUsed(tag)) continue;
         const int before = entryOf(tag, frozenSwitch(tag), frozen::LAST_ENTRY_TAG, frozen::ENTRY_GROUPS,
                                    int(frozen::EntryGroup::onOff));
         const int now =
@@ -242,6 +255,7 @@ constexpr int firstEntryMismatch() {
 }
 constexpr int firstStepMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        if (!frozenUsed(tag)) continue;
         const int a = stepOf(tag, frozen::OPTION_STEPS);
         const int b = stepOf(tag, pt::OPTION_STEPS);
         if ((a < 0) != (b < 0)) return tag;
@@ -253,9 +267,21 @@ constexpr int firstStepMismatch() {
 }
 constexpr int firstLawMismatch() {
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
-        if (!sameLaw(lawOf(tag, frozen::LAW_RANGES, frozen::NO_LAW), lawOf(tag, pt::LAW_RANGES, pt::NO_LAW),
-                     pt::rowIndex(tag)))
+        if (frozenUsed(tag) && !sameLaw(lawOf(tag, frozen::LAW_RANGES, frozen::NO_LAW),
+                                        lawOf(tag, pt::LAW_RANGES, pt::NO_LAW), pt::rowIndex(tag)))
             return tag;
+    return -1;
+}
+
+// A free tag is either still free or lies in a row whose every tag was free: no row of a parameter in use
+// reaches into the free tags.
+constexpr int firstFreeTagMismatch() {
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
+        if (frozenUsed(tag) || pt::rowIndex(tag) < 0) continue;
+        const pt::TParameterRow& row = pt::PARAMETER_ROWS[std::size_t(pt::rowIndex(tag))];
+        for (int t = row.tag; t <= row.last(); ++t)
+            if (frozenUsed(t)) return tag;
+    }
     return -1;
 }
 
@@ -265,7 +291,7 @@ static_assert(firstSwitchMismatch() == -1);
 static_assert(firstEntryMismatch() == -1);
 static_assert(firstStepMismatch() == -1);
 static_assert(firstLawMismatch() == -1);
-static_assert(std::size(frozen::DECIBEL_ENTRIES) == pt::DECIBEL_ENTRIES.size());
+static_assert(firstFreeTagMismatch() == -1);
 
 // The option scales the code named as literals.
 static_assert(VOCODER_MODE_SCALE == 9.99f && VOCODER_MODE_COUNT == 7);
