@@ -52,7 +52,8 @@ std::string sideScaleLabel(int32_t variable, float f) {
 } // namespace
 
 TBandDisplay::TBandDisplay(const CRect& size, int32_t bandVariable, int32_t scaleIndex)
-    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr), bandVariable(std::clamp(bandVariable, 0, int(BAND_VAR_STRING.size()) - 1)),
+    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr),
+      bandVariable(std::clamp(bandVariable, 0, int(BAND_VAR_STRING.size()) - 1)),
       scaleIndex(std::clamp(scaleIndex, 0, NUM_SCALES - 1)) {
     const int32_t s = this->scaleIndex;
     barGap = scaleInt(6, s);
