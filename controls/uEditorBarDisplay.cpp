@@ -15,13 +15,11 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int32_t TUNED_NOISE_MODE = 4;
-constexpr int32_t TUNED_COMB_MODE = 5;
-constexpr int32_t BAND_SLOTS = 32;
+constexpr int32_t BAND_SLOTS = NUM_BANDS_MAX;
 
 bool isTunedMode(APlugin* plugin) {
     const int mode = plugin->getVocoderMode();
-    return mode == TUNED_NOISE_MODE || mode == TUNED_COMB_MODE;
+    return mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB;
 }
 
 bool audible(int32_t f) {
@@ -54,7 +52,8 @@ std::string sideScaleLabel(int32_t variable, float f) {
 } // namespace
 
 TBandDisplay::TBandDisplay(const CRect& size, int32_t bandVariable, int32_t scaleIndex)
-    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr), bandVariable(std::clamp(bandVariable, 0, 3)),
+    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr),
+      bandVariable(std::clamp(bandVariable, 0, int(BAND_VAR_STRING.size()) - 1)),
       scaleIndex(std::clamp(scaleIndex, 0, NUM_SCALES - 1)) {
     const int32_t s = this->scaleIndex;
     barGap = scaleInt(6, s);
@@ -69,6 +68,11 @@ TBandDisplay::TBandDisplay(const CRect& size, int32_t bandVariable, int32_t scal
     viewHeight = float(size.getHeight());
     barAreaWidth = viewWidth - 44.f * SCALE_BIG[s];
     font = SMALL_MERIVOX_FONT_SIZE[s];
+}
+
+float TBandDisplay::valueAt(double y) const {
+    if (!(viewHeight > 0.f)) return 0.f;
+    return std::clamp(1.f - float(y) / viewHeight, 0.f, 1.f);
 }
 
 void TBandDisplay::setBands(int32_t count) {
@@ -277,7 +281,7 @@ CMouseEventResult TBandDisplay::onMouseDown(CPoint& where, const CButtonState& b
     } else {
         beginEdit();
         editingValue = true;
-        plugin->setParameterAutomated(tag, 1.f - float(point.y) / viewHeight);
+        plugin->setParameterAutomated(tag, valueAt(point.y));
     }
     setDirty();
     return kMouseEventHandled;
@@ -291,7 +295,7 @@ CMouseEventResult TBandDisplay::onMouseMoved(CPoint& where, const CButtonState& 
     // A left button held since a press this display declined, or one on another view, paints nothing.
     if (!buttons.isLeftButton() || !dragging) return kMouseEventHandled;
     if (point == lastDragPoint) return kMouseEventHandled;
-    plugin->setParameterAutomated(bandTag(bandUnder(point.x, bandCount)), 1.f - float(point.y) / viewHeight);
+    plugin->setParameterAutomated(bandTag(bandUnder(point.x, bandCount)), valueAt(point.y));
     setDirty();
     lastDragPoint = point;
     return kMouseEventHandled;

@@ -49,6 +49,9 @@ class TBandDisplay : public VSTGUI::CControl {
   protected:
     // Tag of the shown variable for a band.
     int32_t bandTag(int32_t band) const;
+    // The value a press or drag at a height (the display's own coordinates) sets: 1 at the top, 0
+    // at the bottom, and no further beyond them.
+    float valueAt(double y) const;
     void drawLevelBlocks(VSTGUI::CDrawContext* context, const float* levels, int32_t n);
 
     bool editingValue = false; // a press or wheel step is being shown: the value readout is on

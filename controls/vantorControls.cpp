@@ -216,7 +216,8 @@ void TOptionMenu::draw(CDrawContext* context) {
     if (tag == TAG_PORTAMENTO_MODE) {
         text = SHORT_PORTAMENTO_MODE_STRING[std::clamp(plugin->getPortamentoMode(), 0,
                                                        int(SHORT_PORTAMENTO_MODE_STRING.size()) - 1)];
-    } else if (tag == 276 || tag == 279 || tag == 288) {
+    } else if (tag == TAG_AMP_LFO_CONTROL_SOURCE || tag == TAG_PITCH_LFO_CONTROL_SOURCE ||
+               tag == TAG_XY_SPEED_MOD_SOURCE) {
         text = SHORT_MOD_SOURCE_STRING[std::clamp(plugin->getModSourceFromTag(tag), 0, NUM_MOD_SOURCES - 1)];
     } else if (tag >= XY_MOD_DESTINATION_TAG.front() && tag <= XY_MOD_DESTINATION_TAG.back()) {
         text = SHORT_MOD_DESTINATION_STRING[std::clamp(plugin->getModDestinationFromTag(tag), 0,
@@ -243,7 +244,7 @@ CMouseEventResult TOptionMenu::onMouseDown(CPoint& where, const CButtonState& bu
     if (stepZones) {
         const double x = where.x - size.left;
         int direction = x > getWidth() - stepZoneWidth ? 1 : x < stepZoneWidth ? -1 : 0;
-        if (tag == 284) direction = -direction;
+        if (tag == TAG_XY_POINT_QUANTIZATION) direction = -direction;
         if (direction != 0) {
             plugin->changeDelta(tag, direction, (buttons & kShift) != 0);
             return kMouseDownEventHandledButDontNeedMovedOrUpEvents;

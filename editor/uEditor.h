@@ -13,7 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "editor/uEditorLayout.h"
 #include "engine/sounds/uSoundBank.h"
+#include "engine/uPluginShared.h"
+#include "engine/uPluginStrings.h"
 #include "engine/uRelaxed.h"
 #include "gui/aeffguieditor.h"
 #include "gui/ccontrol.h"
@@ -283,7 +286,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TFlag showToolTips;
     TFlag resumePending;         // a resume asked for off the main thread, run by the next idle tick
     TRelaxed<int> editTag{-1};   // the tag last reported by setEditTag
-    TRelaxed<float> vuLevels[6]; // the latest meter levels, in setVU's order
+    TRelaxed<float> vuLevels[layout::VU_METERS.size()]; // the latest meter levels, in setVU's order
 
     // Control registry.
     int32_t nControls = 0;
@@ -293,8 +296,8 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     uint8_t skipResync[EDITOR_REGISTRY_SIZE] = {};
     float menuMax[EDITOR_REGISTRY_SIZE];
     int32_t menuCount[EDITOR_REGISTRY_SIZE];
-    TOptionMenu* xyDestinationMenus[8] = {};
-    TOptionMenu* xyDestinationSubMenus[9][8] = {};
+    TOptionMenu* xyDestinationMenus[XY_MOD_DESTINATION_TAG.size()] = {};
+    TOptionMenu* xyDestinationSubMenus[MOD_DESTINATION_HEADER_STRING.size()][XY_MOD_DESTINATION_TAG.size()]{};
 
     int32_t scaleIndex = 0;
     TRelaxed<int32_t> side{0};    // read by updateXYDisplay on the render thread
@@ -304,7 +307,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TRelaxed<uint32_t> lastIdleTicks{0};
     float scale = 1.0f;
     std::string lastHoverText;
-    VSTGUI::CBitmap* bitmaps[47] = {};
+    VSTGUI::CBitmap* bitmaps[EDITOR_BITMAP_BASES.size()] = {};
     VSTGUI::CViewContainer* vocScreenContainer = nullptr;
     VSTGUI::CViewContainer* midPageContainer = nullptr;
 
@@ -316,7 +319,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // Dial drag-and-drop.
     int32_t dropTag = -1;
     uint8_t dropReleased = 0;
-    uint8_t droppable[2048] = {};
+    uint8_t droppable[NUM_PARAMETERS] = {};
     float dropSavedValue = 0.f;
 
     // Front side.
@@ -335,24 +338,24 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TOptionMenu* ecsMenu = nullptr;
     TReadout* nameReadout = nullptr;
     TReadout* valueReadout = nullptr;
-    TVu* vuMeters[6] = {};
+    TVu* vuMeters[layout::VU_METERS.size()] = {};
     TMenuButton* controlMenuButton = nullptr;
-    TKnob* frontKnobs[12] = {};
-    TOnOff* frontSwitches[13] = {};
-    TKnob* vocKnobs[9] = {};
-    TKnob* vocLockedKnobs[9] = {};
-    TKnob* additiveKnobs[6] = {};
-    TKnob* vocAddKnobs[10] = {};
-    TKnob* vocAddLockedKnobs[10] = {};
-    TKnob* noiseKnobs[10] = {};
-    TKnob* noiseLockedKnobs[10] = {};
-    TKnob* tunedNoiseKnobs[8] = {};
-    TKnob* tunedCombKnobs[4] = {};
+    TKnob* frontKnobs[layout::FRONT_KNOBS.size()] = {};
+    TOnOff* frontSwitches[layout::FRONT_SWITCHES.size()] = {};
+    TKnob* vocKnobs[layout::VOC_NOT_LOCKED_KNOBS.size()] = {};
+    TKnob* vocLockedKnobs[layout::VOC_LOCKED_KNOBS.size()] = {};
+    TKnob* additiveKnobs[layout::ADDITIVE_KNOBS.size()] = {};
+    TKnob* vocAddKnobs[layout::VOC_ADD_NOT_LOCKED_KNOBS.size()] = {};
+    TKnob* vocAddLockedKnobs[layout::VOC_ADD_LOCKED_KNOBS.size()] = {};
+    TKnob* noiseKnobs[layout::NOISE_NOT_LOCKED_KNOBS.size()] = {};
+    TKnob* noiseLockedKnobs[layout::NOISE_LOCKED_KNOBS.size()] = {};
+    TKnob* tunedNoiseKnobs[layout::TUNED_NOISE_KNOBS.size()] = {};
+    TKnob* tunedCombKnobs[layout::TUNED_COMB_KNOBS.size()] = {};
     TOnOff* lockSwitch = nullptr;
     TOnOff* additiveKeyboardSwitch = nullptr;
     TOnOff* combTypeSwitch = nullptr;
-    VSTGUI::CKickButton* octaveUpButtons[5] = {};
-    VSTGUI::CKickButton* octaveDownButtons[5] = {};
+    VSTGUI::CKickButton* octaveUpButtons[layout::OCTAVE_UP_BUTTONS.size()] = {};
+    VSTGUI::CKickButton* octaveDownButtons[layout::OCTAVE_DOWN_BUTTONS.size()] = {};
     TOptionMenu* vocoderModeMenu = nullptr;
     TOptionMenu* bandCountMenu = nullptr;
     TOptionMenu* bandVarMenu = nullptr;
@@ -361,12 +364,12 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TEnvDisplay* envDisplay = nullptr;
     TBandDisplay* bandDisplay = nullptr;
     TBandFreqDisplay* bandFreqDisplay = nullptr;
-    TKnob* fxKnobs[30] = {};
-    TOnOff* fxSwitches[7] = {};
-    TRadioButton* pageButtons[6] = {};
-    TKnob* xyKnobs[10] = {};
-    TOnOff* xySwitches[9] = {};
-    TRadioButton* xyRecordButtons[3] = {};
+    TKnob* fxKnobs[layout::FX_KNOBS.size()] = {};
+    TOnOff* fxSwitches[layout::FX_SWITCHES.size()] = {};
+    TRadioButton* pageButtons[layout::PAGE_BUTTONS.size()] = {};
+    TKnob* xyKnobs[layout::XY_KNOBS.size()] = {};
+    TOnOff* xySwitches[layout::XY_SWITCHES.size()] = {};
+    TRadioButton* xyRecordButtons[layout::XY_RECORD_BUTTONS.size()] = {};
     TOptionMenu* xyPlayModeMenu = nullptr;
     TOptionMenu* xyLoopMenu = nullptr;
     TOptionMenu* xySyncMenu = nullptr;
@@ -378,17 +381,17 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TSpecDisplay* specDisplay = nullptr;
     TMenuButton* xyMenuButton = nullptr;
     TMenuButton* oscMenuButton = nullptr;
-    TKnob* oscKnobs[25] = {};
-    TOnOff* oscSwitches[8] = {};
+    TKnob* oscKnobs[layout::OSC_KNOBS.size()] = {};
+    TOnOff* oscSwitches[layout::OSC_SWITCHES.size()] = {};
     TOptionMenu* playModeMenu = nullptr;
     TOptionMenu* oscChordMenu = nullptr;
     TOptionMenu* portamentoMenu = nullptr;
     TOptionMenu* ampLfoSourceMenu[3] = {};
     TOptionMenu* pitchLfoSourceMenu[3] = {};
     TModDisplay* modDisplay = nullptr;
-    TKnob* followerKnobs[4] = {};
+    TKnob* followerKnobs[layout::FOLLOWER_KNOBS.size()] = {};
     TOptionMenu* followerSourceMenu = nullptr;
-    TGroupDisplay* groupDisplays[4] = {};
+    TGroupDisplay* groupDisplays[layout::GROUP_DISPLAYS.size()] = {};
     TOptionMenu* pitchBendUpMenu = nullptr;
     TOptionMenu* pitchBendDownMenu = nullptr;
     TOptionMenu* keyboardOctaveMenu = nullptr;

@@ -116,7 +116,14 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
 }
 
 APlugin::~APlugin() {
-    // The MIDI slots go with their storage; the base destructor deletes the editor.
+    // The editor goes while the engine is whole: closing it ends the gestures it has open, which
+    // reach this engine and its host.
+    if (pluginEditor) {
+        if (pluginEditor->isOpen() || pluginEditor->getFrame()) pluginEditor->close();
+        delete pluginEditor;
+        pluginEditor = nullptr;
+        editor = nullptr;
+    }
     for (auto& slot : pendingMidiEvents) slot = nullptr;
 }
 
@@ -185,6 +192,11 @@ VstIntPtr APlugin::vendorSpecific(VstInt32 a, VstIntPtr b, void* pointer, float 
 }
 
 // --- Gestures and editor link --------------------------------------------------------------------------
+
+void APlugin::setParameterAutomated(VstInt32 tag, float value) {
+    setParameter(tag, value);
+    callHost(audioMasterAutomate, tag, 0, nullptr, getParameter(tag));
+}
 
 bool APlugin::beginEdit(VstInt32 tag) {
     if (pluginEditor) pluginEditor->setEditTag(tag);

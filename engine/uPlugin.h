@@ -30,7 +30,7 @@
 class uEditor;
 
 // Tempo-synced periods of the chorus, flanger and phaser speeds, in bars; entry 0 is "Off".
-inline constexpr int FX_PERIOD_COUNT = 31;
+inline constexpr int FX_PERIOD_COUNT = int(FX_PERIOD_STRING.size());
 inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
     0.0f,        18.0f,        16.0f,        32.0f / 3.0f, 12.0f,        8.0f,         16.0f / 3.0f, 6.0f,
     4.0f,        8.0f / 3.0f,  3.0f,         2.0f,         4.0f / 3.0f,  1.5f,         1.0f,         2.0f / 3.0f,
@@ -58,6 +58,8 @@ class APlugin : public AudioEffectX {
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     void __processDeprecated(float** inputs, float** outputs, VstInt32 frames) override;
+    // Stores the value and tells the host the value as stored (clamped, switches snapped).
+    void setParameterAutomated(VstInt32 tag, float value) override;
     bool beginEdit(VstInt32 tag) override;
     bool endEdit(VstInt32 tag) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
@@ -83,6 +85,11 @@ class APlugin : public AudioEffectX {
     void toggleOnOff(int tag);
     static int getSteppedValue(float value, float scale, int count);
     int getSteppedValue(int tag, float scale, int count);
+    // The option an option tag's value chooses, by the scale and count of the tag's descriptor row.
+    template <int TAG> int getOption() {
+        constexpr parameter_table::TOptionSteps steps = parameter_table::optionSteps(TAG);
+        return getSteppedValue(TAG, steps.scale, steps.count);
+    }
     void copyParameter(int from, int to);
     void swapParameter(int a, int b);
     float getDefaultValue(int tag);
@@ -466,20 +473,17 @@ class APlugin : public AudioEffectX {
         TRelaxed<double> quantStep{0.0};                   // its step per 16 samples; -1 when off
     };
 
-    static constexpr int XY_PATH_POINTS = 128;
+    static constexpr int XY_PATH_POINTS = NUM_XY_PATH_POINTS;
     static constexpr int XY_RECORD_LENGTH = 500000;  // one entry per millisecond
 
     // Periods in bars by the option of "XY Sync" and "XY Time Quantization"; 0 is off.
-    static constexpr float INV_PERIOD_ARRAY[31] = {
+    static constexpr float INV_PERIOD_ARRAY[XY_TIME_QUANTIZATION_STRING.size()] = {
         0.0f,         1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f,
         1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,
         1.0f / 2.0f,  3.0f / 4.0f,  2.0f / 3.0f,  1.0f,         1.5f,         4.0f / 3.0f,  2.0f,
         3.0f,         8.0f / 3.0f,  4.0f,         6.0f,         16.0f / 3.0f, 8.0f,         12.0f,
         32.0f / 3.0f, 16.0f,        18.0f};
-    // Path points in use by the option of "XY Point Quantization".
-    static constexpr int32_t XY_QUANTIZATION[7] = {128, 64, 32, 16, 8, 4, 2};
-    // Levels per axis by the option of "XY Space Quantization"; 0 is off.
-    static constexpr int32_t XY_SNAP_AMOUNT[5] = {0, 32, 16, 8, 4};
+    // XY_QUANTIZATION and XY_SNAP_AMOUNT: engine/uPluginParameterTable.h.
     static constexpr int32_t MOD_SOURCE_XY[2] = {32, 34};
     static constexpr int32_t MOD_SOURCE_UNIPOLAR_XY[2] = {33, 35};
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float CONTROLLER_SCALE = 0.0078125f;  // value / 128
 constexpr float CAPTURE_WINDOW = 0.01f;
-constexpr int TAG_KEYBOARD_MOD_WHEEL = 126;
 constexpr int CC_MOD_WHEEL = 1;
 constexpr int CC_HOLD_PEDAL = 64;
 

@@ -325,9 +325,9 @@ void APlugin::doVoiceRarer(int voice) {
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
 
     const int recordMode = xyRecordMode;  // as cached by the 16-sample XY update
-    if (recordMode == 2 && getSteppedValue(282, 3.0f, 4) == 2)
+    if (recordMode == modes::RECORD_REPLAY && getOption<TAG_XY_PLAY_MODE>() == modes::PLAY_MIDI_POLY)
         updateXYReplay(voice);
-    else if (recordMode == 0)
+    else if (recordMode == modes::RECORD_OFF)
         updateXYDirect(voice);
 
     TEnvelope& amp = voiceAmpEnvelope[voice];
@@ -358,7 +358,8 @@ void APlugin::doVoiceRarer(int voice) {
     ampLfo.setProperties(vd[59], vd[60] + 0.5f);
 
     const int mode = getPortamentoMode();
-    const bool gliding = mode == 1 || mode == 2 || ((mode == 3 || mode == 4) && getNotesOn() >= 2);
+    const bool gliding = mode == modes::CONSTANT_RATE || mode == modes::CONSTANT_TIME ||
+                         ((mode == modes::HELD_RATE || mode == modes::HELD_TIME) && getNotesOn() >= 2);
     const float target = voicePitch[voice];
     float pos = glidePos[voice];
     if (gliding) {

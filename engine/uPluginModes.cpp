@@ -10,24 +10,7 @@
 
 namespace {
 
-enum Mode : int {
-    VOCODER = 0,
-    ADDITIVE = 1,
-    VOCODER_ADDITIVE = 2,
-    NOISE = 3,
-    TUNED_NOISE = 4,
-    TUNED_COMB = 5,
-    INPUT_CARRIER = 6,
-};
-
-constexpr int TAG_TUNED_BANDPASS_SHIFT = 15;
-constexpr int TAG_TUNED_BANDPASS_WIDTH = 16;
-constexpr int TAG_TUNED_NOISE_SHIFT = 17;
-constexpr int TAG_TUNED_NOISE_WIDTH = 18;
-constexpr int TAG_NOISE_COLOR = 19;
-constexpr int TAG_ADDITIVE_MIX = 21;
-constexpr int TAG_COMB_SHIFT = 22;
-constexpr int TAG_COMB_AMOUNT = 23;
+using namespace modes;
 
 // Global and voice modulation destinations read here.
 constexpr int D_ADDITIVE_MIX = 19;

@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr int TAG_MODULATOR_CENTER = 6;
-constexpr int TAG_MODULATOR_SPREAD = 7;
-constexpr int TAG_MODULATOR_WIDTH = 8;
-constexpr int TAG_FOLLOWER_ATTACK = 9;
-constexpr int TAG_FOLLOWER_HOLD = 10;
-constexpr int TAG_FOLLOWER_DECAY = 11;
-constexpr int TAG_CARRIER_CENTER = 12;
-constexpr int TAG_CARRIER_SPREAD = 13;
-constexpr int TAG_CARRIER_WIDTH = 14;
-constexpr int TAG_MONO = 262;
-
 // Global modulation destinations read by the bank.
 constexpr int D_MODULATOR_CENTER = 7;
 constexpr int D_MODULATOR_SPREAD = 8;

@@ -89,12 +89,19 @@ AUPLUGIN::AUPLUGIN(AudioComponentInstance instance) : AUBase(instance, 3, 1), AU
     if (engine != nullptr) {
         engine->setBlockSize(1024);
         engine->setProgram(0);
+        // The store holds the engine's values from the start, before any initialisation.
+        synchronizeParams();
     }
     for (UInt32 i = 0; i < numPrograms; ++i)
         factoryPresets[i] = {SInt32(i), CFSTR("Default")};
 }
 
 AUPLUGIN::~AUPLUGIN() {
+    // An editor still open closes first, while the unit can still pass its last gestures on.
+    if (editorView != nullptr && aeffect != nullptr && aeffect->dispatcher != nullptr) {
+        aeffect->dispatcher(aeffect, effEditClose, 0, 0, nullptr, 0.0f);
+        editorView = nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(gUnitsMutex);
         auto& units = liveUnits();
@@ -260,10 +267,15 @@ OSStatus AUPLUGIN::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID
 OSStatus AUPLUGIN::SetParameter(AudioUnitParameterID id, AudioUnitScope, AudioUnitElement,
                                 AudioUnitParameterValue value, UInt32) {
     if (id >= numParams) return kAudioUnitErr_InvalidParameter;
-    // A value the engine cannot take is stored as the engine stores it.
-    Globals()->SetParameter(id, std::isfinite(value) ? value : 0.0f);
     if (engine != nullptr) engine->setParameter(VstInt32(id), value);
+    storeEngineValue(id, value);
     return noErr;
+}
+
+void AUPLUGIN::storeEngineValue(AudioUnitParameterID id, float requested) {
+    float v = engine != nullptr ? engine->getParameter(VstInt32(id)) : requested;
+    if (!std::isfinite(v)) v = 0.0f;
+    Globals()->SetParameter(id, std::clamp(v, 0.0f, 1.0f));
 }
 
 OSStatus AUPLUGIN::ScheduleParameter(const AudioUnitParameterEvent* events, UInt32 numEvents) {
@@ -271,8 +283,10 @@ OSStatus AUPLUGIN::ScheduleParameter(const AudioUnitParameterEvent* events, UInt
         if (events[i].parameter >= numParams) return kAudioUnitErr_InvalidParameter;
     for (UInt32 i = 0; i < numEvents; ++i) {
         const AudioUnitParameterEvent& e = events[i];
-        if (e.eventType == kParameterEvent_Immediate && aeffect != nullptr && engine != nullptr)
+        if (e.eventType == kParameterEvent_Immediate && aeffect != nullptr && engine != nullptr) {
             engine->setParameter(VstInt32(e.parameter), e.eventValues.immediate.value);
+            storeEngineValue(e.parameter, e.eventValues.immediate.value);
+        }
         AUBase::ScheduleParameter(&e, 1);
     }
     return noErr;

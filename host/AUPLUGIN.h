@@ -91,6 +91,9 @@ class AUPLUGIN : public AUBase, public AUMIDIBase {
     // Host callback answers.
     VstIntPtr getTimeInfo();
     void synchronizeParams();
+    // Keeps in the parameter store the value the engine holds for id (the requested one, clamped,
+    // without an engine): finite and within 0..1.
+    void storeEngineValue(AudioUnitParameterID id, float requested);
     void notifyParameterEvent(AudioUnitEventType type, VstInt32 index);
     bool isValidIndex(VstInt32 index) const {
         return aeffect != nullptr && index >= 0 && UInt32(index) < numParams;

@@ -76,8 +76,7 @@ VstIntPtr AUPLUGINAudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32
     switch (opcode) {
     case audioMasterAutomate:
         if (wrapper != nullptr && wrapper->isValidIndex(index)) {
-            // A value the engine cannot take is stored as the engine stores it.
-            wrapper->Globals()->SetParameter(AudioUnitParameterID(index), std::isfinite(opt) ? opt : 0.0f);
+            wrapper->storeEngineValue(AudioUnitParameterID(index), opt);
             wrapper->notifyParameterEvent(kAudioUnitEvent_ParameterValueChange, index);
         }
         return 1;

@@ -25,6 +25,15 @@ CControl::CControl(const CControl& o)
       value(o.getValue()),
       drawnValue(o.drawnValue.load(std::memory_order_relaxed)) {}
 
+CControl::~CControl() {
+    // Destroyed inside a gesture: the frame that heard the begin hears the end.
+    if (CFrame* frame = editFrame) {
+        editFrame = nullptr;
+        frame->endEdit(editTag);
+        frame->forget();
+    }
+}
+
 void CControl::setValue(float v) {
     float lo = std::min(vmin, vmax), hi = std::max(vmin, vmax);
     if (std::isnan(v))
@@ -65,8 +74,12 @@ void CControl::beginEdit() {
         return;
     if (listener)
         listener->controlBeginEdit(this);
-    if (CFrame* frame = getFrame())
+    if (CFrame* frame = getFrame()) {
+        frame->remember();
+        editFrame = frame;
+        editTag = tag;
         frame->beginEdit(tag);
+    }
 }
 
 void CControl::endEdit() {
@@ -74,8 +87,11 @@ void CControl::endEdit() {
         return;
     if (--editing != 0)
         return;
-    if (CFrame* frame = getFrame())
-        frame->endEdit(tag);
+    if (CFrame* frame = editFrame) {
+        editFrame = nullptr;
+        frame->endEdit(editTag);
+        frame->forget();
+    }
     if (listener)
         listener->controlEndEdit(this);
 }

@@ -4,7 +4,8 @@
 // The value is limited to min..max. setValue may be called from any thread; a control whose value
 // differs from the one last drawn counts as dirty, so the frame's next pass redraws it.
 // beginEdit and endEdit nest: only the outermost pair reaches the frame and the listener, and an
-// end without a begin is ignored.
+// end without a begin is ignored. The end goes to the frame that heard the begin, with the begin's
+// tag, exactly once, wherever the control is by then.
 #include <atomic>
 
 #include "gui/cview.h"
@@ -33,6 +34,7 @@ class CControl : public CView {
 public:
     CControl(const CRect& size, IControlListener* listener = nullptr, int32_t tag = 0, CBitmap* background = nullptr);
     CControl(const CControl& other);
+    ~CControl() override;
 
     virtual void setValue(float value);
     float getValue() const { return value.load(std::memory_order_relaxed); }
@@ -64,8 +66,8 @@ public:
 
     bool isDirty() const override;
     void setDirty(bool state = true) override;
-    // A control taken out of its frame during a gesture never sees the release: the open gesture
-    // ends here, so that every begin reaches the frame with its end.
+    // A control taken out of its frame during a gesture (itself or with a container) never sees
+    // the release: the open gesture ends here, so that every begin reaches the frame with its end.
     bool removed(CViewContainer* parent) override;
 
 protected:
@@ -78,6 +80,9 @@ protected:
     int32_t editing = 0;
 
 private:
+    // The frame that heard the open gesture's begin (held until its end), and the begin's tag.
+    CFrame* editFrame = nullptr;
+    int32_t editTag = 0;
     std::atomic<float> value{0.f};
     std::atomic<float> drawnValue{0.f};
 };

@@ -78,7 +78,26 @@ void CFrame::noteMouse(const CPoint& where, bool moved) {
     }
 }
 
+namespace {
+// Holds an object for the length of a call that may release its last other reference (an event
+// inside which the editor closes its frame).
+struct Held {
+    explicit Held(CBaseObject* object) : object(object) { object->remember(); }
+    ~Held() { object->forget(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    CBaseObject* object;
+};
+} // namespace
+
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
+    Held self(this);
+    // A press while the last one is still held (its release was lost) releases that one first, so
+    // that whatever it began ends.
+    if (getMouseDownView()) {
+        CPoint p = where;
+        CViewContainer::onMouseUp(p, buttons);
+    }
     noteMouse(where, true);
     hideTooltip();
     lastMouseTime = getTickMilliseconds();
@@ -86,37 +105,53 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
+    Held self(this);
     noteMouse(where, true);
     return CViewContainer::onMouseUp(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+    Held self(this);
     noteMouse(where, true);
     return CViewContainer::onMouseMoved(where, buttons);
 }
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
+    Held self(this);
     noteMouse(where, false);
     return CViewContainer::onWheel(where, distance, buttons);
 }
 
 int32_t CFrame::onKeyDown(CKeyCode& keyCode) {
+    Held self(this);
     auto hooks = keyboardHooks;
-    for (IKeyboardHook* hook : hooks)
+    for (IKeyboardHook* hook : hooks) {
+        // A hook that an earlier one took away (the editor closing) hears nothing more.
+        if (std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end())
+            continue;
         if (hook->onKeyDown(keyCode, this) == 1)
             return 1;
-    if (focusView)
-        return focusView->onKeyDown(keyCode);
+    }
+    if (CView* v = focusView) {
+        Held view(v);
+        return v->onKeyDown(keyCode);
+    }
     return -1;
 }
 
 int32_t CFrame::onKeyUp(CKeyCode& keyCode) {
+    Held self(this);
     auto hooks = keyboardHooks;
-    for (IKeyboardHook* hook : hooks)
+    for (IKeyboardHook* hook : hooks) {
+        if (std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end())
+            continue;
         if (hook->onKeyUp(keyCode, this) == 1)
             return 1;
-    if (focusView)
-        return focusView->onKeyUp(keyCode);
+    }
+    if (CView* v = focusView) {
+        Held view(v);
+        return v->onKeyUp(keyCode);
+    }
     return -1;
 }
 

@@ -90,7 +90,8 @@ public:
     // The editor of the frame this view is shown in, or null.
     VSTGUIEditorInterface* getEditor() const;
     bool isAttached() const { return parentView != nullptr; }
-    // Called by a container when the view is added to it or taken out.
+    // Called by a container when the view is added to it or taken out; a container taken out of
+    // its frame passes removed on to its children, which stay its children.
     virtual bool attached(CViewContainer* parent);
     virtual bool removed(CViewContainer* parent);
 
@@ -110,6 +111,7 @@ protected:
     CBitmap* background = nullptr;
 
 private:
+    friend class CViewContainer; // keeps its children linked while it leaves the frame
     std::atomic<bool> dirty{false};
     bool mouseEnabled = true;
     bool transparent = false;

@@ -60,6 +60,19 @@ bool CViewContainer::removeAll(bool withForget) {
     return true;
 }
 
+bool CViewContainer::removed(CViewContainer* parent) {
+    std::vector<CView*> held = heldChildren();
+    for (CView* v : held) {
+        v->removed(this);
+        // A child that a removal handler did not take out stays linked to this container.
+        if (std::find(children.begin(), children.end(), v) != children.end())
+            v->parentView = this;
+    }
+    release(held);
+    mouseDownView = nullptr;
+    return CView::removed(parent);
+}
+
 bool CViewContainer::isChild(const CView* view, bool deep) const {
     for (CView* c : children) {
         if (c == view)

@@ -65,6 +65,9 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
+    // Leaving its parent, the container tells each child first, while the frame is still reachable
+    // through it; the children stay in it.
+    bool removed(CViewContainer* parent) override;
 
     CPoint& frameToLocal(CPoint& point) const override;
     CPoint& localToFrame(CPoint& point) const override;

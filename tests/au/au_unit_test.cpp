@@ -533,6 +533,34 @@ TEST_F(AUState, CompleteDataLayoutAndRoundTrip) {
     CFRelease(state);
 }
 
+// Switches snap in the engine: the unit reads back the snapped value, before a save and after
+// restoring it, and values outside 0..1 read back clamped.
+TEST_F(AUState, SwitchesAndOutOfRangeValuesReadBackAsTheEngineStoresThem) {
+    Unit unit;
+    ASSERT_EQ(unit.initialize(), noErr);
+    struct Case {
+        AudioUnitParameterID id;
+        float set, stored;
+    };
+    const Case cases[] = {{59, 0.5425f, 1.0f}, {287, 0.5425f, 1.0f}, {312, 0.4575f, 0.0f},
+                          {312, 0.5f, 1.0f},   {2, 1.1f, 1.0f},     {3, -0.052f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(unit.setParameter(c.id, c.set), noErr);
+        float before = -1;
+        ASSERT_EQ(unit.getParameter(c.id, before), noErr);
+        EXPECT_EQ(before, c.stored);
+        CFDictionaryRef state = unit.saveState();
+        ASSERT_NE(state, nullptr);
+        ASSERT_EQ(unit.setParameter(c.id, 1.0f - c.stored), noErr);
+        ASSERT_EQ(unit.restoreState(state), noErr);
+        CFRelease(state);
+        float after = -1;
+        ASSERT_EQ(unit.getParameter(c.id, after), noErr);
+        EXPECT_EQ(after, before);
+    }
+}
+
 TEST_F(AUState, NamesAreCutAndBadValuesTakeDefaults) {
     Unit unit;
     ASSERT_EQ(unit.initialize(), noErr);

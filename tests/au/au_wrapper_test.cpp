@@ -204,6 +204,8 @@ TEST_F(Wrapper, ParameterChangesAndGesturesReachListeners) {
     const AUEventListenerRegistration r{&Heard::proc, &heard};
     ASSERT_EQ(unit.SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
     call(43, 7);
+    // The engine stores a value before it tells its host (here through the unit).
+    unit.SetParameter(7, kAudioUnitScope_Global, 0, 0.25f, 0);
     call(0, 7, 0, nullptr, 0.25f);
     call(44, 7);
     call(0, 2048, 0, nullptr, 0.25f);
@@ -224,10 +226,15 @@ TEST_F(Wrapper, ParameterChangesAndGesturesReachListeners) {
     call(0, 7, 0, nullptr, 0.5f);
     EXPECT_EQ(heard.events.size(), 3u);
 
-    // A value that is not finite is stored as the engine stores it.
+    // The store keeps what the engine holds, whatever value the call names.
+    unit.SetParameter(7, kAudioUnitScope_Global, 0, std::numeric_limits<float>::quiet_NaN(), 0);
     call(0, 7, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
     ASSERT_EQ(unit.GetParameter(7, kAudioUnitScope_Global, 0, stored), noErr);
     EXPECT_EQ(stored, 0.0f);
+    unit.SetParameter(7, kAudioUnitScope_Global, 0, 1.0f, 0);
+    call(0, 7, 0, nullptr, 1.8f);
+    ASSERT_EQ(unit.GetParameter(7, kAudioUnitScope_Global, 0, stored), noErr);
+    EXPECT_EQ(stored, 1.0f);
 }
 
 TEST_F(Wrapper, UpdateDisplayRenamesPresetsAndAnnounces) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "appkit/classes.h"
@@ -206,6 +207,104 @@ TEST_F(CocoaView, AViewWhoseUnitIsGoneMakesNoCallOnIt) {
     EXPECT_EQ(empty->frame().size.width, 0);
     EXPECT_TRUE(empty->subviews().empty());
     empty->release();
+    expectNothingLeft();
+}
+
+namespace {
+
+// Gesture begins and ends per parameter, as a host that records automation hears them.
+struct Gestures {
+    std::map<UInt32, int> begun, ended;
+    static void proc(void* self, void*, const AudioUnitEvent* e, UInt64, AudioUnitParameterValue) {
+        auto* g = static_cast<Gestures*>(self);
+        const UInt32 id = e->mArgument.mParameter.mParameterID;
+        if (e->mEventType == kAudioUnitEvent_BeginParameterChangeGesture) ++g->begun[id];
+        if (e->mEventType == kAudioUnitEvent_EndParameterChangeGesture) ++g->ended[id];
+    }
+    void listenTo(AUPLUGIN* unit) {
+        const AUEventListenerRegistration r{&Gestures::proc, this};
+        ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
+    }
+};
+
+appkit::Event mouse(appkit::EventType type, double x, double y) {
+    appkit::Event e;
+    e.type = type;
+    e.location = {x, y};
+    return e;
+}
+
+} // namespace
+
+TEST_F(CocoaView, DisposingTheUnitDuringAKnobDragEndsTheGestureWhileTheEngineIsWhole) {
+    unit = makeUnit();
+    Gestures gestures;
+    gestures.listenTo(unit);
+    appkit::View* view = viewOf(handle(0));
+    ASSERT_NE(editorIn(view), nullptr);
+    // The editor opens on its back side: a click on the back turns to the front.
+    view->sendEvent(mouse(appkit::EventType::mouseDown, 4, 4));
+    view->sendEvent(mouse(appkit::EventType::mouseUp, 4, 4));
+    ASSERT_EQ(editorIn(view)->side, 0);
+    // The front knob at 441, 27: pressed and dragged, never released.
+    EXPECT_TRUE(view->sendEvent(mouse(appkit::EventType::mouseDown, 441, 27)));
+    view->sendEvent(mouse(appkit::EventType::mouseDragged, 441, 17));
+    ASSERT_EQ(gestures.begun.size(), 1u);
+    const UInt32 tag = gestures.begun.begin()->first;
+    EXPECT_EQ(gestures.ended[tag], 0);
+    delete unit; // the host disposes the unit with the view still up
+    unit = nullptr;
+    EXPECT_EQ(gestures.begun[tag], 1);
+    EXPECT_EQ(gestures.ended[tag], 1) << "the drag's gesture ends as the editor closes";
+    EXPECT_TRUE(view->subviews().empty());
+    view->release();
+    expectNothingLeft();
+}
+
+// The band display dragged past its top and bottom and both sides: the unit stores and its
+// listeners hear only what the engine stored, within 0..1, reaching both ends.
+TEST_F(CocoaView, ABandDisplayDragPastItsEdgesReadsBackWithinRangeThroughTheUnit) {
+    unit = makeUnit();
+    struct Values {
+        std::vector<std::pair<UInt32, float>> heard;
+        static void proc(void* self, void*, const AudioUnitEvent* e, UInt64, AudioUnitParameterValue v) {
+            if (e->mEventType == kAudioUnitEvent_ParameterValueChange)
+                static_cast<Values*>(self)->heard.push_back({e->mArgument.mParameter.mParameterID, v});
+        }
+    } values;
+    const AUEventListenerRegistration r{&Values::proc, &values};
+    ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
+    appkit::View* view = viewOf(handle(0));
+    ASSERT_NE(editorIn(view), nullptr);
+    view->sendEvent(mouse(appkit::EventType::mouseDown, 4, 4));
+    view->sendEvent(mouse(appkit::EventType::mouseUp, 4, 4));
+    ASSERT_EQ(editorIn(view)->side, 0);
+    APlugin* engine = editorIn(view)->getPlugin();
+
+    // The display spans 21..1110 by 190..335 at 100 %.
+    view->sendEvent(mouse(appkit::EventType::mouseDown, 400, 260));
+    for (const auto& [x, y] : {std::pair{400.0, 120.0}, {405.0, 10.0}, {410.0, 400.0}, {415.0, 700.0},
+                               {2.0, 100.0}, {1130.0, 500.0}})
+        view->sendEvent(mouse(appkit::EventType::mouseDragged, x, y));
+    view->sendEvent(mouse(appkit::EventType::mouseUp, 1130, 500));
+
+    ASSERT_FALSE(values.heard.empty());
+    bool top = false, bottom = false;
+    for (const auto& [id, v] : values.heard) {
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << id << " heard " << v;
+        top = top || v == 1.0f;
+        bottom = bottom || v == 0.0f;
+    }
+    EXPECT_TRUE(top && bottom);
+    for (UInt32 id = 350; id < 478; ++id) {
+        float stored = -1;
+        ASSERT_EQ(unit->GetParameter(id, kAudioUnitScope_Global, 0, stored), noErr);
+        EXPECT_EQ(stored, engine->getParameter(VstInt32(id))) << id;
+        EXPECT_TRUE(stored >= 0.0f && stored <= 1.0f) << id;
+    }
+    view->release();
+    delete unit;
+    unit = nullptr;
     expectNothingLeft();
 }
 

@@ -291,10 +291,13 @@ TEST_F(BandDisplayTest, PressAndDragWriteEveryBandPassed) {
     for (int tag = 353; tag <= 356; ++tag)
         EXPECT_FLOAT_EQ(value(tag), 0.6f) << tag;
 
-    // Above the view the written value exceeds 1 and the engine keeps 1.
+    // Above the view the value stops at 1, and the host hears 1; below it, 0.
     move(slotCentre(7, 16), TOP - 20);
-    EXPECT_GT(automated().back().opt, 1.0f);
+    EXPECT_EQ(automated().back().opt, 1.0f);
     EXPECT_FLOAT_EQ(value(357), 1.0f);
+    move(slotCentre(7, 16), TOP + HEIGHT + 40);
+    EXPECT_EQ(automated().back().opt, 0.0f);
+    EXPECT_FLOAT_EQ(value(357), 0.0f);
     // On the centre line exactly: 0.5.
     move(slotCentre(8, 16), TOP + HEIGHT / 2);
     EXPECT_FLOAT_EQ(value(358), 0.5f);

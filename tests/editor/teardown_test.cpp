@@ -119,3 +119,22 @@ TEST_F(TeardownTest, TheDestructorClosesAnOpenEditor) {
     fx.reset();
     EXPECT_EQ(liveKitObjects(), before);
 }
+
+// The engine destroyed during a front knob's drag closes its editor first: the gesture ends once,
+// through the engine, to the host.
+TEST_F(TeardownTest, DestroyingTheEngineDuringADragEndsTheGestureThroughIt) {
+    const int64_t before = liveKitObjects();
+    ASSERT_TRUE(openEditor());
+    click(4, 4); // the back's return to the front
+    ASSERT_EQ(editor()->side, 0);
+    host.calls.clear();
+    press(441, 27);
+    move(441, 17);
+    const auto begun = host.callsOf(audioMasterBeginEdit);
+    ASSERT_EQ(begun.size(), 1u);
+    fx.reset();
+    const auto ended = host.callsOf(audioMasterEndEdit);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].index, begun[0].index);
+    EXPECT_EQ(liveKitObjects(), before);
+}

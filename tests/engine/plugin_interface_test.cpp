@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,21 @@ TEST_F(PluginInterface, AutomationAndGesturesReachTheHost) {
     EXPECT_EQ(automate[0].index, 7);
     EXPECT_EQ(automate[0].opt, 0.25f);
     EXPECT_EQ(fx->getParameter(7), 0.25f);
+
+    // The host hears the value as the engine stored it: clamped, switches snapped, finite.
+    const struct {
+        VstInt32 tag;
+        float value, heard;
+    } stored[] = {{59, 0.5425f, 1.0f}, {312, 0.4575f, 0.0f}, {389, 1.10001f, 1.0f},
+                  {400, -0.052f, 0.0f}, {7, std::nanf(""), 0.0f}};
+    for (const auto& c : stored) {
+        host.calls.clear();
+        fx->setParameterAutomated(c.tag, c.value);
+        ASSERT_EQ(host.callsOf(audioMasterAutomate).size(), 1u);
+        EXPECT_EQ(host.callsOf(audioMasterAutomate)[0].opt, c.heard) << c.tag;
+        EXPECT_EQ(fx->getParameter(c.tag), c.heard) << c.tag;
+    }
+    host.calls.clear();
 
     fx->beginEdit(12);
     EXPECT_EQ(fx->getPluginEditor()->getEditTag(), 12);

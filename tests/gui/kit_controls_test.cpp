@@ -248,3 +248,62 @@ TEST(KitControls, KickButtonDetachedByItsOwnPressEndsItsGesture) {
     frame->close();
     logo->forget();
 }
+
+// A container taken out of its frame tells its children while the frame is still reachable, so a
+// gesture open inside it ends there; the children stay in it. An end goes to the frame that heard
+// the begin, with the begin's tag, and a begin no frame heard has no end.
+TEST(KitControls, AGestureEndsOnceWhenItsContainerLeavesTheFrame) {
+    RecordingEditor editor;
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), &editor);
+    auto* outer = new CViewContainer(CRect(10, 10, 90, 90));
+    auto* inner = new CViewContainer(CRect(5, 5, 60, 60));
+    auto* c = new CControl(CRect(0, 0, 10, 10), nullptr, 7);
+    inner->addView(c);
+    outer->addView(inner);
+    frame->addView(outer);
+
+    c->beginEdit();
+    frame->removeView(outer, false);
+    EXPECT_FALSE(c->isEditing());
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 7", "end 7"}));
+    EXPECT_EQ(c->getParentView(), inner) << "still a child of its container";
+    EXPECT_EQ(inner->getParentView(), outer);
+    c->endEdit();
+    EXPECT_EQ(editor.log.size(), 2u) << "ended once";
+
+    // Begun out of the frame: nothing to end once it is back.
+    c->beginEdit();
+    frame->addView(outer);
+    c->endEdit();
+    EXPECT_EQ(editor.log.size(), 2u);
+
+    // A tag changed during the gesture: the end names the tag that began.
+    c->beginEdit();
+    c->setTag(8);
+    c->endEdit();
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 7", "end 7", "begin 7", "end 7"}));
+    frame->close();
+}
+
+// A press while the last one is still held (its release was lost on the way) releases the held
+// view first: its gesture ends before the next begins.
+TEST(KitControls, APressWithoutTheLastReleaseReleasesTheHeldViewFirst) {
+    RecordingEditor editor;
+    RecordingListener listener;
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), &editor);
+    auto* area = new CViewContainer(CRect(0, 0, 100, 50));
+    auto* kick = new CKickButton(CRect(10, 10, 26, 26), &listener, 5, nullptr);
+    area->addView(kick);
+    frame->addView(area);
+    CPoint p(12, 12);
+    frame->onMouseDown(p, kLButton);
+    EXPECT_TRUE(kick->isEditing());
+    CPoint elsewhere(80, 80);
+    frame->onMouseDown(elsewhere, kLButton);
+    EXPECT_FALSE(kick->isEditing());
+    EXPECT_EQ(kick->getValue(), 0.f);
+    frame->onMouseDown(p, kLButton);
+    frame->onMouseUp(p, kLButton);
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 5", "end 5", "begin 5", "end 5"}));
+    frame->close();
+}

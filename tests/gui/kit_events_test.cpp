@@ -234,3 +234,58 @@ TEST(KitEvents, ModifierAndDoubleClickBitsArriveUnchanged) {
     EXPECT_EQ(int(CButtonState(kLButton | kShift | kAlt | kControl | kRButton)), 0x02 | 0x10 | 0x40 | 0x80 | 0x08);
     EXPECT_EQ(kModifierKeys, 0xF0);
 }
+
+namespace {
+// A view and a keyboard hook that close their frame from inside an event, as an editor does when
+// the host closes it while a menu or panel of the event is up.
+struct ClosingView : CView {
+    explicit ClosingView(const CRect& r) : CView(r) {}
+    CFrame* closes = nullptr;
+    CMouseEventResult onMouseDown(CPoint&, const CButtonState&) override { return kMouseEventHandled; }
+    CMouseEventResult onMouseMoved(CPoint&, const CButtonState&) override {
+        if (CFrame* f = closes) {
+            closes = nullptr;
+            f->close();
+        }
+        return kMouseMoveEventHandledButDontNeedMoreEvents;
+    }
+};
+struct ClosingHook : IKeyboardHook {
+    CFrame* closes = nullptr;
+    int32_t onKeyDown(const CKeyCode&, CFrame* frame) override {
+        if (frame == closes) {
+            closes = nullptr;
+            frame->close();
+        }
+        return -1;
+    }
+    int32_t onKeyUp(const CKeyCode&, CFrame*) override { return -1; }
+};
+} // namespace
+
+TEST(KitEvents, AFrameClosedInsideItsOwnEventFinishesTheEventFirst) {
+    const int64_t before = CBaseObject::getLiveObjectCount();
+    {
+        auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr);
+        auto* v = new ClosingView(CRect(10, 10, 50, 50));
+        frame->addView(v);
+        CPoint p(20, 20);
+        frame->onMouseDown(p, kLButton);
+        v->closes = frame;
+        CPoint q(25, 25);
+        EXPECT_EQ(frame->onMouseMoved(q, kLButton), kMouseMoveEventHandledButDontNeedMoreEvents);
+    }
+    {
+        auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr);
+        auto* v = new ProbeView(CRect(10, 10, 50, 50), "v", nullptr);
+        frame->addView(v);
+        frame->setFocusView(v);
+        ClosingHook hook;
+        hook.closes = frame;
+        frame->registerKeyboardHook(&hook);
+        CKeyCode key;
+        key.character = 'a';
+        EXPECT_EQ(frame->onKeyDown(key), -1) << "a closed frame sends the key nowhere";
+    }
+    EXPECT_EQ(CBaseObject::getLiveObjectCount(), before);
+}
