@@ -440,9 +440,6 @@ namespace {
 // modulator, carrier, vocoder and output sources, written after the voices.
 bool audioRateSource(int source) { return source >= 42 && source <= 50; }
 
-constexpr int TAG_XY_PLAY_MODE = 282;
-constexpr int TAG_XY_SPEED_MOD_SOURCE = 288;
-
 }  // namespace
 
 bool APlugin::stagesNeedSampleBySample() {
