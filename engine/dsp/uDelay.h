@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // Tempo-synced delay lengths in bars.
@@ -27,14 +28,15 @@ class TDelay {
     // length whose speed moved the tape to it, not its write position: the position of every entry
     // follows from the oldest one's by the same additions the writer made, so each is reproduced
     // exactly in half the memory.
-    struct Queue {
-        struct Entry {
-            float value;
-            float stepLength; // the speed's length (0: standing still); negative when the tape restarted at 0
-        };
-        std::unique_ptr<Entry[]> entries;
+    struct Entry {
+        float value;
+        float stepLength; // the speed's length (0: standing still); negative when the tape restarted at 0
+    };
+    // A queue's entries and positions, copied into locals over a run of samples (see Run).
+    struct QueuePositions {
+        Entry* entries = nullptr;
         int32_t capacity = 0;
-        int32_t head = 0;  // oldest entry
+        int32_t head = 0; // oldest entry
         int32_t count = 0;
         double frontTime = 0.0;  // write position of the oldest entry
         double secondTime = 0.0; // of the second oldest, while secondKnown
@@ -71,6 +73,11 @@ class TDelay {
             entries[index(count)] = {v, restarted ? -stepLength : stepLength};
             ++count;
         }
+        // The recorded signal at write position writePos - 100, dropping the entries before it.
+        double read(double writePos);
+    };
+    struct Queue : QueuePositions {
+        std::unique_ptr<Entry[]> storage;
         // Room for lengths up to longest; the entries are kept.
         void reserve(float longest);
     };
@@ -123,6 +130,31 @@ class TDelay {
     void setFeedFilter(float lp, float hp);
     // Delays one stereo sample.
     void process(float inL, float inR, float& outL, float& outR);
+
+    // The moving parts of both channels (queue positions, write positions, speeds) held in locals over a
+    // run of samples, so that they stay in registers: lengths and samples go through it as through the
+    // line's own setDelayLenDirect and process. It writes them back to the line when it ends, and at
+    // flush, before anything else reads or changes the line (reload takes them again after that).
+    class Run {
+      public:
+        explicit Run(TDelay& line) : line(line) { reload(); }
+        ~Run() { flush(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        void setDelayLenDirect(float len);
+        void setDelayLenDirect(float lenL, float lenR);
+        void process(float inL, float inR, float& outL, float& outR);
+        void flush();
+        void reload();
+
+      private:
+        TDelay& line;
+        QueuePositions queue[2];
+        double writePos[2];
+        double speed[2];
+        float speedLength[2];
+        bool restarted[2];
+    };
     // Resets lengths, feedback and filter; the recorded queues and write positions stay.
     void clear();
     // Zeroes the recorded samples and the feedback filter; lengths, settings and positions stay.
@@ -149,45 +181,89 @@ class TDelay {
 
   private:
     void resetSettings();
-    double read(int side);
 };
 
 // Per sample, so kept where the effects can inline them.
-inline double TDelay::read(int side) {
-    Queue& q = queue[side];
-    const double t = writePos[side] - 100.0;
-    if (t < 0.0 || q.count < 3) return 0.0;
-    while (q.second() <= t) {
-        q.popFront();
-        if (q.count < 3) return 0.0;
+__attribute__((always_inline)) inline double TDelay::QueuePositions::read(double writePos) {
+    const double t = writePos - 100.0;
+    if (t < 0.0 || count < 3) return 0.0;
+    while (second() <= t) {
+        popFront();
+        if (count < 3) return 0.0;
     }
-    const double t0 = q.frontTime;
-    const double dt = q.second() - t0;
-    const double a0 = q.entries[q.index(0)].value;
+    const double t0 = frontTime;
+    const double dt = second() - t0;
+    const double a0 = entries[index(0)].value;
     // Equal stamps only occur around a re-init that kept an old entry; take the older sample then.
     if (dt == 0.0) return a0;
-    return a0 + (t - t0) * (double(q.entries[q.index(1)].value) - a0) / dt;
+    return a0 + (t - t0) * (double(entries[index(1)].value) - a0) / dt;
 }
 
-inline void TDelay::process(float inL, float inR, float& outL, float& outR) {
+inline void TDelay::Run::reload() {
+    for (int c = 0; c < 2; ++c) {
+        queue[c] = line.queue[c];
+        writePos[c] = line.writePos[c];
+        speed[c] = line.speed[c];
+        speedLength[c] = line.speedLength[c];
+        restarted[c] = line.restarted[c];
+    }
+}
+
+inline void TDelay::Run::flush() {
+    for (int c = 0; c < 2; ++c) {
+        static_cast<QueuePositions&>(line.queue[c]) = queue[c];
+        line.writePos[c] = writePos[c];
+        line.speed[c] = speed[c];
+        line.speedLength[c] = speedLength[c];
+        line.restarted[c] = restarted[c];
+    }
+}
+
+inline void TDelay::Run::setDelayLenDirect(float len) {
+    // A negative or NaN nominal length would send the equal-decay law to a division by zero.
+    line.nominalLength[0] = line.nominalLength[1] = clamp(len, 0.0f, std::numeric_limits<float>::max());
+    const float n = clamp(len, 1.0f, MAX_LENGTH);
+    line.length[0] = line.length[1] = n;
+    speed[0] = speed[1] = 100.0 / double(n);
+    speedLength[0] = speedLength[1] = n;
+}
+
+inline void TDelay::Run::setDelayLenDirect(float lenL, float lenR) {
+    const float len[2] = {lenL, lenR};
+    for (int c = 0; c < 2; ++c) {
+        // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
+        const float n = clamp(len[c], 1.0f, MAX_LENGTH);
+        line.nominalLength[c] = line.length[c] = n;
+        speed[c] = 100.0 / double(n);
+        speedLength[c] = n;
+    }
+}
+
+__attribute__((always_inline)) inline void TDelay::Run::process(float inL, float inR, float& outL, float& outR) {
     outL = outR = 0.0f;
-    if (busy || queue[0].count == 0 || queue[1].count == 0) return;
+    if (line.busy || queue[0].count == 0 || queue[1].count == 0) return;
 
     writePos[0] += speed[0];
     writePos[1] += speed[1];
-    const double y[2] = {read(0), read(1)};
+    const double y[2] = {queue[0].read(writePos[0]), queue[1].read(writePos[1])};
 
     const float in[2] = {inL, inR};
     for (int c = 0; c < 2; ++c) {
-        float s = HiLimiter(float(in[c] + feedback[c] * y[c] + crossFeedback[c] * y[1 - c] + 1e-15));
-        if (feedFilterOn) {
-            lowpassState[c] = (1.0f - lowpassCoef) * lowpassState[c] + lowpassCoef * s + 1e-15f;
-            highpassState[c] = (1.0f - highpassCoef) * highpassState[c] + highpassCoef * lowpassState[c] + 1e-15f;
-            s = lowpassState[c] - highpassState[c];
+        float s = HiLimiter(float(in[c] + line.feedback[c] * y[c] + line.crossFeedback[c] * y[1 - c] + 1e-15));
+        if (line.feedFilterOn) {
+            const float lp = line.lowpassCoef, hp = line.highpassCoef;
+            line.lowpassState[c] = (1.0f - lp) * line.lowpassState[c] + lp * s + 1e-15f;
+            line.highpassState[c] = (1.0f - hp) * line.highpassState[c] + hp * line.lowpassState[c] + 1e-15f;
+            s = line.lowpassState[c] - line.highpassState[c];
         }
         queue[c].pushBack(s, speedLength[c], restarted[c]);
         restarted[c] = false;
     }
     outL = float(y[0]);
     outR = float(y[1]);
+}
+
+inline void TDelay::process(float inL, float inR, float& outL, float& outR) {
+    Run run(*this);
+    run.process(inL, inR, outL, outR);
 }
