@@ -598,7 +598,7 @@ class APlugin : public AudioEffectX {
     alignas(16) float runCarrierMean[2][RUN_MAX] = {}; // the carrier's mean of both sub-samples
     // Summed output of both sub-samples per band and lane.
     alignas(32) float runBand[32][4][RUN_MAX] = {};
-    alignas(32) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
+    alignas(64) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
     alignas(16) float runVocoder[2][RUN_MAX] = {};     // the mode mix, left and right
     alignas(16) float runFx[2][RUN_MAX] = {};          // the effects chain's signal, in place
     alignas(16) float runFxOutput[2][RUN_MAX] = {};    // effects output x 10

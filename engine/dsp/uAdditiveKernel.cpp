@@ -181,5 +181,5 @@ uint32_t wrappedPhaseStep(double step) {
 }
 
 TAdditiveKernelFunction additiveKernelFunction(TInstructionSet set) {
-    return set == TInstructionSet::Avx2 && instructionSetAvailable(set) ? runAvx2 : runSse2;
+    return usableInstructionSet(set) == TInstructionSet::Sse2 ? runSse2 : runAvx2;
 }

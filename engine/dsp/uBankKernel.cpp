@@ -201,8 +201,121 @@ __attribute__((target("avx2"))) void runAvx2(int bands, int length, TBankState& 
         blockAvx2<2>(s, b, length, q, x1, x2, out, out0); // four bands
 }
 
+// Four lanes in each quarter of a register.
+__attribute__((target("avx512f"))) inline __m512 broadcastLanes(const float* x) {
+    // The zero-masked form: the plain one reads an undefined source, which GCC 12 warns of.
+    return _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(x));
+}
+
+// Four bands per register.
+// One pass of G band quads, each step taken for every quad before the next step.
+template <int G>
+__attribute__((target("avx512f"))) inline void passesAvx512(__m512* band, __m512* low, __m512* high, __m512 x,
+                                                           const __m512* coefficient, __m512 q, __m512 k,
+                                                           __m512 eps) {
+    __m512 t[G];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        t[g] = _mm512_add_ps(_mm512_mul_ps(band[g], band[g]), eps);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        t[g] = _mm512_mul_ps(_mm512_mul_ps(t[g], band[g]), k);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        band[g] = _mm512_add_ps(_mm512_sub_ps(band[g], t[g]), eps);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        high[g] = _mm512_add_ps(_mm512_sub_ps(_mm512_sub_ps(x, low[g]), _mm512_mul_ps(q, band[g])), eps);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        band[g] = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(high[g], coefficient[g]), band[g]), eps);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        low[g] = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(coefficient[g], band[g]), low[g]), eps);
+}
+
+// G band quads from `first` over the run.
+template <int G>
+__attribute__((target("avx512f"))) inline void blockAvx512(TBankState& st, int first, int length, __m512 q,
+                                                          const float* x1, const float* x2, float* out,
+                                                          float* out0) {
+    const __m512 k = _mm512_set1_ps(SATURATION);
+    const __m512 eps = _mm512_set1_ps(OFFSET);
+    __m512 band[G], low[G], high[G], coefficient[G], gain[G];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        const int i = (first + 4 * g) * BANK_LANES;
+        coefficient[g] = _mm512_load_ps(st.coefficient + i);
+        gain[g] = _mm512_load_ps(st.gain + i);
+        band[g] = _mm512_load_ps(st.band + i);
+        high[g] = _mm512_load_ps(st.high + i);
+        low[g] = _mm512_load_ps(st.low + i);
+    }
+    alignas(64) float y[G][BANK_RUN][4 * BANK_LANES];
+    for (int s = 0; s < length; ++s) {
+        const __m512 a = broadcastLanes(x1 + s * BANK_LANES);
+        const __m512 b = broadcastLanes(x2 + s * BANK_LANES);
+        __m512 first1[G];
+        passesAvx512<G>(band, low, high, a, coefficient, q, k, eps);
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+            first1[g] = _mm512_add_ps(_mm512_mul_ps(gain[g], band[g]), eps);
+        passesAvx512<G>(band, low, high, b, coefficient, q, k, eps);
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) {
+            const __m512 second = _mm512_add_ps(_mm512_mul_ps(gain[g], band[g]), eps);
+            _mm512_store_ps(y[g][s], _mm512_add_ps(first1[g], second));
+        }
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        const int i = (first + 4 * g) * BANK_LANES;
+        _mm512_store_ps(st.band + i, band[g]);
+        _mm512_store_ps(st.low + i, low[g]);
+        _mm512_store_ps(st.high + i, high[g]);
+        for (int s = length; s < BANK_RUN; ++s)
+            _mm512_store_ps(y[g][s], _mm512_setzero_ps());
+        _mm512_storeu_ps(out0 + i, _mm512_load_ps(y[g][0]));
+        // Each quarter holds one band: its lanes' rows of the four samples.
+        for (int b = 0; b < 4; ++b) {
+            __m128 r0 = _mm_load_ps(y[g][0] + 4 * b), r1 = _mm_load_ps(y[g][1] + 4 * b),
+                   r2 = _mm_load_ps(y[g][2] + 4 * b), r3 = _mm_load_ps(y[g][3] + 4 * b);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            float* o = out + (i + 4 * b) * BANK_RUN;
+            _mm_storeu_ps(o, r0);
+            _mm_storeu_ps(o + 4, r1);
+            _mm_storeu_ps(o + 8, r2);
+            _mm_storeu_ps(o + 12, r3);
+        }
+    }
+}
+
+__attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, TBankState& s, const float* q4,
+                                                      const float* x1, const float* x2, float* out,
+                                                      float* out0) {
+    const __m512 q = broadcastLanes(q4);
+    int b = 0;
+    for (; b + 32 <= bands; b += 32)
+        blockAvx512<8>(s, b, length, q, x1, x2, out, out0);
+    for (; b + 16 <= bands; b += 16)
+        blockAvx512<4>(s, b, length, q, x1, x2, out, out0);
+    for (; b + 8 <= bands; b += 8)
+        blockAvx512<2>(s, b, length, q, x1, x2, out, out0);
+    if (b < bands) {
+        const __m256 q256 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(q4));
+        blockAvx2<2>(s, b, length, q256, x1, x2, out, out0); // four bands
+    }
+}
+
 } // namespace
 
 TBankKernelFunction bankKernelFunction(TInstructionSet set) {
-    return set == TInstructionSet::Avx2 && instructionSetAvailable(set) ? runAvx2 : runSse2;
+    switch (usableInstructionSet(set)) {
+    case TInstructionSet::Avx512:
+        return runAvx512;
+    case TInstructionSet::Avx2:
+        return runAvx2;
+    default:
+        return runSse2;
+    }
 }

@@ -12,7 +12,7 @@ inline constexpr int BANK_LANES = 4;
 inline constexpr int BANK_SIZE = BANK_BANDS * BANK_LANES;
 inline constexpr int BANK_RUN = 4; // most samples of one call
 
-struct alignas(32) TBankState {
+struct alignas(64) TBankState {
     float coefficient[BANK_SIZE];
     float gain[BANK_SIZE];
     float band[BANK_SIZE];

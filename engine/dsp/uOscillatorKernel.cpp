@@ -154,5 +154,5 @@ __attribute__((target("avx2"))) void runAvx2(const TOscillatorSet& r, float (*s1
 } // namespace
 
 TOscillatorKernelFunction oscillatorKernelFunction(TInstructionSet set) {
-    return set == TInstructionSet::Avx2 && instructionSetAvailable(set) ? runAvx2 : runSse2;
+    return usableInstructionSet(set) == TInstructionSet::Sse2 ? runSse2 : runAvx2;
 }

@@ -355,27 +355,32 @@ TEST_F(FilterBank, OtherEditsLetTheBankRingOn) {
 
 // --- Kernels ----------------------------------------------------------------------------------------
 
-// Every instruction set renders the same bits, also where the saturation bites (loud input).
-TEST_F(FilterBank, BothKernelsRenderTheSameBits) {
+// Every instruction set renders the same bits, also where the saturation bites (loud input), for band
+// counts that fill the widest kernel's blocks and for those that leave narrower ones.
+TEST_F(FilterBank, EveryKernelRendersTheSameBits) {
     if (!instructionSetAvailable(TInstructionSet::Avx2)) GTEST_SKIP() << "this CPU lacks AVX2";
     auto modulator = sa::sine(SECOND / 2, 440.0, RATE, 0.3);
     for (size_t i = SECOND / 4; i < SECOND / 4 + 2000; ++i)
         modulator[i] *= 300.0f;
     const auto carrier = sa::whiteNoise(SECOND / 2, 0.5);
-    for (int bands : {12, 32}) {
-        Stereo out[2];
-        for (TInstructionSet set : {TInstructionSet::Sse2, TInstructionSet::Avx2}) {
+    for (int bands : {12, 16, 28, 32}) {
+        Stereo out[std::size(ALL_INSTRUCTION_SETS)];
+        for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+            if (!instructionSetAvailable(set)) continue;
             build();
             configure(bands);
             fx->useInstructionSet(set);
             out[int(set)] = run(modulator, carrier);
         }
         EXPECT_GT(sa::rms(out[0].left), 1e-4) << bands << " bands sound";
-        EXPECT_EQ(0, std::memcmp(out[0].left.data(), out[1].left.data(), out[0].left.size() * sizeof(float)))
-            << bands << " bands, left";
-        EXPECT_EQ(0,
-                  std::memcmp(out[0].right.data(), out[1].right.data(), out[0].right.size() * sizeof(float)))
-            << bands << " bands, right";
+        for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+            if (set == TInstructionSet::Sse2 || !instructionSetAvailable(set)) continue;
+            const Stereo& o = out[int(set)];
+            EXPECT_EQ(0, std::memcmp(out[0].left.data(), o.left.data(), o.left.size() * sizeof(float)))
+                << bands << " bands, left, set " << int(set);
+            EXPECT_EQ(0, std::memcmp(out[0].right.data(), o.right.data(), o.right.size() * sizeof(float)))
+                << bands << " bands, right, set " << int(set);
+        }
     }
 }
 
