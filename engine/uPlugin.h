@@ -921,6 +921,7 @@ class APlugin : public AudioEffectX {
     // Filter state of every band and lane, and the kernel that runs it (chosen by the CPU).
     TBankState bank = {};
     TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
+    TFollowerKernelFunction followerKernel = followerKernelFunction(bestInstructionSet());
     float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
     float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
     alignas(16) float laneInput[2][RUN_MAX][NUM_LANES] = {}; // the two sub-samples of each sample of the run

@@ -250,41 +250,15 @@ void APlugin::followBand(float& envelope, float& hold, float x) const {
     }
 }
 
-// Every 4 samples in the bank modes: the level of each band's modulator, left and right; four bands at a
-// time, each taking the same steps as followBand.
+// Every 4 samples in the bank modes: the level of each band's modulator, left and right, each band taking
+// the same steps as followBand.
 void APlugin::runBandFollowers() {
     if (!bankOn || (runCounter & 3) != 0) return;
-    const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 attack = _mm_set1_ps(followerAttack), attackRest = _mm_set1_ps(1.0f - followerAttack);
-    const __m128 decay = _mm_set1_ps(followerDecay), decayRest = _mm_set1_ps(1.0f - followerDecay);
-    const __m128 holdStep = _mm_set1_ps(followerHoldStep);
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
-    const auto select = [](__m128 mask, __m128 a, __m128 b) {
-        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    };
-    // Four bands at a time: the first sample's lanes turned into one vector per lane.
-    const int bandCount = vocoderBandCount;
-    for (int i = 0; i < bandCount; i += 4) {
-        __m128 b0 = _mm_load_ps(runBandFirst + bankIndex(i, 0)), b1 = _mm_load_ps(runBandFirst + bankIndex(i + 1, 0)),
-               b2 = _mm_load_ps(runBandFirst + bankIndex(i + 2, 0)), b3 = _mm_load_ps(runBandFirst + bankIndex(i + 3, 0));
-        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-        const __m128 modulator[2] = {b3, b2};  // LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT
-        for (int side = 0; side < 2; ++side) {
-            float* env = followerEnvelope + side * NUM_BANDS_MAX;
-            float* hold = followerHold[side];
-            const __m128 x = _mm_add_ps(_mm_and_ps(modulator[side], absMask), eps);
-            const __m128 e = _mm_loadu_ps(env + i);
-            const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
-            const __m128 rise = _mm_cmpgt_ps(x, e);
-            const __m128 fall = _mm_andnot_ps(rise, _mm_cmpge_ps(h, one));
-            const __m128 risen =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, attackRest), _mm_mul_ps(e, attack)), eps);
-            const __m128 fallen = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, decayRest), _mm_mul_ps(e, decay)), eps);
-            _mm_storeu_ps(env + i, select(rise, risen, select(fall, fallen, e)));
-            _mm_storeu_ps(hold + i, select(rise, _mm_setzero_ps(), select(fall, two, h)));
-        }
-    }
+    static_assert(NUM_BANDS_MAX == BANK_BANDS && NUM_LANES == BANK_LANES && LANE_MODULATOR_LEFT == 3 &&
+                  LANE_MODULATOR_RIGHT == 2);
+    const TFollowerSettings settings{followerAttack, 1.0f - followerAttack, followerDecay, 1.0f - followerDecay,
+                                     followerHoldStep};
+    followerKernel(vocoderBandCount, runBandFirst, followerEnvelope, followerHold[0], settings);
     followersChanged = true;
 }
 
@@ -334,6 +308,7 @@ void APlugin::initializeVocoderFilters() {
 
 void APlugin::useInstructionSet(TInstructionSet set) {
     bankKernel = bankKernelFunction(set);
+    followerKernel = followerKernelFunction(set);
     additiveKernel = additiveKernelFunction(set);
     oscillatorKernel = oscillatorKernelFunction(set);
 }
