@@ -148,12 +148,28 @@ class TDelay {
         void reload();
 
       private:
+        // One channel's moving parts.
+        struct Tape : QueuePositions {
+            double writePos;
+            double speed;
+            float speedLength;
+            bool restarted;
+            void take(const TDelay& line, int c);
+            void give(TDelay& line, int c) const;
+            // The tape moved on by one sample, and the recorded signal 100 units behind it.
+            double advance() {
+                writePos += speed;
+                return read(writePos);
+            }
+            void record(float v) {
+                pushBack(v, speedLength, restarted);
+                restarted = false;
+            }
+        };
+        // The sample that goes onto a channel's tape: the input and the feedback, limited and filtered.
+        float recorded(int c, float in, double own, double other);
         TDelay& line;
-        QueuePositions queue[2];
-        double writePos[2];
-        double speed[2];
-        float speedLength[2];
-        bool restarted[2];
+        Tape left, right;
     };
     // Resets lengths, feedback and filter; the recorded queues and write positions stay.
     void clear();
@@ -199,24 +215,30 @@ __attribute__((always_inline)) inline double TDelay::QueuePositions::read(double
     return a0 + (t - t0) * (double(entries[index(1)].value) - a0) / dt;
 }
 
+inline void TDelay::Run::Tape::take(const TDelay& line, int c) {
+    static_cast<QueuePositions&>(*this) = line.queue[c];
+    writePos = line.writePos[c];
+    speed = line.speed[c];
+    speedLength = line.speedLength[c];
+    restarted = line.restarted[c];
+}
+
+inline void TDelay::Run::Tape::give(TDelay& line, int c) const {
+    static_cast<QueuePositions&>(line.queue[c]) = *this;
+    line.writePos[c] = writePos;
+    line.speed[c] = speed;
+    line.speedLength[c] = speedLength;
+    line.restarted[c] = restarted;
+}
+
 inline void TDelay::Run::reload() {
-    for (int c = 0; c < 2; ++c) {
-        queue[c] = line.queue[c];
-        writePos[c] = line.writePos[c];
-        speed[c] = line.speed[c];
-        speedLength[c] = line.speedLength[c];
-        restarted[c] = line.restarted[c];
-    }
+    left.take(line, 0);
+    right.take(line, 1);
 }
 
 inline void TDelay::Run::flush() {
-    for (int c = 0; c < 2; ++c) {
-        static_cast<QueuePositions&>(line.queue[c]) = queue[c];
-        line.writePos[c] = writePos[c];
-        line.speed[c] = speed[c];
-        line.speedLength[c] = speedLength[c];
-        line.restarted[c] = restarted[c];
-    }
+    left.give(line, 0);
+    right.give(line, 1);
 }
 
 inline void TDelay::Run::setDelayLenDirect(float len) {
@@ -224,43 +246,42 @@ inline void TDelay::Run::setDelayLenDirect(float len) {
     line.nominalLength[0] = line.nominalLength[1] = clamp(len, 0.0f, std::numeric_limits<float>::max());
     const float n = clamp(len, 1.0f, MAX_LENGTH);
     line.length[0] = line.length[1] = n;
-    speed[0] = speed[1] = 100.0 / double(n);
-    speedLength[0] = speedLength[1] = n;
+    left.speed = right.speed = 100.0 / double(n);
+    left.speedLength = right.speedLength = n;
 }
 
 inline void TDelay::Run::setDelayLenDirect(float lenL, float lenR) {
-    const float len[2] = {lenL, lenR};
-    for (int c = 0; c < 2; ++c) {
-        // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
-        const float n = clamp(len[c], 1.0f, MAX_LENGTH);
-        line.nominalLength[c] = line.length[c] = n;
-        speed[c] = 100.0 / double(n);
-        speedLength[c] = n;
-    }
+    // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
+    const float l = clamp(lenL, 1.0f, MAX_LENGTH), r = clamp(lenR, 1.0f, MAX_LENGTH);
+    line.nominalLength[0] = line.length[0] = l;
+    line.nominalLength[1] = line.length[1] = r;
+    left.speed = 100.0 / double(l);
+    right.speed = 100.0 / double(r);
+    left.speedLength = l;
+    right.speedLength = r;
 }
 
+__attribute__((always_inline)) inline float TDelay::Run::recorded(int c, float in, double own, double other) {
+    float s = HiLimiter(float(in + line.feedback[c] * own + line.crossFeedback[c] * other + 1e-15));
+    if (line.feedFilterOn) {
+        const float lp = line.lowpassCoef, hp = line.highpassCoef;
+        line.lowpassState[c] = (1.0f - lp) * line.lowpassState[c] + lp * s + 1e-15f;
+        line.highpassState[c] = (1.0f - hp) * line.highpassState[c] + hp * line.lowpassState[c] + 1e-15f;
+        s = line.lowpassState[c] - line.highpassState[c];
+    }
+    return s;
+}
+
+// The channels take their steps one after the other; each touches only its own tape and filter.
 __attribute__((always_inline)) inline void TDelay::Run::process(float inL, float inR, float& outL, float& outR) {
     outL = outR = 0.0f;
-    if (line.busy || queue[0].count == 0 || queue[1].count == 0) return;
-
-    writePos[0] += speed[0];
-    writePos[1] += speed[1];
-    const double y[2] = {queue[0].read(writePos[0]), queue[1].read(writePos[1])};
-
-    const float in[2] = {inL, inR};
-    for (int c = 0; c < 2; ++c) {
-        float s = HiLimiter(float(in[c] + line.feedback[c] * y[c] + line.crossFeedback[c] * y[1 - c] + 1e-15));
-        if (line.feedFilterOn) {
-            const float lp = line.lowpassCoef, hp = line.highpassCoef;
-            line.lowpassState[c] = (1.0f - lp) * line.lowpassState[c] + lp * s + 1e-15f;
-            line.highpassState[c] = (1.0f - hp) * line.highpassState[c] + hp * line.lowpassState[c] + 1e-15f;
-            s = line.lowpassState[c] - line.highpassState[c];
-        }
-        queue[c].pushBack(s, speedLength[c], restarted[c]);
-        restarted[c] = false;
-    }
-    outL = float(y[0]);
-    outR = float(y[1]);
+    if (line.busy || left.count == 0 || right.count == 0) return;
+    const double yL = left.advance();
+    const double yR = right.advance();
+    left.record(recorded(0, inL, yL, yR));
+    right.record(recorded(1, inR, yR, yL));
+    outL = float(yL);
+    outR = float(yR);
 }
 
 inline void TDelay::process(float inL, float inR, float& outL, float& outR) {
