@@ -756,6 +756,9 @@ class APlugin : public AudioEffectX {
     int32_t voiceSourceWriteKey[NUM_MOD_SOURCES] = {};
     float voiceSourceWriteValue[NUM_MOD_SOURCES] = {};
     int32_t voiceModWrittenList[NUM_VOICES][NUM_MOD_SLOTS] = {};
+    // Destinations the global matrix pass wrote last (the others hold their base).
+    int32_t globalModWritten = 0;
+    int32_t globalModWrittenList[NUM_MOD_SLOTS] = {};
     float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
     bool ampLfoFree = false, pitchLfoFree = false;
     int ampLfoControlSource = 0, pitchLfoControlSource = 0;

@@ -284,10 +284,10 @@ void APlugin::controlBlockC() {
     modSourceValues[37] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
-#pragma GCC unroll 16
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
-        modDestinationValues[d] = modDestinationBase[d];
-    runModMatrix(modDestinationValues, -1, nullptr);
+    // Only what the last pass wrote differs from the base.
+    for (int k = 0; k < globalModWritten; ++k)
+        modDestinationValues[globalModWrittenList[k]] = modDestinationBase[globalModWrittenList[k]];
+    globalModWritten = runModMatrix(modDestinationValues, -1, globalModWrittenList);
 }
 
 // One pass of the 18 slots into a destination set, from the global sources (voice -1) or a voice's;
