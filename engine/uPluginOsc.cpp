@@ -153,9 +153,21 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     const int note = boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
                      boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][40] * 7.0f) +
                      noteNumber;
-    for (int k = 0; k < MAX_SUB_VOICES; ++k) {
-        detunedIncrement[voice][k] = UNISON_DETUNE[chord][k] * tunedIncrement;
-        waveRange[voice][k] = noteToRange[std::clamp(UNISON_NOTE_OFFSET[chord][k] + note, 0, 127)];
+    // Every sub-voice's increment and wave range, four at a time.
+    static_assert(MAX_SUB_VOICES % 4 == 0);
+    const __m128 tuned = _mm_set1_ps(tunedIncrement);
+    const __m128i noteVector = _mm_set1_epi32(note), top = _mm_set1_epi32(127);
+    for (int k = 0; k < MAX_SUB_VOICES; k += 4) {
+        _mm_storeu_ps(detunedIncrement[voice] + k, _mm_mul_ps(_mm_loadu_ps(UNISON_DETUNE[chord] + k), tuned));
+        __m128i key = _mm_add_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(UNISON_NOTE_OFFSET[chord] + k)), noteVector);
+        key = _mm_and_si128(key, _mm_cmpgt_epi32(key, _mm_setzero_si128()));
+        const __m128i high = _mm_cmpgt_epi32(key, top);
+        key = _mm_or_si128(_mm_and_si128(high, top), _mm_andnot_si128(high, key));
+        alignas(16) int32_t keys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys), key);
+        for (int j = 0; j < 4; ++j)
+            waveRange[voice][k + j] = noteToRange[keys[j]];
     }
 
     subRatio[voice] = subExp[voice](vd[44] * 36.0f / 12.0f);
@@ -245,8 +257,9 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     takePitchFactors();
     takeSettings();
 
-    // The voice's lanes in the run's oscillator set.
+    // The voice's lanes in the run's oscillator set, and their width in whole vectors of four.
     const int oscLane = slot * 3 * subVoices, subLane = slot * subVoices;
+    const int oscWidth = (3 * subVoices + 3) & ~3;
     auto& oscStep = voiceSetStep;
     auto& oscStart = voiceSetStart;
     auto& subStep = voiceSetSubStep;
@@ -290,9 +303,9 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
             // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
             // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them
-            // after.
+            // after (past the last voice's, the kernel reads them but uses none).
             const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
-            for (int o = 0; o < VOICE_LANES; o += 4) {
+            for (int o = 0; o < oscWidth; o += 4) {
                 const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
                 _mm_storeu_ps(oscStep[s] + oscLane + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(oscStart[s] + oscLane + o),
@@ -301,7 +314,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         }
         if (subOscillatorOn) {
             subGain[s] = gain43 * amplitude;
-            for (int k = 0; k < MAX_SUB_VOICES; ++k) {
+            for (int k = 0; k < subVoices; ++k) {
                 subStep[s][subLane + k] = subIncrement[k] * 0.5f * Fs * E * ratio;
                 subStart[s][subLane + k] = subStartValue;
             }
