@@ -305,7 +305,11 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them
             // after (past the last voice's, the kernel reads them but uses none).
             const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
-            for (int o = 0; o < oscWidth; o += 4) {
+            // (A fixed count with an exit, so that the start copies stay in the loop rather than turn
+            // into a library call.)
+#pragma GCC unroll 4
+            for (int o = 0; o < VOICE_LANES; o += 4) {
+                if (o >= oscWidth) break;
                 const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
                 _mm_storeu_ps(oscStep[s] + oscLane + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(oscStart[s] + oscLane + o),
