@@ -486,7 +486,8 @@ void APlugin::synthesizeVoices() {
                                  count,
                                  oscLanes,
                                  voiceSetMix,
-                                 {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
+                                 {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope},
+                                 tables.wavesPlain};
         oscillatorKernel(set, oscFirst, oscSecond);
         for (int j = 0; j < count; ++j) {
             float* phase = oscPhase[sounding[j]][0];
