@@ -288,11 +288,22 @@ void APlugin::mixVoiceAdditive(const bool* sound, float* left, float* right) {
 
     additiveKernel(n, runLength, subVoices, sines, additiveIncrement, sineTable, sound, weightL, weightR, sumL,
                    sumR);
-    for (int s = 0; s < runLength; ++s)
-        for (int i = 0; i < n; ++i) {
-            left[s] += sumL[s][i];
-            right[s] += sumR[s][i];
-        }
+    // Each sample's partial sums added in band order, the run's samples side by side (the rows past the run
+    // are zero and unused).
+    static_assert(RUN_MAX == 4 && NUM_BANDS_MAX % 4 == 0);
+    __m128 accL = _mm_loadu_ps(left), accR = _mm_loadu_ps(right);
+    for (int i = 0; i < n; i += 4) {
+        __m128 l0 = _mm_load_ps(sumL[0] + i), l1 = _mm_load_ps(sumL[1] + i), l2 = _mm_load_ps(sumL[2] + i),
+               l3 = _mm_load_ps(sumL[3] + i);
+        __m128 r0 = _mm_load_ps(sumR[0] + i), r1 = _mm_load_ps(sumR[1] + i), r2 = _mm_load_ps(sumR[2] + i),
+               r3 = _mm_load_ps(sumR[3] + i);
+        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        accL = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(accL, l0), l1), l2), l3);
+        accR = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(accR, r0), r1), r2), r3);
+    }
+    _mm_storeu_ps(left, accL);
+    _mm_storeu_ps(right, accR);
 }
 
 // --- Tuned noise and tuned comb --------------------------------------------------------------------------

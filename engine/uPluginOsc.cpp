@@ -203,6 +203,11 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
                 noiseCorner = paramValue(41);
     const float velocityGain = voiceVelocityGain[voice];
 
+    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
+    const bool additive = appliedVocoderMode == 2;
+    const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
+    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
+
     // What a sample reads before its mark's work (the pitch factors) and after it (levels, settings) stays
     // the same from one mark to the next: both are taken at the run's start and again after each mark's
     // work, while the mark's own sample keeps the pitch factors from before it.
@@ -213,7 +218,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
                      vd[63]);
         F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
     };
-    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f;
+    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f, additiveBase = 1.0f;
     // Per oscillator lane: its sub-voice's increment, its spread factor (1 for the middle one: x 1 leaves a
     // value as it is) and its wave start; per sub-oscillator lane the increment and the ratio's start.
     alignas(16) float laneIncrement[VOICE_LANES] = {}, laneSpread[VOICE_LANES] = {};
@@ -243,6 +248,10 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             laneStart[3 * k] = laneStart[3 * k + 1] = laneStart[3 * k + 2] = first;
             subIncrement[k] = d;
         }
+        // The glide and tuning of the additive factors change only with the voice's marks too.
+        if (additive)
+            additiveBase = glideExp[voice](float(glidePos[voice])) *
+                           tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f);
         ratio = subRatio[voice];
         subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
         if (noiseOn) {
@@ -268,10 +277,6 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     float* oscGain = voiceRunOscGain[voice];
     float* subGain = voiceRunSubGain[voice];
     TVoiceNoise* noise = voiceRunNoise[voice];
-    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
-    const bool additive = appliedVocoderMode == 2;
-    const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
-    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
     const float oscillatorLevel = oscMainLevel;
 
     uint32_t counter = voiceSampleCounter[voice];
@@ -334,17 +339,11 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         n = s + 1;
 
         if (additive && on) {
-            float Ea = 1.0f, Fa = 1.0f;
-            voiceSampleCounter[voice] = counter;
-            voicePitchFactors(voice, Ea, Fa);
-            voiceRunAdditiveBase[voice][s] = glideExp[voice](float(glidePos[voice])) *
-                                             tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * Fa *
-                                             Ea * bend;
-            const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
-                                     ampLfoDepth + vd[58]);
-            const float Ga = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
-            voiceRunAdditiveAmplitude[voice][s] =
-                Ga * vd[31] * ampEnv.getValue() * velocityGain * oscMainLevel;
+            // The pitch factors after the sample's ramp step: the pitch LFO's as taken (voicePitchFactors
+            // reads the same inputs), the envelope's from its new value.
+            const float Ea = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
+            voiceRunAdditiveBase[voice][s] = additiveBase * F * Ea * bend;
+            voiceRunAdditiveAmplitude[voice][s] = G * level31 * ampEnv.getValue() * velocityGain * oscillatorLevel;
             voiceRunAdditiveSamples[voice] = s + 1;
         }
     }
