@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -885,6 +886,27 @@ class APlugin : public AudioEffectX {
     TExp2Cache xyMultiExp[NUM_VOICES]; // each voice's XY multiplier
     TExp2Cache bendExp;                // the smoothed pitch bend's factor
 
+    // A control-rate law of one argument, kept while the argument stays the same (bit for bit), so that a
+    // knob or destination that stays costs no library call.
+    template <class T> struct TLawCache {
+        T argument{}, value{};
+        bool known = false;
+        template <class Law> T operator()(T x, Law law) {
+            if (!known || std::memcmp(&x, &argument, sizeof(T)) != 0) {
+                known = true;
+                argument = x;
+                value = law(x);
+            }
+            return value;
+        }
+    };
+    // The output, oscillator and follower levels; the followers' rates; the effects' rates and filters;
+    // the global XY multiplier.
+    TLawCache<float> dryLaw, wetLaw, boostLaw, oscMainLaw, oscLaw, noiseLaw, subLaw, thresholdLaw, holdLaw;
+    TLawCache<float> followerSpeedLaw, attackTimeLaw, holdTimeLaw, decayTimeLaw, attackLaw, decayLaw;
+    TLawCache<double> chorusRateLaw, chorusRateModLaw;
+    TLawCache<float> chorusLowpassLaw, chorusHighpassLaw, xyMultiLaw;
+
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
 
@@ -938,6 +960,10 @@ class APlugin : public AudioEffectX {
     };
     TCoefficientInputs coefficientInputs = {};
     TFlag coefficientsStale{1};  // also raised by a mode change that a note start takes up
+    // The global matrix wrote one of the bank's destinations since the coefficients were last taken.
+    bool bankDestinationsMoved = true;
+    // The global destinations the coefficients read: 7..18 and the groups' 67..82.
+    static constexpr bool bankDestination(int d) { return (d >= 7 && d <= 18) || (d >= 67 && d <= 82); }
 
     // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
     // envelopes (lane 2) at 32..63.

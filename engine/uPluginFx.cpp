@@ -28,9 +28,10 @@ uint32_t phaseIncrement(double x) {
     return uint32_t(x > MAX_PHASE_INCREMENT ? MAX_PHASE_INCREMENT : x);
 }
 
-// One-pole coefficient 20 * 2^(11v) / rate; above 1 the pole would leave the unit circle at low rates.
-float onePoleCoefficient(float v, float rate) {
-    const float c = 20.0f * std::exp2(11.0f * v) / rate;
+// One-pole coefficient 20 * 2^(11v) / rate from 2^(11v); above 1 the pole would leave the unit circle at
+// low rates.
+float onePoleCoefficient(float power, float rate) {
+    const float c = 20.0f * power / rate;
     return c > 1.0f ? 1.0f : c;
 }
 
@@ -148,14 +149,16 @@ void APlugin::setFxVar() {
         updateMix(FX_CHORUS);
         chorusLength = p(60, 83) * rate * 0.05f + 1.0f;
         chorusWidth = p(61, 84) * 0.99f;
-        chorusIncrement[0] =
-            phaseIncrement(std::exp2(10.0 * value(62)) * std::exp2(4.0 * dest(85)) * 112640.0 / rate);
+        const auto twoTo = [](double x) { return std::exp2(x); };
+        chorusIncrement[0] = phaseIncrement(chorusRateLaw(10.0 * value(62), twoTo) *
+                                            chorusRateModLaw(4.0 * dest(85), twoTo) * 112640.0 / rate);
         chorusIncrement[1] = phaseIncrement(2.5 * double(chorusIncrement[0]));
         chorusDelay.setFeedFilter(1.0f, 0.0f);
         chorusDelay.setFeed(0.0f);
-        chorusLowpassCoef = onePoleCoefficient(p(63, 86), rate);
+        const auto twoToF = [](float x) { return std::exp2(x); };
+        chorusLowpassCoef = onePoleCoefficient(chorusLowpassLaw(11.0f * p(63, 86), twoToF), rate);
         chorusLowpassInv = 1.0f - chorusLowpassCoef;
-        chorusHighpassCoef = onePoleCoefficient(p(64, 87), rate);
+        chorusHighpassCoef = onePoleCoefficient(chorusHighpassLaw(11.0f * p(64, 87), twoToF), rate);
         chorusHighpassInv = 1.0f - chorusHighpassCoef;
     }
     if (flangerOn) {

@@ -284,10 +284,18 @@ void APlugin::controlBlockC() {
     modSourceValues[37] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
-    // Only what the last pass wrote differs from the base.
+    // Only what the last pass wrote differs from the base; the bank looks at its destinations again only
+    // when this pass or the last wrote one of them.
+    const auto movesBank = [this]() {
+        for (int k = 0; k < globalModWritten; ++k)
+            if (bankDestination(globalModWrittenList[k])) return true;
+        return false;
+    };
+    bool moved = movesBank();
     for (int k = 0; k < globalModWritten; ++k)
         modDestinationValues[globalModWrittenList[k]] = modDestinationBase[globalModWrittenList[k]];
     globalModWritten = runModMatrix(modDestinationValues, -1, globalModWrittenList);
+    if (moved || movesBank()) bankDestinationsMoved = true;
 }
 
 // One pass of the 18 slots into a destination set, from the global sources (voice -1) or a voice's;

@@ -129,10 +129,11 @@ void APlugin::resetVoiceNoise(int voice) {
 
 // Every 16 samples: the oscillator, noise and sub-oscillator level knobs as linear gains.
 void APlugin::setOscillatorLevels() {
-    oscMainLevel = decibelGain(paramValue(30), 50.0f, 40.0f);
-    oscLevel = decibelGain(paramValue(34), 50.0f, 40.0f);
-    noiseLevel = decibelGain(paramValue(39), 50.0f, 40.0f);
-    subLevel = decibelGain(paramValue(43), 50.0f, 40.0f);
+    const auto law = [](float v) { return decibelGain(v, 50.0f, 40.0f); };
+    oscMainLevel = oscMainLaw(paramValue(30), law);
+    oscLevel = oscLaw(paramValue(34), law);
+    noiseLevel = noiseLaw(paramValue(39), law);
+    subLevel = subLaw(paramValue(43), law);
 }
 
 // Every 4 samples: oscillator and sub symmetry from the last allocated voice's modulation.

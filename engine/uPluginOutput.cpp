@@ -55,9 +55,9 @@ float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 // Dry, wet and follower boost levels from their knobs, every 16 samples.
 void APlugin::updateOutputLevels() {
-    dryGain = decibelLaw(currentValues[1], 60.0f, 40.0f);
-    wetGain = decibelLaw(currentValues[2], 60.0f, 40.0f);
-    boostGain = decibelLaw(currentValues[109], 40.0f, 20.0f);
+    dryGain = dryLaw(currentValues[1], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
+    wetGain = wetLaw(currentValues[2], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
+    boostGain = boostLaw(currentValues[109], [](float v) { return decibelLaw(v, 40.0f, 20.0f); });
 }
 
 // Main, dry and wet gains with their pans, then bypass and mutes, every 4 samples.
@@ -122,10 +122,11 @@ void APlugin::followFollowerAndFxSwitches() {
 void APlugin::setupFollower() {
     volumeFollower.setSmooth(getParamMod(110, 140));
     volumeFollower.setBoost(boostGain * modDestinationValues[139]);
-    const float m = getParamMod(111, 141);
-    followerThreshold = m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
+    followerThreshold = thresholdLaw(getParamMod(111, 141), [](float m) {
+        return m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
+    });
     const float h = getParamMod(112, 142);
-    holdLength = int32_t(std::exp2(14.0f * h) * sampleRate / 1000.0f);
+    holdLength = int32_t(holdLaw(h, [](float x) { return std::exp2(14.0f * x); }) * sampleRate / 1000.0f);
 }
 
 // Mode mix through the output filters and the effects, mixed with the dry input and clipped.

@@ -117,12 +117,17 @@ void APlugin::followGroups() {
 void APlugin::updateBandCoefficients() {
     const auto D = [this](int d) { return float(modDestinationValues[d]); };
 
-    // Everything else the laws read changes only in the 128-sample follow-up, which marks them stale.
+    // Everything else the laws read changes only in the 128-sample follow-up, which marks them stale; the
+    // destinations change only by the global matrix, which says when it wrote one of them.
     TCoefficientInputs in;
     constexpr int TAGS[] = {TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_MODULATOR_WIDTH,
                             TAG_CARRIER_CENTER,   TAG_CARRIER_SPREAD,   TAG_CARRIER_WIDTH};
     for (int k = 0; k < 6; ++k)
         in.tags[k] = currentValues[TAGS[k]];
+    if (!coefficientsStale && !bankDestinationsMoved &&
+        std::memcmp(in.tags, coefficientInputs.tags, sizeof in.tags) == 0)
+        return;
+    bankDestinationsMoved = false;
     for (int k = 0; k < 12; ++k)
         in.destinations[k] = D(D_MODULATOR_CENTER + k); // 7..18
     for (int k = 0; k < 16; ++k)
@@ -269,14 +274,16 @@ void APlugin::publishFollowers() {
 }
 
 void APlugin::updateFollowerCoefficients() {
-    const float m = std::exp2(4.0f * float(modDestinationValues[D_FOLLOWER_SPEED]));
+    const auto twoTo = [](float x) { return std::exp2(x); };
+    const auto eTo = [](float x) { return std::exp(x); };
+    const float m = followerSpeedLaw(4.0f * float(modDestinationValues[D_FOLLOWER_SPEED]), twoTo);
     const float a = getParamMod(TAG_FOLLOWER_ATTACK, D_FOLLOWER_ATTACK);
     const float h = getParamMod(TAG_FOLLOWER_HOLD, D_FOLLOWER_HOLD);
     const float d = getParamMod(TAG_FOLLOWER_DECAY, D_FOLLOWER_DECAY);
     const float rate = sampleRate;
-    followerAttack = std::exp(-4000.0f * m / (std::exp2(14.0f * a) * rate));
-    followerHoldStep = 4000.0f * m / ((std::exp2(14.0f * h) - 1.0f) * rate + 4.0f);
-    followerDecay = std::exp(-4000.0f * m / (std::exp2(14.0f * d) * rate));
+    followerAttack = attackLaw(-4000.0f * m / (attackTimeLaw(14.0f * a, twoTo) * rate), eTo);
+    followerHoldStep = 4000.0f * m / ((holdTimeLaw(14.0f * h, twoTo) - 1.0f) * rate + 4.0f);
+    followerDecay = decayLaw(-4000.0f * m / (decayTimeLaw(14.0f * d, twoTo) * rate), eTo);
 }
 
 void APlugin::initializeVocoderFilters() {
