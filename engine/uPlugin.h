@@ -906,6 +906,7 @@ class APlugin : public AudioEffectX {
     TLawCache<float> followerSpeedLaw, attackTimeLaw, holdTimeLaw, decayTimeLaw, attackLaw, decayLaw;
     TLawCache<double> chorusRateLaw, chorusRateModLaw;
     TLawCache<float> chorusLowpassLaw, chorusHighpassLaw, xyMultiLaw;
+    TLawCache<float> bandGainLaw[NUM_BANDS_MAX]; // each band's volume
 
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }

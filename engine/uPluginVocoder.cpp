@@ -61,7 +61,29 @@ int32_t phaseStep(double step) {
 
 // Every 128 samples: resets on a change of mode, band count, Mono or lock; caches and the band table.
 void APlugin::followModesAndBandTable() {
-    coefficientsStale = true;
+    // The coefficients are taken again when anything here that their laws read changed.
+    struct TTable {
+        float gain[NUM_BANDS_MAX], pan[NUM_BANDS_MAX], modulator[NUM_BANDS_MAX], carrier[NUM_BANDS_MAX];
+        float position[NUM_BANDS_MAX], level;
+        int32_t mode, bands;
+        bool locked, tracked;
+    };
+    const auto table = [this]() {
+        TTable t;
+        std::memset(&t, 0, sizeof t);
+        std::memcpy(t.gain, bandGain, sizeof t.gain);
+        std::memcpy(t.pan, bandPan, sizeof t.pan);
+        std::memcpy(t.modulator, modulatorShift, sizeof t.modulator);
+        std::memcpy(t.carrier, carrierShift, sizeof t.carrier);
+        std::memcpy(t.position, bandPosition, sizeof t.position);
+        t.level = bandLevel;
+        t.mode = appliedVocoderMode;
+        t.bands = vocoderBandCount;
+        t.locked = lockedOn;
+        t.tracked = trackedOn;
+        return t;
+    };
+    const TTable before = table();
     const int mode = getVocoderMode();
     const int bands = getNumberOfVocoderBands();
     const bool mono = getOnOff(TAG_MONO);
@@ -86,12 +108,15 @@ void APlugin::followModesAndBandTable() {
     bankOn = mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 6;
 
     for (int i = 0; i < bands; ++i) {
-        const float volume = currentValues[BAND_VAR_TAG[size_t(i)]];
-        bandGain[i] = volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
+        bandGain[i] = bandGainLaw[i](currentValues[BAND_VAR_TAG[size_t(i)]], [](float volume) {
+            return volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
+        });
         bandPan[i] = 2.0f * currentValues[BAND_VAR_TAG[size_t(32 + i)]] - 1.0f;
         modulatorShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(64 + i)]] - 36.0f) / 12.0f;
         carrierShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(96 + i)]] - 36.0f) / 12.0f;
     }
+    const TTable after = table();
+    if (std::memcmp(&before, &after, sizeof before) != 0) coefficientsStale = true;
 }
 
 // A vocoder mode, band count, play, portamento or chord mode set since the last 128-sample block takes
@@ -109,9 +134,14 @@ void APlugin::followModeChangeBeforeNote() {
 
 // Every 128 samples: membership of the 32 bands in the 4 groups.
 void APlugin::followGroups() {
+    bool changed = false;
     for (int g = 0; g < NUM_BAND_GROUPS; ++g)
-        for (int i = 0; i < NUM_BANDS_MAX; ++i)
-            groupMembership[g][i] = getOnOff(GROUP_TAG_START[size_t(g)] + i) ? 1 : 0;
+        for (int i = 0; i < NUM_BANDS_MAX; ++i) {
+            const uint8_t member = getOnOff(GROUP_TAG_START[size_t(g)] + i) ? 1 : 0;
+            changed |= member != groupMembership[g][i];
+            groupMembership[g][i] = member;
+        }
+    if (changed) coefficientsStale = true;
 }
 
 void APlugin::updateBandCoefficients() {

@@ -353,6 +353,44 @@ TEST_F(FilterBank, OtherEditsLetTheBankRingOn) {
     EXPECT_GT(fx->bandFollowers[2], 0.5 * before);
 }
 
+// A change of the band table alone (a band's volume, pan or shifts, a group's membership) reaches the
+// band's coefficients and gains within the 128-sample follow-up, whatever else stays.
+TEST_F(FilterBank, ABandTableChangeAloneReachesTheBand) {
+    configure(16);
+    // Slot 0: the constant "Offset" at amount -1 silences group 0's volume (dest 67).
+    fx->setParameter(320, option(51, MOD_SOURCE_SCALE));
+    fx->setParameter(330, option(67, MOD_DESTINATION_SCALE));
+    fx->setParameter(113, 0.0f);
+    const int band = 2;
+    fx->setParameter(GROUP_TAG_START[0] + band, 0.0f);
+    renderSilence(512);
+    const auto lane = [&](const float* a, int l) { return a[APlugin::bankIndex(band, l)]; };
+    struct Case {
+        const char* what;
+        int tag;
+        float value;
+    };
+    const Case cases[] = {
+        {"volume", BAND_VAR_TAG[size_t(band)], 0.3f},
+        {"pan", BAND_VAR_TAG[size_t(32 + band)], 1.0f},
+        {"modulator shift", BAND_VAR_TAG[size_t(64 + band)], 0.8f},
+        {"carrier shift", BAND_VAR_TAG[size_t(96 + band)], 0.2f},
+        {"group", GROUP_TAG_START[0] + band, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const float left = fx->panGainLeft[band], right = fx->panGainRight[band];
+        const float modulator = lane(fx->bank.coefficient, APlugin::LANE_MODULATOR_LEFT);
+        const float carrier = lane(fx->bank.coefficient, APlugin::LANE_CARRIER_LEFT);
+        fx->setParameter(c.tag, c.value);
+        renderSilence(256);
+        EXPECT_TRUE(fx->panGainLeft[band] != left || fx->panGainRight[band] != right ||
+                    lane(fx->bank.coefficient, APlugin::LANE_MODULATOR_LEFT) != modulator ||
+                    lane(fx->bank.coefficient, APlugin::LANE_CARRIER_LEFT) != carrier)
+            << c.what;
+    }
+    EXPECT_EQ(fx->panGainLeft[band], 0.0f) << "in the silenced group";
+}
+
 // --- Kernels ----------------------------------------------------------------------------------------
 
 // Every instruction set renders the same bits, also where the saturation bites (loud input), for band
