@@ -699,7 +699,13 @@ class APlugin : public AudioEffectX {
     void clearTunedKeyFilters(int key);
 
     // ===== Modulation ==================================================================================
-    void setModSource(int source, float value);
+    void setModSource(int source, float value) {
+        if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
+        modSourceValues[source] = value;
+        if (MOD_SOURCE_PER_VOICE[size_t(source)] || voiceSourceApart[source]) setVoicesModSource(source, value);
+    }
+    // The voices' part of setModSource: every voice's set takes the value, and the voices share it again.
+    void setVoicesModSource(int source, float value);
     void setModSourceVoice(int voice, int source, float value);
     // The global value of every source the voice stage wrote, as the last write in sample order left it.
     void finishVoiceSourceWrites();

@@ -50,10 +50,7 @@ float followerRing(float g) {
 
 // Sets a source in the global set and in every voice's set. A source that no voice holds apart is kept
 // once, in the global set, and every voice reads it there.
-void APlugin::setModSource(int source, float value) {
-    if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
-    modSourceValues[source] = value;
-    if (!MOD_SOURCE_PER_VOICE[size_t(source)] && !voiceSourceApart[source]) return;
+void APlugin::setVoicesModSource(int source, float value) {
     for (auto& voice : voiceModSourceValues)
         voice[source] = value;
     voiceSourceApart[source] = 0;
