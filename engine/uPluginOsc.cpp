@@ -462,8 +462,13 @@ void APlugin::synthesizeVoices() {
 
     // Every sounding voice's oscillators in one set, their lanes voice after voice.
     const int perVoice = layout.subVoices;
-    float oscFirst[NUM_VOICES][RUN_MAX] = {}, oscSecond[NUM_VOICES][RUN_MAX] = {};
-    float subFirst[NUM_VOICES][RUN_MAX] = {}, subSecond[NUM_VOICES][RUN_MAX] = {};
+    // Zero for the sounding voices (the kernels write their run's samples).
+    float oscFirst[NUM_VOICES][RUN_MAX], oscSecond[NUM_VOICES][RUN_MAX];
+    float subFirst[NUM_VOICES][RUN_MAX], subSecond[NUM_VOICES][RUN_MAX];
+    static_assert(RUN_MAX == 4);
+    for (int j = 0; j < count; ++j)
+        for (float* row : {oscFirst[j], oscSecond[j], subFirst[j], subSecond[j]})
+            _mm_storeu_ps(row, _mm_setzero_ps());
     int oscLanes[NUM_VOICES + 1], subLanes[NUM_VOICES + 1];
     for (int j = 0; j <= count; ++j) {
         oscLanes[j] = j * 3 * perVoice;
