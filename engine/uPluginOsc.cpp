@@ -466,9 +466,12 @@ void APlugin::synthesizeVoices() {
     float oscFirst[NUM_VOICES][RUN_MAX], oscSecond[NUM_VOICES][RUN_MAX];
     float subFirst[NUM_VOICES][RUN_MAX], subSecond[NUM_VOICES][RUN_MAX];
     static_assert(RUN_MAX == 4);
-    for (int j = 0; j < count; ++j)
-        for (float* row : {oscFirst[j], oscSecond[j], subFirst[j], subSecond[j]})
-            _mm_storeu_ps(row, _mm_setzero_ps());
+    for (int j = 0; j < count; ++j) {
+        _mm_storeu_ps(oscFirst[j], _mm_setzero_ps());
+        _mm_storeu_ps(oscSecond[j], _mm_setzero_ps());
+        _mm_storeu_ps(subFirst[j], _mm_setzero_ps());
+        _mm_storeu_ps(subSecond[j], _mm_setzero_ps());
+    }
     int oscLanes[NUM_VOICES + 1], subLanes[NUM_VOICES + 1];
     for (int j = 0; j <= count; ++j) {
         oscLanes[j] = j * 3 * perVoice;
