@@ -203,6 +203,37 @@ __attribute__((target("avx512f,avx2"))) inline __m512i stepsAvx512(__m512d incLo
 }
 
 // Sixteen bands at a time, the sines gathered.
+// No sample sounds: the phases of the blocks of sixteen bands from `first` only move on, voice after voice,
+// each voice's steps found once for all its blocks; the mask once at the end keeps the same low 24 bits.
+__attribute__((target("avx512f,avx2"))) int advanceAvx512(int bands, const TAdditiveVoice* voices, int count,
+                                                         const int32_t* increment, int32_t top, int32_t bottom) {
+    constexpr int MOST = ADDITIVE_BANDS / 16;
+    const int blocks = bands / 16 < MOST ? bands / 16 : MOST;
+    const __m512i mask = _mm512_set1_epi32(int32_t(PHASE_MASK));
+    __m512d incLo[MOST], incHi[MOST];
+    for (int b = 0; b < blocks; ++b) {
+        const __m512i inc = _mm512_loadu_si512(increment + 16 * b);
+        incLo[b] = _mm512_cvtepi32_pd(_mm512_castsi512_si256(inc));
+        incHi[b] = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(inc, 1));
+    }
+    for (int v = 0; v < count; ++v) {
+        const TAdditiveVoice& voice = voices[v];
+        const bool steady = steadyFactor(voice);
+        for (int b = 0; b < blocks; ++b) {
+            int32_t* phase = voice.phase + 16 * b;
+            __m512i p = _mm512_loadu_si512(phase);
+            __m512i step = _mm512_setzero_si512();
+            for (int s = 0; s < voice.samples; ++s) {
+                if (s == 0 || !steady)
+                    step = stepsAvx512(incLo[b], incHi[b], voice.factor[s], converting(voice.factor[s], top, bottom));
+                p = _mm512_add_epi32(p, step);
+            }
+            _mm512_storeu_si512(phase, _mm512_and_si512(p, mask));
+        }
+    }
+    return 16 * blocks;
+}
+
 __attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, const TAdditiveVoice* voices,
                                                       int count, const int32_t* increment, const float* sineTable,
                                                       const bool* sound, const float* weightLeft,
@@ -211,7 +242,10 @@ __attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, co
     const __m512i mask = _mm512_set1_epi32(int32_t(PHASE_MASK));
     int32_t top, bottom;
     incrementRange(increment, bands, top, bottom);
-    int i = 0;
+    bool sounding = false;
+    for (int s = 0; s < length; ++s)
+        sounding |= sound[s];
+    int i = sounding ? 0 : advanceAvx512(bands, voices, count, increment, top, bottom);
     for (; i + 16 <= bands; i += 16) {
         const __m512i inc = _mm512_loadu_si512(increment + i);
         const __m512d incLo = _mm512_cvtepi32_pd(_mm512_castsi512_si256(inc));
