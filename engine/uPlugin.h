@@ -804,6 +804,17 @@ class APlugin : public AudioEffectX {
     TPinkNoise pinkNoise[NUM_PINK_GENERATORS];
 
     // Per voice: sub-voice increments and wave ranges (every 4 voice samples), phases, noise filters.
+    // The inputs of each voice's oscillator settings when they were last taken.
+    struct TOscillatorInputs {
+        float tune; // octaves
+        float frequency;
+        int32_t note, chord;
+        float subOctaves;
+        int32_t subNote;
+        float spread;
+    };
+    TOscillatorInputs oscillatorInputs[NUM_VOICES] = {};
+    bool oscillatorInputsKnown[NUM_VOICES] = {};
     float detunedIncrement[NUM_VOICES][MAX_SUB_VOICES] = {};
     int32_t waveRange[NUM_VOICES][MAX_SUB_VOICES] = {};
     // The phases belong to the render thread; a note start (on either thread) asks for them to restart.

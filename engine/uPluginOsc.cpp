@@ -150,10 +150,23 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     const int noteNumber = std::clamp(int(voiceNote[voice]), 0, 127);
 
     const float semis = vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f;
-    const float tunedIncrement = semitoneExp[voice]((vd[36] + semis) / 12.0f) * voiceFrequency[voice];
     const int note = boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
                      boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][40] * 7.0f) +
                      noteNumber;
+    // Everything below follows from these; while they stay (bit for bit), so do the settings.
+    const TOscillatorInputs in{(vd[36] + semis) / 12.0f,
+                               voiceFrequency[voice],
+                               note,
+                               chord,
+                               vd[44] * 36.0f / 12.0f,
+                               boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber,
+                               0.03f * std::max(0.0f, paramValue(37) + vd[37])};
+    TOscillatorInputs& last = oscillatorInputs[voice];
+    if (oscillatorInputsKnown[voice] && std::memcmp(&in, &last, sizeof in) == 0) return;
+    oscillatorInputsKnown[voice] = true;
+    last = in;
+
+    const float tunedIncrement = semitoneExp[voice](in.tune) * in.frequency;
     // Every sub-voice's increment and wave range, four at a time.
     static_assert(MAX_SUB_VOICES % 4 == 0);
     const __m128 tuned = _mm_set1_ps(tunedIncrement);
@@ -171,13 +184,11 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
             waveRange[voice][k + j] = noteToRange[keys[j]];
     }
 
-    subRatio[voice] = subExp[voice](vd[44] * 36.0f / 12.0f);
-    subRange[voice] =
-        noteToRange[std::clamp(boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber, 0, 127)];
+    subRatio[voice] = subExp[voice](in.subOctaves);
+    subRange[voice] = noteToRange[std::clamp(in.subNote, 0, 127)];
 
-    const float s = 0.03f * std::max(0.0f, paramValue(37) + vd[37]);
-    spreadUp[voice] = spreadUpExp[voice](s);
-    spreadDown[voice] = spreadDownExp[voice](-s);
+    spreadUp[voice] = spreadUpExp[voice](in.spread);
+    spreadDown[voice] = spreadDownExp[voice](-in.spread);
 }
 
 // --- Voice loop --------------------------------------------------------------------------------------------
