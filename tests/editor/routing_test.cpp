@@ -217,7 +217,7 @@ TEST_F(RoutingTest, ControllerAssignmentMenuRunsItsThreeCommands) {
 TEST_F(RoutingTest, OptionMenusSendTheirEntryAndMarkTheirScreens) {
     uEditor* e = editor();
     struct Row {
-        TOptionMenu* uEditor::*member;
+        TViewRef<TOptionMenu> uEditor::*member;
         int tag;
         float scale;
         int count;
@@ -284,7 +284,7 @@ TEST_F(RoutingTest, AChosenBandCountFirstResetsTheBandTable) {
 // The source and XY destination menus keep their entries in sub-menus and send by the chosen name.
 TEST_F(RoutingTest, SourceAndDestinationMenusSendTheNameChosenInASubMenu) {
     uEditor* e = editor();
-    const std::pair<TOptionMenu*(*)[3], int> sources[] = {
+    const std::pair<TMenuViews<TOptionMenu, 2>*, int> sources[] = {
         {&e->xySpeedSourceMenu, 288}, {&e->ampLfoSourceMenu, 276}, {&e->pitchLfoSourceMenu, 279}};
     for (const auto& [members, tag] : sources) {
         SCOPED_TRACE(tag);
@@ -333,7 +333,7 @@ TEST_F(RoutingTest, SourceAndDestinationMenusSendTheNameChosenInASubMenu) {
 
 TEST_F(RoutingTest, SettingsSwitchesAreStoredAndFollowed) {
     uEditor* e = editor();
-    const std::pair<TOnOff * uEditor::*, const char*> switches[] = {
+    const std::pair<TViewRef<TOnOff> uEditor::*, const char*> switches[] = {
         {&uEditor::keyboardSwitch, "Key"},
         {&uEditor::midiPresetSwitch, "MidiPreset"},
         {&uEditor::midiBankSwitch, "MidiBank"},
