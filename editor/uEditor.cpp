@@ -500,7 +500,7 @@ void uEditor::doResume() {
     if (!frame || !plugin || !opened) return;
     if (presetMenu) updatePresetMenu();
     for (TViewRef<TOptionMenu>* menu : {&vocoderModeMenu, &bandCountMenu, &bandVarMenu, &pitchBendUpMenu,
-                               &pitchBendDownMenu, &keyboardOctaveMenu})
+                                        &pitchBendDownMenu, &keyboardOctaveMenu})
         menuResume(*menu);
     if (a4Button) {
         char text[32];

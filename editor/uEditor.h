@@ -359,7 +359,8 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     TViewRef<TOnOff> additiveKeyboardSwitch{frontViews};
     TViewRef<TOnOff> combTypeSwitch{frontViews};
     TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_UP_BUTTONS.size()> octaveUpButtons{frontViews};
-    TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_DOWN_BUTTONS.size()> octaveDownButtons{frontViews};
+    TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_DOWN_BUTTONS.size()> octaveDownButtons{
+        frontViews};
     TViewRef<TOptionMenu> vocoderModeMenu{frontViews};
     TViewRef<TOptionMenu> bandCountMenu{frontViews};
     TViewRef<TOptionMenu> bandVarMenu{frontViews};

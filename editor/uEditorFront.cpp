@@ -465,9 +465,8 @@ void uEditor::showMidScreen() {
         attachAll(area, xyKnobs);
         attachAll(area, xySwitches);
         recordButtons();
-        for (TOptionMenu* m : std::initializer_list<TOptionMenu*>{xyPlayModeMenu, xySyncMenu, xyLoopMenu,
-                                                                  xyPointQuantMenu, xySpaceQuantMenu,
-                                                                  xyTimeQuantMenu})
+        for (TOptionMenu* m : std::initializer_list<TOptionMenu*>{
+                 xyPlayModeMenu, xySyncMenu, xyLoopMenu, xyPointQuantMenu, xySpaceQuantMenu, xyTimeQuantMenu})
             attach(area, m);
         attach(area, xySpeedSourceMenu[0]);
         attachAll(area, xyDestinationMenus);

@@ -3,6 +3,7 @@
 // document.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "appkit/opener.h"
@@ -94,11 +95,7 @@ int a4FromText(const char* text) {
     return value < A4_MIN || value > A4_MAX ? A4_DEFAULT : static_cast<int>(value);
 }
 
-} // namespace
-
 // --- Control reports -------------------------------------------------------------------------------
-
-namespace {
 
 // One control's report as the routing rows see it.
 struct TReport {
@@ -151,6 +148,12 @@ int xyDestination(const uEditor& e, const CControl* c) {
     return -1;
 }
 
+// The rows' slots index these tables.
+static_assert(OCTAVE_TAGS.size() == layout::OCTAVE_UP_BUTTONS.size() &&
+              OCTAVE_TAGS.size() == layout::OCTAVE_DOWN_BUTTONS.size());
+static_assert(std::size(XY_RECORD_MODE_VALUES) == layout::XY_RECORD_BUTTONS.size());
+static_assert(layout::PAGE_BUTTONS.size() == 6); // one per middle page
+
 void nothing(const TReport&) {}
 
 // An option menu sends its entry through the tag's menu scale.
@@ -189,7 +192,8 @@ template <int32_t SourceTag> void chooseSource(const TReport& r) {
 void chooseXYDestination(const TReport& r) {
     const int destination = findName(MOD_DESTINATION_STRING, chosenText(r.control));
     if (destination < 0) return;
-    r.editor.setMenuVar(XY_MOD_DESTINATION_TAG[static_cast<size_t>(r.slot)], destination, MOD_DESTINATION_SCALE);
+    r.editor.setMenuVar(XY_MOD_DESTINATION_TAG[static_cast<size_t>(r.slot)], destination,
+                        MOD_DESTINATION_SCALE);
     r.editor.midPageDirty = 1;
 }
 
@@ -290,10 +294,12 @@ template <class Table> bool storeChoice(TOptionMenu* menu, const char* key, cons
     return true;
 }
 void chooseMidiChannel(const TReport& r) {
-    if (storeChoice(r.editor.midiChannelMenu, "Midi Channel", MIDI_CHANNEL_STRING)) r.plugin.updateMidiChannel(true);
+    if (storeChoice(r.editor.midiChannelMenu, "Midi Channel", MIDI_CHANNEL_STRING))
+        r.plugin.updateMidiChannel(true);
 }
 void chooseBarRespond(const TReport& r) {
-    if (storeChoice(r.editor.barRespondMenu, "Bar Respond", BAR_RESPOND_TIME_STRING)) r.plugin.updateBarRespond();
+    if (storeChoice(r.editor.barRespondMenu, "Bar Respond", BAR_RESPOND_TIME_STRING))
+        r.plugin.updateBarRespond();
 }
 
 // Tuning reset, the A4 frequency and the tuning file.

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-
 // Releases the reference a pointer holds and clears the pointer. Declared here only: the handles
 // are built where the widget types are incomplete, so it is instantiated for each widget type
 // beside the editor's constructor (a handle of a new widget type needs its line there).

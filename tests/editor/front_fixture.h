@@ -62,7 +62,7 @@ class FrontTest : public EditorTest {
 
     // A row of views (an array or a row of the editor's handles), or single views.
     template <typename Views>
-        requires requires(const Views& views) { std::begin(views); }
+    requires requires(const Views& views) { std::begin(views); }
     static void append(std::vector<VSTGUI::CView*>& out, const Views& views) {
         for (VSTGUI::CView* v : views)
             out.push_back(v);
