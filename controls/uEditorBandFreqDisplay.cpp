@@ -6,7 +6,7 @@
 #include "controls/uEditorBarDisplay.h"
 #include "controls/uGuiResources.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
+#include "controls/uWidgetHost.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 

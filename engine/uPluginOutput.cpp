@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -203,7 +202,7 @@ void APlugin::updateMeters() {
             m[k] = finiteOrZero(meterLevels[k]);
             meterLevels[k] = m[k];
         }
-        getPluginEditor()->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
+        pluginEditor->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
     }
 }
 
