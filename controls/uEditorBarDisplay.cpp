@@ -6,8 +6,8 @@
 #include <string>
 
 #include "controls/uGuiResources.h"
-#include "controls/vantorControls.h"
 #include "controls/uWidgetHost.h"
+#include "controls/vantorControls.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 

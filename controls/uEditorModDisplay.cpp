@@ -6,8 +6,8 @@
 
 #include "controls/uEditorBarDisplay.h"
 #include "controls/uGuiResources.h"
-#include "controls/vantorControls.h"
 #include "controls/uWidgetHost.h"
+#include "controls/vantorControls.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 #include "gui/cframe.h"

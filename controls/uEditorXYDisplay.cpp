@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "controls/uGuiResources.h"
-#include "controls/vantorControls.h"
 #include "controls/uWidgetHost.h"
+#include "controls/vantorControls.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"

@@ -14,4 +14,6 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     return new APlugin(audioMaster, &makePluginEditor);
 }
 
-uEditor* APlugin::getPluginEditor() { return static_cast<uEditor*>(pluginEditor); }
+uEditor* APlugin::getPluginEditor() {
+    return static_cast<uEditor*>(pluginEditor);
+}
