@@ -7,10 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "editor/uEditor.h"
 #include "platform/uFileSelect.h"
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new APlugin(audioMaster); }
 
 namespace {
 
@@ -29,7 +26,8 @@ float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 }  // namespace
 
-APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
+APlugin::APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor)
+    : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
     // Member construction: every modulator at 44100 Hz.
     globalPitchEnvelope.init(44100.0f);
     for (int v = 0; v < NUM_VOICES; ++v) {
@@ -61,8 +59,8 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     editorOpening = 0;
     editorOpened = 0;
 
-    pluginEditor = new uEditor(this);
-    setEditor(pluginEditor);
+    // The factory also places the editor in the base's editor field.
+    if (makeEditor) pluginEditor = makeEditor(this);
 
     std::srand(static_cast<unsigned>(std::clock()));
 
@@ -119,7 +117,7 @@ APlugin::~APlugin() {
     // The editor goes while the engine is whole: closing it ends the gestures it has open, which
     // reach this engine and its host.
     if (pluginEditor) {
-        if (pluginEditor->isOpen() || pluginEditor->getFrame()) pluginEditor->close();
+        if (pluginEditor->isOpen() || pluginEditor->hasFrame()) pluginEditor->close();
         delete pluginEditor;
         pluginEditor = nullptr;
         editor = nullptr;

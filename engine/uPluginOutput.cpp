@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -220,7 +219,7 @@ void APlugin::updateMeters() {
             // A meter that went non-finite restarts from silence.
             for (float& level : m) level = finiteOrZero(level);
             for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
-            getPluginEditor()->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
+            pluginEditor->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
         }
     }
     for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
 
