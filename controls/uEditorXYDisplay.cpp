@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -82,7 +82,7 @@ bool TXYDisplay::pathExists(APlugin* plugin) const {
 }
 
 void TXYDisplay::drawPointImage(CDrawContext* context, int32_t x, int32_t y) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     CBitmap* bitmap = editor ? editor->getEditorBitmap(XY_POINT_BITMAP) : nullptr;
     if (!bitmap) return;
     const int w = int(bitmap->getWidth()), h = int(bitmap->getHeight());
@@ -190,7 +190,7 @@ void TXYDisplay::draw(CDrawContext* context) {
 }
 
 CMouseEventResult TXYDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 

@@ -13,9 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "editor/uEditorLayout.h"
 #include "editor/uEditorViews.h"
 #include "engine/sounds/uSoundBank.h"
+#include "engine/uEditorLink.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginStrings.h"
 #include "engine/uRelaxed.h"
@@ -75,38 +78,42 @@ constexpr std::array<int32_t, 8> PRESET_END = [] {
 }();
 constexpr std::array<const char*, 4> XY_X_STRING = {"XY X 1", "XY X 2", "XY X 3", "XY X 4"};
 constexpr std::array<const char*, 4> XY_Y_STRING = {"XY Y 1", "XY Y 2", "XY Y 3", "XY Y 4"};
-// First destination of each of the nine destination groups, then the end.
-constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
 
 constexpr int32_t EDITOR_REGISTRY_SIZE = 10000;
 // The idle tick works at most this often, whatever the host's timer does.
 constexpr uint32_t EDITOR_IDLE_INTERVAL_MS = 50;
 // How long the mouse rests on a control before its tooltip shows.
 constexpr uint32_t EDITOR_TOOLTIP_DELAY_MS = 200;
-constexpr int32_t EDITOR_ONLY_TAG = 9999;
-constexpr int32_t ECS_MENU_TAG = 9998;
 
-class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, public VSTGUI::IKeyboardHook {
+// The engine reaches it through TEditorLink, the widgets through TWidgetHost.
+class uEditor : public VSTGUI::AEffGUIEditor,
+                public VSTGUI::IControlListener,
+                public VSTGUI::IKeyboardHook,
+                public TEditorLink,
+                public TWidgetHost {
   public:
     explicit uEditor(APlugin* plugin);
     ~uEditor() override;
 
-    APlugin* getPlugin() const { return plugin; }
+    APlugin* getPlugin() const override { return plugin; }
 
     // --- Lifecycle -------------------------------------------------------------------------------
     bool open(void* parent) override;
     void close() override;
     void idle() override;
+    bool isOpen() override { return AEffGUIEditor::isOpen(); }
+    bool hasFrame() override { return getFrame() != nullptr; }
+    bool onWheel(float distance) override { return AEffGUIEditor::onWheel(distance); }
     // Full refresh of every control from the engine.
-    virtual void resume();
+    void resume() override;
     // The engine's echo of a parameter change (any thread).
     void setParameter(int32_t tag, float value) override;
     // Meter levels from the render thread: input L/R, output L/R, follower L/R.
-    void setVU(float inL, float inR, float outL, float outR, float followerL, float followerR);
+    void setVU(float inL, float inR, float outL, float outR, float followerL, float followerR) override;
     // The render thread asks for the XY and 3-D displays to follow.
-    void updateXYDisplay();
+    void updateXYDisplay() override;
     // The engine reports the control being edited (beginEdit/endEdit); below 0 or 9999 clears it.
-    void setEditTag(int tag);
+    void setEditTag(int tag) override;
     int getEditTag() const { return editTag; }
     int getPresetsInColumns() const { return PRESETS_PER_SUB_MENU; }
     bool isOpened() const { return opened != 0; }
@@ -116,8 +123,8 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     int32_t onKeyDown(const VSTGUI::CKeyCode& code, VSTGUI::CFrame* frame) override;
     int32_t onKeyUp(const VSTGUI::CKeyCode& code, VSTGUI::CFrame* frame) override;
     // Dial drag-and-drop: a knob pressed, a knob released, and the drops the idle tick takes.
-    virtual void setDropTag(int tag);
-    virtual void releasedDropDial();
+    void setDropTag(int tag) override;
+    void releasedDropDial() override;
     void dropMod();
     void dropXYMod(int k);
     void displayBandReadout();
@@ -129,9 +136,9 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
 
     // --- Stored sounds: preset and folder stepping -----------------------------------------------
     // Steps the current sound by delta within the current folder (wrapping) and loads it.
-    virtual void changePresetDelta(int delta);
+    void changePresetDelta(int delta) override;
     // Steps the current preset folder by delta (wrapping); the lists follow, no sound is loaded.
-    virtual void changeFolderDelta(int delta);
+    void changeFolderDelta(int delta) override;
     // Loads the sound chosen in preset sub-menu `subMenu` at entry `index`.
     virtual void selectPreset(int subMenu, int index);
     // Lists the preset folders again, at the engine's place (its program's folder and sound).
@@ -157,7 +164,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     void updatePresetMenu();
     // The preset menu's choice, by the chosen entry's text; then the full refresh (resume).
     void presetMenuChosen(const std::string& text);
-    virtual void showControlMenu(VSTGUI::CPoint& where);
+    void showControlMenu(VSTGUI::CPoint& where) override;
 
     // --- Pop-up menus ----------------------------------------------------------------------------
     // A pop-up menu for the point under the mouse (tag 9999, no listener, style 0x110, 16 × 16
@@ -166,13 +173,13 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // Shows a menu built by newPopupMenu: adds it to the frame, pops it up, the frame loses the
     // focus; returns the chosen text (empty when closed without a choice), then removes and
     // releases the menu. `stillOpen` tells whether the same frame is still open afterwards.
-    std::string runPopupMenu(VSTGUI::COptionMenu* menu, bool* stillOpen = nullptr);
-    virtual void midiLearnMenu(VSTGUI::CControl* control, VSTGUI::CPoint& where);
-    virtual void showBandMenu(VSTGUI::CPoint& where);
-    virtual void showGroupMenu(VSTGUI::CPoint& where, int group);
-    virtual void showModMenu(VSTGUI::CPoint& where, int slot);
-    virtual void showOscMenu(VSTGUI::CPoint& where);
-    virtual void showXYMenu(VSTGUI::CPoint& where);
+    std::string runPopupMenu(VSTGUI::COptionMenu* menu, bool* stillOpen = nullptr) override;
+    void midiLearnMenu(VSTGUI::CControl* control, VSTGUI::CPoint& where) override;
+    void showBandMenu(VSTGUI::CPoint& where) override;
+    void showGroupMenu(VSTGUI::CPoint& where, int group) override;
+    void showModMenu(VSTGUI::CPoint& where, int slot) override;
+    void showOscMenu(VSTGUI::CPoint& where) override;
+    void showXYMenu(VSTGUI::CPoint& where) override;
     // A menu of fixed entries whose chosen text goes to command; then resume and a full redraw, or
     // (withResume false) the frame and the modulation display marked dirty.
     void runCommandMenu(VSTGUI::CPoint& where, const char* const* entries, size_t count,
@@ -242,7 +249,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // --- Bitmaps and front side ------------------------------------------------------------------
     int getBitmap(int base) const { return base + 1000 * scaleIndex; }
     // The loaded bitmap of a base id (null when not loaded or not one of the editor's).
-    VSTGUI::CBitmap* getEditorBitmap(int base) const;
+    VSTGUI::CBitmap* getEditorBitmap(int base) const override;
     void createBitmaps();
     // The frame's size: that of the front background, or the editor's rectangle when it is missing.
     VSTGUI::CRect getFrontFrameSize() const;
@@ -272,8 +279,6 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
 
     // Lifecycle and state.
     TFlag computerKeyboardOn;
-    TFlag keyboardDirty;
-    TFlag programChanged;
     VSTGUI::CControl* editControl = nullptr;
     // Sequentially consistent with callsInside: close stores 0 then waits for the calls inside,
     // a call from another thread counts itself in and then reads it.

@@ -161,6 +161,24 @@ void APlugin::processMidi(int sample) {
     }
 }
 
+int APlugin::samplesToNextMidi(int limit) {
+    for (int s = 1; s < MIDI_QUEUE_SLOTS; ++s) {
+        const VstInt32 d = pendingMidiEvents[s]->deltaFrames;
+        if (d == MIDI_FREE_SLOT) continue;
+        if (d <= 0) return 1;
+        if (d < limit) limit = int(d);
+    }
+    return limit;
+}
+
+void APlugin::countDownMidi(int samples) {
+    if (samples <= 0) return;
+    for (int s = 1; s < MIDI_QUEUE_SLOTS; ++s) {
+        VstMidiEvent& slot = *pendingMidiEvents[s];
+        if (slot.deltaFrames > 0) slot.deltaFrames -= samples;
+    }
+}
+
 // One MIDI message: notes, pressure, controllers, program changes and pitch bend.
 void APlugin::dispatchMidi(const VstMidiEvent& event) {
     const int statusByte = static_cast<unsigned char>(event.midiData[0]);

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
 
@@ -63,7 +62,6 @@ float APlugin::getParamMod(int tag, int destination) {
 
 // --- Typed accessors -------------------------------------------------------------------------------------
 
-bool APlugin::getOnOff(int tag) { return isValidTag(tag) && currentValues[tag] >= 0.5f; }
 
 void APlugin::setOnOff(int tag, bool on) {
     if (isValidTag(tag)) setParameter(tag, on ? 1.0f : 0.0f);

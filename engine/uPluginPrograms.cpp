@@ -1,7 +1,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
