@@ -26,7 +26,6 @@ class TViewSet {
         for (const TEntry& entry : entries)
             entry.drop(entry.slot);
     }
-    size_t size() const { return entries.size(); }
 
   private:
     template <class> friend class TViewRef;
