@@ -1,5 +1,6 @@
-// The filter bank alone: both sub-samples of every band and lane per sample, with the coefficient
-// update every 4 samples, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel.
+// The filter bank alone: both sub-samples of every band and lane per sample, in runs of 4 samples with the
+// coefficient update at each run's start, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel.
+// The figure is the rendering thread's processor time per frame.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -13,7 +14,6 @@ namespace {
 
 VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
 
-// Opens the bank's stage to the benchmark.
 // Processor time of the calling thread, in seconds.
 double threadSeconds() {
     timespec t{};
@@ -21,6 +21,7 @@ double threadSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// Opens the bank's stage to the benchmark.
 class TBankProbe : public APlugin {
   public:
     using APlugin::APlugin;
@@ -47,20 +48,25 @@ void BM_FilterBank(benchmark::State& state) {
     double busy = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        for (int i = 0; i < BLOCK; ++i) {
-            phase += 130.0 / 48000.0;
-            phase -= std::floor(phase);
-            const float x = float(0.3 * (2.0 * phase - 1.0));
-            fx->inputSamples[0] = fx->inputSamples[1] = x;
-            fx->carrierSamples[0][0] = fx->carrierSamples[1][0] = 0.5f * x;
-            fx->carrierSamples[0][1] = fx->carrierSamples[1][1] = -0.5f * x;
+        for (int i = 0; i < BLOCK; i += APlugin::RUN_MAX) {
+            // One run of the audio loop: from a 4-sample mark to the next.
+            fx->runLength = APlugin::RUN_MAX;
+            fx->runCounter = fx->sampleCounter;
+            for (int s = 0; s < APlugin::RUN_MAX; ++s) {
+                phase += 130.0 / 48000.0;
+                phase -= std::floor(phase);
+                const float x = float(0.3 * (2.0 * phase - 1.0));
+                fx->runInput[0][s] = fx->runInput[1][s] = x;
+                fx->runCarrier[0][0][s] = fx->runCarrier[1][0][s] = 0.5f * x;
+                fx->runCarrier[0][1][s] = fx->runCarrier[1][1][s] = -0.5f * x;
+            }
             fx->runFilterBank();
-            fx->sampleCounter = fx->sampleCounter + 1;
+            fx->sampleCounter = fx->sampleCounter + APlugin::RUN_MAX;
         }
-        benchmark::DoNotOptimize(fx->bandOutput[0][0]);
+        benchmark::DoNotOptimize(fx->runBand[0][0][0]);
         busy += threadSeconds() - start;
     }
-    state.counters["us_per_sample"] = busy * 1e6 / (double(state.iterations()) * BLOCK);
+    state.counters["ns_per_frame"] = busy * 1e9 / (double(state.iterations()) * BLOCK);
 }
 BENCHMARK(BM_FilterBank)->Arg(0)->Arg(1);
 

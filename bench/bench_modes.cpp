@@ -1,7 +1,8 @@
 // Ten seconds at 48 kHz through the whole engine: each vocoder mode at 32 and at 16 bands with a held
-// chord, 32 voices, and the heaviest patch. Counters: the real-time factor (seconds of audio per second
-// of the rendering thread's processor time, so that other work on a shared machine does not count) and
-// the engine's memory.
+// chord, 32 voices as 8 notes of 4 sub-voices and as 32 separate notes, and the heaviest patch. Counters:
+// the real-time factor (seconds of audio per second of the rendering thread's processor time, so that
+// other work on a shared machine does not count), the same as processor time per frame, and the
+// engine's memory.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -26,6 +27,8 @@ struct TPatch {
     int mode = 0;
     int bands = 32;  // 4..32
     int notes = 8;
+    int firstNote = 48;
+    int noteStep = 3;
     int chordMode = 0;
     std::initializer_list<int> switchesOn = {};
     float additiveMix = 0.0f; // tag 21: 0 leaves only the vocoder half of mode 2 audible
@@ -43,7 +46,7 @@ std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
     float* in[4] = {z, z, z, z};
     float* out[2] = {l, r};
     fx->processReplacing(in, out, 1);  // applies the mode
-    for (int n = 0; n < patch.notes; ++n) fx->noteDown(48 + 3 * n, 100);
+    for (int n = 0; n < patch.notes; ++n) fx->noteDown(patch.firstNote + patch.noteStep * n, 100);
     return fx;
 }
 
@@ -76,6 +79,7 @@ void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
         busy += threadSeconds() - start;
     }
     state.counters["realtime_x"] = double(SECONDS) * double(state.iterations()) / busy;
+    state.counters["ns_per_frame"] = busy * 1e9 / (double(state.iterations()) * double(blocks) * BLOCK);
 }
 
 void BM_Mode(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0))}); }
@@ -88,6 +92,12 @@ BENCHMARK(BM_Mode16)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iteration
 // 32 voices: eight notes in a chord mode of four voices a note.
 void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, {.mode = 0, .chordMode = 9}); }
 BENCHMARK(BM_ThirtyTwoVoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 32 voices as 32 separate notes, one sub-voice each.
+void BM_ThirtyTwoNotes(benchmark::State& state) {
+    renderTenSeconds(state, {.mode = 0, .notes = 32, .firstNote = 36, .noteStep = 2});
+}
+BENCHMARK(BM_ThirtyTwoNotes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The heaviest patch: vocoder plus additive with 32 voices, chorus, flanger, phaser, delay and reverb,
 // and both output filters.

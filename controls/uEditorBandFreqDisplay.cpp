@@ -5,8 +5,8 @@
 
 #include "controls/uEditorBarDisplay.h"
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -14,12 +14,9 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int32_t TAG_MODULATOR_CENTRE = 6;
-constexpr int32_t TAG_CARRIER_CENTRE = 12;
-
 bool isTunedMode(APlugin* plugin) {
     const int mode = plugin->getVocoderMode();
-    return mode == 4 || mode == 5;
+    return mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB;
 }
 
 } // namespace
@@ -57,7 +54,7 @@ float TBandFreqDisplay::valueForFrequency(APlugin* plugin, double f) {
 }
 
 void TBandFreqDisplay::bankRange(APlugin* plugin, bool carrier, double& low, double& centre, double& high) {
-    const int32_t tag = carrier && !plugin->getLockedVocoder() ? TAG_CARRIER_CENTRE : TAG_MODULATOR_CENTRE;
+    const int32_t tag = carrier && !plugin->getLockedVocoder() ? TAG_CARRIER_CENTER : TAG_MODULATOR_CENTER;
     const double c = plugin->getParameter(tag);
     const double w = plugin->getParameter(tag + 1);
     centre = 640.0 * std::exp2((2.0 * c - 1.0) * 3.0);
@@ -88,7 +85,7 @@ void TBandFreqDisplay::draw(CDrawContext* context) {
     if (!context || !plugin) return;
     const CRect& r = getViewSize();
     const bool tuned = isTunedMode(plugin);
-    const bool carrierShown = !(plugin->getVocoderMode() == 1 && plugin->getAdditiveTracked());
+    const bool carrierShown = !(plugin->getVocoderMode() == modes::ADDITIVE && plugin->getAdditiveTracked());
     const int32_t h2 = viewHeight / 2;
     auto x = [&](double f) { return r.left + int32_t(positionOf(f)); };
 
@@ -124,7 +121,7 @@ CMouseEventResult TBandFreqDisplay::onMouseDown(CPoint& where, const CButtonStat
     if (!getMouseEnabled() || !plugin || !(buttons.isLeftButton() || buttons.isRightButton()) ||
         isTunedMode(plugin))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    targetTag = !plugin->getLockedVocoder() && where.y > centreY ? TAG_CARRIER_CENTRE : TAG_MODULATOR_CENTRE;
+    targetTag = !plugin->getLockedVocoder() && where.y > centreY ? TAG_CARRIER_CENTER : TAG_MODULATOR_CENTER;
     lastPoint = where;
     dragging = true;
     if (isDefaultGesture(buttons)) {
@@ -160,7 +157,7 @@ bool TBandFreqDisplay::onWheel(const CPoint& where, const float& distance, const
     APlugin* plugin = getUPlugin(this);
     if (!plugin || isTunedMode(plugin)) return false;
     const int32_t tag =
-        !plugin->getLockedVocoder() && where.y > centreY ? TAG_CARRIER_CENTRE + 1 : TAG_MODULATOR_CENTRE + 1;
+        !plugin->getLockedVocoder() && where.y > centreY ? TAG_CARRIER_SPREAD : TAG_MODULATOR_SPREAD;
     plugin->setParameterAutomated(tag, std::clamp(plugin->getParameter(tag) + distance / 100.f, 0.f, 1.f));
     setDirty();
     return true;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -15,13 +15,11 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int32_t TUNED_NOISE_MODE = 4;
-constexpr int32_t TUNED_COMB_MODE = 5;
-constexpr int32_t BAND_SLOTS = 32;
+constexpr int32_t BAND_SLOTS = NUM_BANDS_MAX;
 
 bool isTunedMode(APlugin* plugin) {
     const int mode = plugin->getVocoderMode();
-    return mode == TUNED_NOISE_MODE || mode == TUNED_COMB_MODE;
+    return mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB;
 }
 
 bool audible(int32_t f) {
@@ -54,7 +52,8 @@ std::string sideScaleLabel(int32_t variable, float f) {
 } // namespace
 
 TBandDisplay::TBandDisplay(const CRect& size, int32_t bandVariable, int32_t scaleIndex)
-    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr), bandVariable(std::clamp(bandVariable, 0, 3)),
+    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr),
+      bandVariable(std::clamp(bandVariable, 0, int(BAND_VAR_STRING.size()) - 1)),
       scaleIndex(std::clamp(scaleIndex, 0, NUM_SCALES - 1)) {
     const int32_t s = this->scaleIndex;
     barGap = scaleInt(6, s);
@@ -259,7 +258,7 @@ void TBandDisplay::draw(CDrawContext* context) {
 CMouseEventResult TBandDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
     editingValue = false;
     dragging = false;
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin || !(buttons.isLeftButton() || buttons.isRightButton()) ||
         isTunedMode(plugin))

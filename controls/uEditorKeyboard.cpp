@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -14,13 +14,7 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int32_t TAG_HELD_NOTE = 900;
-constexpr int32_t TAG_NOTE_VELOCITY = 1028;
-constexpr int32_t TAG_LATCH = 124;
-constexpr int32_t TAG_MOUSE_VELOCITY = 342;
-constexpr int32_t TAG_KEYBOARD_VELOCITY = 127;
 constexpr int32_t HIGHEST_NOTE = 127;
-constexpr float VELOCITY_SCALE = 127.99f;
 
 // Keys out of the engine's note range lie under this shade.
 constexpr CColor OUT_OF_RANGE_SHADE(0, 0, 0, 150);
@@ -42,7 +36,7 @@ int32_t TKeyboardDisplay::rowAt(double x, double y) const {
 }
 
 void TKeyboardDisplay::draw(CDrawContext* context) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = getUPlugin(this);
     if (!editor || !plugin) return;
     context->setFontColor(kBlackCColor);
@@ -61,7 +55,7 @@ void TKeyboardDisplay::draw(CDrawContext* context) {
                               kDrawFilled);
             continue;
         }
-        if (!pressed || !plugin->getOnOff(TAG_HELD_NOTE + note)) continue;
+        if (!pressed || !plugin->getOnOff(TAG_STORED_NOTE + note)) continue;
         // The copy covers exactly the pixels the key's row answers to, so neighbouring held keys
         // meet without a gap at any scale.
         const CRect dest(left + x, top + y, left + keyEdge(r.x + r.width, scale),
@@ -83,7 +77,7 @@ void TKeyboardDisplay::draw(CDrawContext* context) {
 CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
     pressedNote = -1;
     APlugin* plugin = getUPlugin(this);
-    if (!getMouseEnabled() || !getUEditor(this) || !plugin ||
+    if (!getMouseEnabled() || !getWidgetHost(this) || !plugin ||
         !(buttons.isLeftButton() || buttons.isRightButton()))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 
@@ -93,13 +87,13 @@ CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonStat
         const int32_t note = noteOf(row, plugin->getKeyboardOctave());
         if (note <= HIGHEST_NOTE) {
             pressedNote = note;
-            const bool held = plugin->getOnOff(TAG_HELD_NOTE + note);
+            const bool held = plugin->getOnOff(TAG_STORED_NOTE + note);
             if (held && latched) {
                 // Only this note goes: the latch stays on so the other held notes keep sounding.
-                plugin->setOnOff(TAG_HELD_NOTE + note, false);
+                plugin->setOnOff(TAG_STORED_NOTE + note, false);
                 plugin->releaseLatchedNote(note);
             } else if (!held) {
-                plugin->setOnOff(TAG_HELD_NOTE + note, true);
+                plugin->setOnOff(TAG_STORED_NOTE + note, true);
                 float v = plugin->getOnOff(TAG_MOUSE_VELOCITY)
                               ? static_cast<float>(y) /
                                     static_cast<float>(keyEdge(KEY_REGION[row].velocityHeight, scale))
@@ -107,7 +101,8 @@ CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonStat
                 v = std::clamp(v, 0.f, 1.f);
                 const int32_t velocity = static_cast<int32_t>(v * VELOCITY_SCALE);
                 plugin->noteDown(note, velocity);
-                plugin->setParameter(TAG_NOTE_VELOCITY + note, static_cast<float>(velocity) / VELOCITY_SCALE);
+                plugin->setParameter(TAG_STORED_VELOCITY + note,
+                                     static_cast<float>(velocity) / VELOCITY_SCALE);
             }
         }
     }
@@ -117,9 +112,9 @@ CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonStat
 
 CMouseEventResult TKeyboardDisplay::onMouseUp(CPoint&, const CButtonState&) {
     APlugin* plugin = getUPlugin(this);
-    if (!getUEditor(this) || !plugin) return kMouseEventHandled;
+    if (!getWidgetHost(this) || !plugin) return kMouseEventHandled;
     if (pressedNote >= 0 && pressedNote <= HIGHEST_NOTE && !latched) {
-        plugin->setOnOff(TAG_HELD_NOTE + pressedNote, false);
+        plugin->setOnOff(TAG_STORED_NOTE + pressedNote, false);
         plugin->noteReleased(pressedNote);
     }
     setDirty(true);

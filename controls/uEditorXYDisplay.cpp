@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -15,18 +15,9 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int TAG_XY_LAST_X = 105;
-constexpr int TAG_XY_LAST_Y = 106;
-constexpr int TAG_XY_EDIT = 287;
-constexpr int TAG_XY_LEN_SEC = 307;
-constexpr int TAG_XY_LEN_MS = 308;
-constexpr int TAG_XY_PATH_X = 640;
-constexpr int TAG_XY_PATH_Y = 768;
 constexpr int XY_POINT_BITMAP = 10107;
 
-enum : int32_t { RECORD_OFF = 0, RECORD_RECORD = 1, RECORD_REPLAY = 2 };
-enum : int32_t { PLAY_FREE = 0, PLAY_MIDI_POLY = 2 };
-enum : int32_t { LOOP_OFF = 0, LOOP_ON = 1 };
+using namespace modes;
 
 constexpr CColor GRID_COLOR(31, 36, 77, 255);
 constexpr CColor PATH_COLOR(98, 143, 240, 255);
@@ -38,7 +29,7 @@ float clampUnit(float v) {
 
 // Path points that can be edited and drawn: every step-th, by the point quantisation.
 int32_t pathStep(APlugin* plugin) {
-    const int q = std::clamp(plugin->getXYPointQuantization(), 0, 6);
+    const int q = std::clamp(plugin->getXYPointQuantization(), 0, int(XY_QUANT_NUM.size()) - 1);
     return TXYDisplay::PATH_POINTS / XY_QUANT_NUM[size_t(q)];
 }
 
@@ -71,7 +62,7 @@ void TXYDisplay::setGrouping(int32_t g) {
 float TXYDisplay::snap(APlugin* plugin, float v) const {
     const int q = plugin->getXYSpaceQuantization();
     if (q <= 0 || q >= int(XY_SNAP_STEPS.size())) return v;
-    const float a = XY_SNAP_AMOUNT[size_t(q)];
+    const float a = float(XY_SNAP_AMOUNT[size_t(q)]);
     return clampUnit(std::floor(v * a) / a);
 }
 
@@ -91,7 +82,7 @@ bool TXYDisplay::pathExists(APlugin* plugin) const {
 }
 
 void TXYDisplay::drawPointImage(CDrawContext* context, int32_t x, int32_t y) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     CBitmap* bitmap = editor ? editor->getEditorBitmap(XY_POINT_BITMAP) : nullptr;
     if (!bitmap) return;
     const int w = int(bitmap->getWidth()), h = int(bitmap->getHeight());
@@ -199,7 +190,7 @@ void TXYDisplay::draw(CDrawContext* context) {
 }
 
 CMouseEventResult TXYDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 

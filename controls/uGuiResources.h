@@ -5,9 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/uPluginParameterTable.h"
 #include "engine/uPluginStrings.h"
 #include "gui/ccolor.h"
 #include "gui/cfont.h"
+
+// The tag of the controls the editor's routing passes over, and that of the controller-assignment menu.
+constexpr int32_t EDITOR_ONLY_TAG = 9999;
+constexpr int32_t ECS_MENU_TAG = 9998;
+// First destination of each of the nine destination groups, then the end.
+constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
 
 // Screen sizes 100, 125, 150 and 200 %, by scale index.
 constexpr int NUM_SCALES = 4;
@@ -285,8 +292,7 @@ constexpr std::array<float, NUM_SCALES> MOD_SLOT_HEIGHT = {20.2f, 25.25f, 30.3f,
 constexpr std::array<int32_t, NUM_SCALES> BLOB_SIZE = {6, 8, 9, 12};
 // Neighbours moved on each side of an edited XY path point, by edit grouping.
 constexpr std::array<int32_t, 4> GROUP_NO = {1, 3, 8, 0};
-// Divisions of the XY space and grid lines, by space quantisation (0: none).
-constexpr std::array<float, 8> XY_SNAP_AMOUNT = {0, 32, 16, 8, 4, 0, 0, 0};
-constexpr std::array<int32_t, 8> XY_SNAP_STEPS = {0, 32, 16, 8, 4, 0, 0, 0};
-// Editable XY path points, by point quantisation.
-constexpr std::array<int32_t, 8> XY_QUANT_NUM = {128, 64, 32, 16, 8, 4, 2, 0};
+// Divisions of the XY space (XY_SNAP_AMOUNT) and grid lines, by space quantisation (0: none), and the
+// editable XY path points by point quantisation: the engine's tables.
+inline constexpr const auto& XY_SNAP_STEPS = XY_SNAP_AMOUNT;
+inline constexpr const auto& XY_QUANT_NUM = XY_QUANTIZATION;

@@ -118,7 +118,7 @@ bool uEditor::open(void* parent) {
     dropReleased = 0;
     dropSavedValue = 0.f;
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
-        droppable[tag] = tag >= 6 && tag <= 14 ? 0 : 1;
+        droppable[tag] = tag >= TAG_MODULATOR_CENTER && tag <= TAG_CARRIER_WIDTH ? 0 : 1;
 
     createBitmaps();
 
@@ -224,23 +224,23 @@ void uEditor::updateRings() {
     rings(frontKnobs, false);
     const bool locked = plugin->getLockedVocoder();
     switch (plugin->getVocoderMode()) {
-    case 0:
-    case 6:
+    case modes::VOCODER:
+    case modes::INPUT_CARRIER:
         locked ? rings(vocLockedKnobs, true) : rings(vocKnobs, false);
         break;
-    case 1:
+    case modes::ADDITIVE:
         rings(additiveKnobs, false);
         break;
-    case 2:
+    case modes::VOCODER_ADDITIVE:
         locked ? rings(vocAddLockedKnobs, true) : rings(vocAddKnobs, false);
         break;
-    case 3:
+    case modes::NOISE:
         locked ? rings(noiseLockedKnobs, true) : rings(noiseKnobs, false);
         break;
-    case 4:
+    case modes::TUNED_NOISE:
         rings(tunedNoiseKnobs, false);
         break;
-    case 5:
+    case modes::TUNED_COMB:
         rings(tunedCombKnobs, false);
         break;
     default:
@@ -441,7 +441,8 @@ void uEditor::idle() {
             if (envDisplay) envDisplay->setDirty();
         }
         if (bandDisplay) {
-            bandDisplay->setBands(VOCODER_BANDS[std::clamp(plugin->getVocoderBands(), 0, 7)]);
+            bandDisplay->setBands(
+                VOCODER_BANDS[std::clamp(plugin->getVocoderBands(), 0, int(VOCODER_BANDS.size()) - 1)]);
             bandDisplay->update(static_cast<int32_t>(lastIdleTicks / 50));
         }
     }
@@ -449,7 +450,7 @@ void uEditor::idle() {
     const int mode = plugin->getVocoderMode();
     if (mode != lastVocoderMode) {
         lastVocoderMode = mode;
-        const bool tuned = mode == 4 || mode == 5;
+        const bool tuned = mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB;
         if (bandCountMenu) bandCountMenu->setBypassed(tuned);
         if (bandVarMenu) bandVarMenu->setBypassed(tuned);
     }

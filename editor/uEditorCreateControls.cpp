@@ -7,6 +7,7 @@
 #include "controls/uGuiResources.h"
 #include "controls/vantorControls.h"
 #include "editor/uEditor.h"
+#include "editor/uEditorLayout.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginStrings.h"
@@ -20,19 +21,14 @@ namespace {
 
 enum TKind { kPlain = 0, kKnobKind = 1, kOnOffKind = 2, kMenuKind = 3 };
 
-constexpr int32_t KNOB_FRAMES = 149;
-constexpr int32_t SLIDER_FRAMES = 55;
 constexpr int32_t MENU_STYLE = kPopupAtTopStyle; // 0x100: the list opens at the control's top edge
-constexpr int32_t MENU_HEIGHT = 13;
-// Extra pixels below the placed top, by scale index.
-constexpr int32_t KNOB_TOP_EXTRA[4] = {0, 1, 0, 0};
-constexpr int32_t MENU_TOP_EXTRA[4] = {0, 2, 1, 0};
-constexpr int32_t SOURCE_MENU_TOP_EXTRA[4] = {0, 1, 1, 0};
-
-constexpr float SOURCE_MENU_SCALE = 99.99f;
-constexpr int32_t SOURCE_MENU_COUNT = 52;
-constexpr float DESTINATION_MENU_SCALE = 199.99f;
-constexpr int32_t DESTINATION_MENU_COUNT = 143;
+// Frame counts, menu height and the extra pixels below the placed top, by scale index.
+using layout::KNOB_FRAMES;
+using layout::KNOB_TOP_EXTRA;
+using layout::MENU_HEIGHT;
+using layout::MENU_TOP_EXTRA;
+using layout::SLIDER_FRAMES;
+using layout::SOURCE_MENU_TOP_EXTRA;
 // Sources of the two sub-menus of a source menu: MIDI sources, then modulation sources.
 constexpr int32_t MIDI_SOURCE_FIRST = 1, MOD_SOURCE_FIRST = 32;
 
@@ -208,7 +204,7 @@ void uEditor::createSourceMenu(TOptionMenu*& control, TOptionMenu*& midiSub, TOp
     main->addEntry(MOD_SOURCE_STRING[0]);
     for (int k = MIDI_SOURCE_FIRST; k < MOD_SOURCE_FIRST; ++k)
         midi->addEntry(MOD_SOURCE_STRING[k]);
-    for (int k = MOD_SOURCE_FIRST; k < SOURCE_MENU_COUNT; ++k)
+    for (int k = MOD_SOURCE_FIRST; k < NUM_MOD_SOURCES; ++k)
         mod->addEntry(MOD_SOURCE_STRING[k]);
     // The main menu's entries own the two sub-menus from here on.
     main->addEntry(midi, MOD_SOURCE_HEADER_STRING[0]);
@@ -218,8 +214,8 @@ void uEditor::createSourceMenu(TOptionMenu*& control, TOptionMenu*& midiSub, TOp
     modSub = mod;
     registerControl(main, kMenuKind);
     if (tag >= 0 && tag < EDITOR_REGISTRY_SIZE) {
-        menuMax[tag] = SOURCE_MENU_SCALE;
-        menuCount[tag] = SOURCE_MENU_COUNT;
+        menuMax[tag] = MOD_SOURCE_SCALE;
+        menuCount[tag] = NUM_MOD_SOURCES;
     }
 }
 
@@ -235,7 +231,7 @@ void uEditor::createXYDestinationMenu(int i, int x, int y, int w, int c125x, int
     };
     TOptionMenu* main = make();
     main->addEntry(MOD_SOURCE_STRING[0]);
-    for (int g = 0; g < 9; ++g) {
+    for (int g = 0; g < int(MOD_DESTINATION_HEADER_STRING.size()); ++g) {
         TOptionMenu* sub = make();
         for (int k = MOD_DESTINATION_SUBMENU_START[g]; k < MOD_DESTINATION_SUBMENU_START[g + 1]; ++k)
             sub->addEntry(MOD_DESTINATION_STRING[k]);
@@ -244,8 +240,8 @@ void uEditor::createXYDestinationMenu(int i, int x, int y, int w, int c125x, int
     }
     xyDestinationMenus[i] = main;
     registerControl(main, kMenuKind);
-    menuMax[tag] = DESTINATION_MENU_SCALE;
-    menuCount[tag] = DESTINATION_MENU_COUNT;
+    menuMax[tag] = MOD_DESTINATION_SCALE;
+    menuCount[tag] = NUM_MOD_DESTINATIONS;
 }
 
 // --- Registry ------------------------------------------------------------------------------------

@@ -21,6 +21,17 @@ using namespace VSTGUI;
 
 static_assert(layout::SCALES[0] == SCALE_BIG[0] && layout::SCALES[1] == SCALE_BIG[1] &&
               layout::SCALES[2] == SCALE_BIG[2] && layout::SCALES[3] == SCALE_BIG[3]);
+// Every option menu's tag is an option tag: its options and scale come from the tag's row.
+static_assert([] {
+    using namespace layout;
+    for (const TMenuPlace& m : {VOCODER_MODE_MENU, BAND_COUNT_MENU, BAND_VAR_MENU, TUNED_CHORD_MENU,
+                                PLAY_MODE_MENU, OSC_CHORD_MENU, PORTAMENTO_MENU, FOLLOWER_SOURCE_MENU,
+                                PITCH_BEND_UP_MENU, PITCH_BEND_DOWN_MENU, KEYBOARD_OCTAVE_MENU})
+        parameter_table::optionSteps(m.tag);
+    for (const TMenuPlace& m : XY_MENUS)
+        parameter_table::optionSteps(m.tag);
+    return true;
+}());
 
 namespace {
 
@@ -89,10 +100,11 @@ void uEditor::createFrontControls() {
     auto onOff = [this](TOnOff*& control, const TTagPlace& p, int bitmapId, const TCorrections& c) {
         createOnOff(control, p.tag, p.x, p.y, bitmapId, c.x125, c.y125, c.x150, c.y150, c.x200, c.y200);
     };
-    auto menu = [this](TOptionMenu*& control, const TMenuPlace& m, float menuMax, const auto& entries,
-                       bool stepZones, const TCorrections& c) {
-        createMenu(control, m.tag, m.x, m.y, m.w, menuMax, static_cast<int>(entries.size()), entries.data(),
-                   stepZones, c.x125, c.y125, c.x150, c.y150, c.x200, c.y200);
+    // An option menu lists its tag's options and sends them through the tag's option scale.
+    auto menu = [this](TOptionMenu*& control, const TMenuPlace& m, bool stepZones, const TCorrections& c) {
+        const parameter_table::TParameterKind& k = parameter_table::parameterRow(m.tag)->kind;
+        createMenu(control, m.tag, m.x, m.y, m.w, k.steps.scale, k.steps.count, k.optionNames, stepZones,
+                   c.x125, c.y125, c.x150, c.y150, c.x200, c.y200);
     };
     auto rect = [this](const TBox& b) {
         const int left = getScaled(b.x), top = getScaled(b.y);
@@ -207,11 +219,11 @@ void uEditor::createFrontControls() {
     }
 
     // 19..20: mode, band count and band variable; the tuned modes' chord menus.
-    menu(vocoderModeMenu, VOCODER_MODE_MENU, 9.99f, VOCODER_MODE_STRING, true, none);
-    menu(bandCountMenu, BAND_COUNT_MENU, 9.99f, VOCODER_BANDS_STRING, true, none);
-    menu(bandVarMenu, BAND_VAR_MENU, 3.99f, BAND_VAR_STRING, true, none);
-    menu(tunedNoiseChordMenu, TUNED_CHORD_MENU, 19.99f, CHORD_MODE_STRING, true, none);
-    menu(tunedCombChordMenu, TUNED_CHORD_MENU, 19.99f, CHORD_MODE_STRING, true, none);
+    menu(vocoderModeMenu, VOCODER_MODE_MENU, true, none);
+    menu(bandCountMenu, BAND_COUNT_MENU, true, none);
+    menu(bandVarMenu, BAND_VAR_MENU, true, none);
+    menu(tunedNoiseChordMenu, TUNED_CHORD_MENU, true, none);
+    menu(tunedCombChordMenu, TUNED_CHORD_MENU, true, none);
 
     // 21..22: envelope, band and band-frequency displays.
     envDisplay = new TEnvDisplay(rect(ENV_DISPLAY), scaleIndex);
@@ -238,16 +250,13 @@ void uEditor::createFrontControls() {
         createRadio(xyRecordButtons[i], XY_RECORD_BUTTONS[i].x, XY_RECORD_BUTTONS[i].y, bitmap(10012), 0, 0,
                     0, 0, 0, 0);
 
-    // 29: XY menus; each scale is its entry count minus one.
-    auto xyMenu = [&](TOptionMenu*& control, const TMenuPlace& m, const auto& entries) {
-        menu(control, m, static_cast<float>(entries.size() - 1), entries, true, PAGE_MENU_CORRECTIONS);
-    };
-    xyMenu(xyPlayModeMenu, XY_MENUS[0], XY_PLAY_MODE_STRING);
-    xyMenu(xySyncMenu, XY_MENUS[1], XY_TEMPO_SYNC_TO_PERIOD_STRING);
-    xyMenu(xySpaceQuantMenu, XY_MENUS[2], XY_SPACE_QUANTIZATION_STRING);
-    xyMenu(xyLoopMenu, XY_MENUS[3], XY_LOOP_MODE_STRING);
-    xyMenu(xyPointQuantMenu, XY_MENUS[4], XY_POINT_QUANTIZATION_STRING);
-    xyMenu(xyTimeQuantMenu, XY_MENUS[5], XY_TIME_QUANTIZATION_STRING);
+    // 29: XY menus.
+    menu(xyPlayModeMenu, XY_MENUS[0], true, PAGE_MENU_CORRECTIONS);
+    menu(xySyncMenu, XY_MENUS[1], true, PAGE_MENU_CORRECTIONS);
+    menu(xySpaceQuantMenu, XY_MENUS[2], true, PAGE_MENU_CORRECTIONS);
+    menu(xyLoopMenu, XY_MENUS[3], true, PAGE_MENU_CORRECTIONS);
+    menu(xyPointQuantMenu, XY_MENUS[4], true, PAGE_MENU_CORRECTIONS);
+    menu(xyTimeQuantMenu, XY_MENUS[5], true, PAGE_MENU_CORRECTIONS);
 
     // 30..31: XY speed source and the eight XY destinations.
     createSourceMenu(xySpeedSourceMenu[0], xySpeedSourceMenu[1], xySpeedSourceMenu[2],
@@ -274,9 +283,9 @@ void uEditor::createFrontControls() {
                      OSC_OCTAVE_BUTTON_SIZE.x, OSC_OCTAVE_BUTTON_SIZE.y, 0, 0, 0, 0, 0, 0);
 
     // 36..37: play, chord and portamento menus; the LFO control sources; the oscillator menu hot spot.
-    menu(playModeMenu, PLAY_MODE_MENU, 9.99f, PLAY_MODE_STRING, true, none);
-    menu(oscChordMenu, OSC_CHORD_MENU, 19.99f, CHORD_MODE_STRING, true, none);
-    menu(portamentoMenu, PORTAMENTO_MENU, 5.99f, PORTAMENTO_MODE_STRING, true, PAGE_MENU_CORRECTIONS);
+    menu(playModeMenu, PLAY_MODE_MENU, true, none);
+    menu(oscChordMenu, OSC_CHORD_MENU, true, none);
+    menu(portamentoMenu, PORTAMENTO_MENU, true, PAGE_MENU_CORRECTIONS);
     createSourceMenu(ampLfoSourceMenu[0], ampLfoSourceMenu[1], ampLfoSourceMenu[2], AMP_LFO_SOURCE_MENU.tag,
                      AMP_LFO_SOURCE_MENU.x, AMP_LFO_SOURCE_MENU.y, AMP_LFO_SOURCE_MENU.w, 0, 0, 0, 0, 0, 0);
     createSourceMenu(pitchLfoSourceMenu[0], pitchLfoSourceMenu[1], pitchLfoSourceMenu[2],
@@ -289,8 +298,7 @@ void uEditor::createFrontControls() {
     modDisplay = new TModDisplay(rect(MOD_DISPLAY), this, scaleIndex);
     for (size_t i = 0; i < FOLLOWER_KNOBS.size(); ++i)
         knob(followerKnobs[i], FOLLOWER_KNOBS[i]);
-    menu(followerSourceMenu, FOLLOWER_SOURCE_MENU, 9.99f, FOLLOWER_SOURCE_STRING, true,
-         PAGE_MENU_CORRECTIONS);
+    menu(followerSourceMenu, FOLLOWER_SOURCE_MENU, true, PAGE_MENU_CORRECTIONS);
     for (int g = 0; g < 4; ++g) {
         groupDisplays[g] = new TGroupDisplay(
             rect({GROUP_DISPLAYS[g].x, GROUP_DISPLAYS[g].y, GROUP_DISPLAY_SIZE.x, GROUP_DISPLAY_SIZE.y}),
@@ -298,9 +306,9 @@ void uEditor::createFrontControls() {
     }
 
     // 41..43: the keyboard section.
-    menu(pitchBendUpMenu, PITCH_BEND_UP_MENU, 15.99f, PITCH_BEND_STRING, false, none);
-    menu(pitchBendDownMenu, PITCH_BEND_DOWN_MENU, 15.99f, PITCH_BEND_STRING, false, none);
-    menu(keyboardOctaveMenu, KEYBOARD_OCTAVE_MENU, 8.99f, KEYBOARD_OCTAVE_STRING, false, none);
+    menu(pitchBendUpMenu, PITCH_BEND_UP_MENU, false, none);
+    menu(pitchBendDownMenu, PITCH_BEND_DOWN_MENU, false, none);
+    menu(keyboardOctaveMenu, KEYBOARD_OCTAVE_MENU, false, none);
     createVerticalSlider(pitchBendSlider, PITCH_BEND_SLIDER.tag, PITCH_BEND_SLIDER.x, PITCH_BEND_SLIDER.y, 0,
                          0, 0, 0, 0, 0);
     createVerticalSlider(modWheelSlider, MOD_WHEEL_SLIDER.tag, MOD_WHEEL_SLIDER.x, MOD_WHEEL_SLIDER.y, 0, 0,
@@ -356,8 +364,8 @@ void uEditor::showVocScreen() {
         attach(area, octaveUpButtons[pair]);
     };
     switch (mode) {
-    case 0:
-    case 6:
+    case modes::VOCODER:
+    case modes::INPUT_CARRIER:
         background(10060);
         if (locked)
             attachAll(area, vocLockedKnobs);
@@ -366,13 +374,13 @@ void uEditor::showVocScreen() {
         attach(area, lockSwitch);
         attach(area, envDisplay);
         break;
-    case 1:
+    case modes::ADDITIVE:
         background(plugin->getAdditiveTracked() ? 10066 : 10061);
         attachAll(area, additiveKnobs);
         attach(area, additiveKeyboardSwitch);
         attach(area, envDisplay);
         break;
-    case 2:
+    case modes::VOCODER_ADDITIVE:
         background(10062);
         if (locked)
             attachAll(area, vocAddLockedKnobs);
@@ -381,7 +389,7 @@ void uEditor::showVocScreen() {
         attach(area, lockSwitch);
         attach(area, envDisplay);
         break;
-    case 3:
+    case modes::NOISE:
         background(10063);
         if (locked)
             attachAll(area, noiseLockedKnobs);
@@ -390,7 +398,7 @@ void uEditor::showVocScreen() {
         attach(area, lockSwitch);
         attach(area, envDisplay);
         break;
-    case 4:
+    case modes::TUNED_NOISE:
         background(10064);
         attachAll(area, tunedNoiseKnobs);
         octavePair(1);
@@ -399,7 +407,7 @@ void uEditor::showVocScreen() {
         menuResume(tunedNoiseChordMenu);
         attach(area, envDisplay);
         break;
-    case 5:
+    case modes::TUNED_COMB:
         background(10065);
         attachAll(area, tunedCombKnobs);
         octavePair(3);
@@ -431,8 +439,8 @@ void uEditor::showMidScreen() {
     }
     auto background = [&](int base) { area->setBackground(getEditorBitmap(base)); };
     auto recordButtons = [&] {
-        const int recordMode = std::clamp(plugin->getXYRecordMode(), 0, 2);
-        for (int i = 0; i < 3; ++i) {
+        const int recordMode = std::clamp(plugin->getXYRecordMode(), 0, int(std::size(xyRecordButtons)) - 1);
+        for (int i = 0; i < int(std::size(xyRecordButtons)); ++i) {
             if (!xyRecordButtons[i]) continue;
             attach(area, xyRecordButtons[i]);
             xyRecordButtons[i]->setValue(0.f);
@@ -467,11 +475,11 @@ void uEditor::showMidScreen() {
         menuResume(xyPointQuantMenu);
         menuResume(xySpaceQuantMenu);
         menuResume(xyTimeQuantMenu);
-        subMenuResume(xySpeedSourceMenu[0], layout::XY_SPEED_SOURCE_MENU.tag, 99.99f,
-                      static_cast<int>(MOD_SOURCE_STRING.size()), MOD_SOURCE_STRING.data());
-        for (int i = 0; i < 8; ++i)
-            subMenuResume(xyDestinationMenus[i], 290 + i, 199.99f,
-                          static_cast<int>(MOD_DESTINATION_STRING.size()), MOD_DESTINATION_STRING.data());
+        subMenuResume(xySpeedSourceMenu[0], layout::XY_SPEED_SOURCE_MENU.tag, MOD_SOURCE_SCALE,
+                      NUM_MOD_SOURCES, MOD_SOURCE_STRING.data());
+        for (size_t i = 0; i < XY_MOD_DESTINATION_TAG.size(); ++i)
+            subMenuResume(xyDestinationMenus[i], XY_MOD_DESTINATION_TAG[i], MOD_DESTINATION_SCALE,
+                          NUM_MOD_DESTINATIONS, MOD_DESTINATION_STRING.data());
         attach(area, xyMenuButton);
         markDirty(xyMenuButton);
         attach(area, xyDisplay);
@@ -479,9 +487,10 @@ void uEditor::showMidScreen() {
         break;
     case 2: {
         const int mode = plugin->getVocoderMode();
-        const int state = (mode == 4 || mode == 5 || plugin->getAdditiveTracked()) ? 2
-                          : (mode == 0 || mode == 2)                               ? 0
-                                                                                   : 1;
+        const bool tuned = mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB;
+        const int state = (tuned || plugin->getAdditiveTracked())                       ? 2
+                          : (mode == modes::VOCODER || mode == modes::VOCODER_ADDITIVE) ? 0
+                                                                                        : 1;
         background(state == 0 ? 10051 : state == 1 ? 10055 : 10056);
         attachAll(area, oscKnobs);
         attachAll(area, oscSwitches);
@@ -510,10 +519,10 @@ void uEditor::showMidScreen() {
         menuResume(playModeMenu);
         menuResume(oscChordMenu);
         menuResume(portamentoMenu);
-        subMenuResume(ampLfoSourceMenu[0], layout::AMP_LFO_SOURCE_MENU.tag, 99.99f,
-                      static_cast<int>(MOD_SOURCE_STRING.size()), MOD_SOURCE_STRING.data());
-        subMenuResume(pitchLfoSourceMenu[0], layout::PITCH_LFO_SOURCE_MENU.tag, 99.99f,
-                      static_cast<int>(MOD_SOURCE_STRING.size()), MOD_SOURCE_STRING.data());
+        subMenuResume(ampLfoSourceMenu[0], layout::AMP_LFO_SOURCE_MENU.tag, MOD_SOURCE_SCALE, NUM_MOD_SOURCES,
+                      MOD_SOURCE_STRING.data());
+        subMenuResume(pitchLfoSourceMenu[0], layout::PITCH_LFO_SOURCE_MENU.tag, MOD_SOURCE_SCALE,
+                      NUM_MOD_SOURCES, MOD_SOURCE_STRING.data());
         break;
     }
     case 3:

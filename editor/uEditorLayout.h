@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/uPluginParameterTable.h"
+
 namespace layout {
 
 // Placement corrections: x and y at 125 %, 150 % and 200 %.
@@ -95,115 +97,120 @@ constexpr TBox VALUE_READOUT = {656, 48, 184, 15};
 constexpr TCorrections READOUT_CORRECTIONS = {0, 1, 0, 2, 0, 2};
 // The six meters, 7 × 54: input L/R and output L/R in the frame, follower L/R in the middle page.
 constexpr TPlace VU_METER_SIZE = {7, 54};
-constexpr std::array<TPlace, 6> VU_METERS = {
-    {{586, 10}, {593, 10}, {611, 10}, {618, 10}, {640, 131}, {633, 131}}};
+constexpr auto VU_METERS =
+    std::to_array<TPlace>({{586, 10}, {593, 10}, {611, 10}, {618, 10}, {640, 131}, {633, 131}});
 constexpr TBox CONTROL_MENU_BUTTON = {1096, 6, 40, 40};
 
-constexpr std::array<TKnobPlace, 12> FRONT_KNOBS = {{{1, 433, 25, RING_10021},
-                                                     {2, 499, 25, RING_10021},
-                                                     {25, 917, 428, RING_10021},
-                                                     {26, 962, 404, RING_10024},
-                                                     {28, 1029, 428, RING_10021},
-                                                     {29, 1074, 404, RING_10024},
-                                                     {65, 1055, 492, RING_10025},
-                                                     {72, 1055, 522, RING_10025},
-                                                     {79, 1055, 552, RING_10025},
-                                                     {87, 1055, 582, RING_10025},
-                                                     {94, 1055, 612, RING_10025},
-                                                     {127, 66, 668, RING_10024}}};
-constexpr std::array<TTagPlace, 13> FRONT_SWITCHES = {{{4, 495, 8},
-                                                       {5, 561, 8},
-                                                       {3, 389, 27},
-                                                       {262, 40, 134},
-                                                       {24, 898, 444},
-                                                       {27, 1010, 444},
-                                                       {59, 977, 502},
-                                                       {66, 977, 532},
-                                                       {73, 977, 562},
-                                                       {80, 977, 592},
-                                                       {88, 977, 622},
-                                                       {342, 146, 653},
-                                                       {124, 146, 672}}};
+constexpr auto FRONT_KNOBS = std::to_array<TKnobPlace>({{TAG_DRY_VOLUME, 433, 25, RING_10021},
+                                                        {TAG_WET_VOLUME, 499, 25, RING_10021},
+                                                        {TAG_HP_FILTER_FREQUENCY, 917, 428, RING_10021},
+                                                        {TAG_HP_FILTER_Q, 962, 404, RING_10024},
+                                                        {TAG_LP_FILTER_FREQUENCY, 1029, 428, RING_10021},
+                                                        {TAG_LP_FILTER_Q, 1074, 404, RING_10024},
+                                                        {TAG_CHORUS_MIX, 1055, 492, RING_10025},
+                                                        {TAG_FLANGER_MIX, 1055, 522, RING_10025},
+                                                        {TAG_PHASER_MIX, 1055, 552, RING_10025},
+                                                        {TAG_DELAY_MIX, 1055, 582, RING_10025},
+                                                        {TAG_REVERB_MIX, 1055, 612, RING_10025},
+                                                        {TAG_KEYBOARD_VELOCITY, 66, 668, RING_10024}});
+constexpr auto FRONT_SWITCHES = std::to_array<TTagPlace>({{TAG_MUTE_DRY, 495, 8},
+                                                          {TAG_MUTE_WET, 561, 8},
+                                                          {TAG_BYPASS, 389, 27},
+                                                          {TAG_MONO, 40, 134},
+                                                          {TAG_HP_FILTER_ON, 898, 444},
+                                                          {TAG_LP_FILTER_ON, 1010, 444},
+                                                          {TAG_CHORUS_ON, 977, 502},
+                                                          {TAG_FLANGER_ON, 977, 532},
+                                                          {TAG_PHASER_ON, 977, 562},
+                                                          {TAG_DELAY_ON, 977, 592},
+                                                          {TAG_REVERB_ON, 977, 622},
+                                                          {TAG_MOUSE_VELOCITY, 146, 653},
+                                                          {TAG_KEYBOARD_LATCH, 146, 672}});
 
 // --- Vocoder-screen area -------------------------------------------------------------------------
-constexpr std::array<TKnobPlace, 9> VOC_NOT_LOCKED_KNOBS = {{{9, 13, 31, RING_10021},
-                                                             {10, 82, 31, RING_10021},
-                                                             {11, 151, 31, RING_10021},
-                                                             {6, 314, 31, RING_10021},
-                                                             {8, 383, 31, RING_10021},
-                                                             {7, 452, 31, RING_10021},
-                                                             {12, 630, 31, RING_10021},
-                                                             {14, 699, 31, RING_10021},
-                                                             {13, 768, 31, RING_10021}}};
+constexpr auto VOC_NOT_LOCKED_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
+                                                                 {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
+                                                                 {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
+                                                                 {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
+                                                                 {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
+                                                                 {TAG_MODULATOR_SPREAD, 452, 31, RING_10021},
+                                                                 {TAG_CARRIER_CENTER, 630, 31, RING_10021},
+                                                                 {TAG_CARRIER_WIDTH, 699, 31, RING_10021},
+                                                                 {TAG_CARRIER_SPREAD, 768, 31, RING_10021}});
 // Locked to the modulator bands, the carrier's centre and spread knobs edit the modulator's.
-constexpr std::array<TKnobPlace, 9> VOC_LOCKED_KNOBS = {{{9, 13, 31, RING_10021},
-                                                         {10, 82, 31, RING_10021},
-                                                         {11, 151, 31, RING_10021},
-                                                         {6, 314, 31, RING_10021},
-                                                         {8, 383, 31, RING_10021},
-                                                         {7, 452, 31, RING_10021},
-                                                         {6, 630, 31, RING_10021},
-                                                         {14, 699, 31, RING_10021},
-                                                         {7, 768, 31, RING_10021}}};
+constexpr auto VOC_LOCKED_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
+                                                             {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
+                                                             {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
+                                                             {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
+                                                             {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
+                                                             {TAG_MODULATOR_SPREAD, 452, 31, RING_10021},
+                                                             {TAG_MODULATOR_CENTER, 630, 31, RING_10021},
+                                                             {TAG_CARRIER_WIDTH, 699, 31, RING_10021},
+                                                             {TAG_MODULATOR_SPREAD, 768, 31, RING_10021}});
 
 constexpr std::array<TKnobPlace, 10> vocAddTable(int32_t row6, int32_t row8, int32_t row9, int32_t ring9) {
-    return {{{9, 13, 31, RING_10021},
-             {10, 82, 31, RING_10021},
-             {11, 151, 31, RING_10021},
-             {6, 314, 31, RING_10021},
-             {8, 383, 31, RING_10021},
-             {7, 452, 31, RING_10021},
+    return {{{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
+             {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
+             {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
+             {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
+             {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
+             {TAG_MODULATOR_SPREAD, 452, 31, RING_10021},
              {row6, 627, 38, RING_10024},
-             {14, 678, 38, RING_10024},
+             {TAG_CARRIER_WIDTH, 678, 38, RING_10024},
              {row8, 730, 38, RING_10024},
              {row9, 781, 38, ring9}}};
 }
-constexpr std::array<TKnobPlace, 10> VOC_ADD_NOT_LOCKED_KNOBS = vocAddTable(12, 13, 21, RING_10025);
-constexpr std::array<TKnobPlace, 10> VOC_ADD_LOCKED_KNOBS = vocAddTable(6, 7, 21, RING_10025);
-constexpr std::array<TKnobPlace, 10> NOISE_NOT_LOCKED_KNOBS = vocAddTable(12, 13, 19, RING_10024);
-constexpr std::array<TKnobPlace, 10> NOISE_LOCKED_KNOBS = vocAddTable(6, 7, 19, RING_10024);
+constexpr std::array<TKnobPlace, 10> VOC_ADD_NOT_LOCKED_KNOBS =
+    vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_ADDITIVE_MIX, RING_10025);
+constexpr std::array<TKnobPlace, 10> VOC_ADD_LOCKED_KNOBS =
+    vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_ADDITIVE_MIX, RING_10025);
+constexpr std::array<TKnobPlace, 10> NOISE_NOT_LOCKED_KNOBS =
+    vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_NOISE_COLOR, RING_10024);
+constexpr std::array<TKnobPlace, 10> NOISE_LOCKED_KNOBS =
+    vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_NOISE_COLOR, RING_10024);
 
-constexpr std::array<TKnobPlace, 6> ADDITIVE_KNOBS = {{{9, 13, 31, RING_10021},
-                                                       {10, 82, 31, RING_10021},
-                                                       {11, 151, 31, RING_10021},
-                                                       {6, 314, 31, RING_10021},
-                                                       {8, 383, 31, RING_10021},
-                                                       {7, 452, 31, RING_10021}}};
-constexpr std::array<TKnobPlace, 8> TUNED_NOISE_KNOBS = {{{9, 13, 31, RING_10021},
-                                                          {10, 82, 31, RING_10021},
-                                                          {11, 151, 31, RING_10021},
-                                                          {15, 314, 31, RING_10022},
-                                                          {16, 383, 31, RING_10021},
-                                                          {17, 630, 31, RING_10022},
-                                                          {18, 699, 31, RING_10021},
-                                                          {19, 769, 31, RING_10021}}};
-constexpr std::array<TKnobPlace, 4> TUNED_COMB_KNOBS = {{{15, 13, 31, RING_10022},
-                                                         {16, 82, 31, RING_10021},
-                                                         {22, 630, 31, RING_10022},
-                                                         {23, 699, 31, RING_10021}}};
+constexpr auto ADDITIVE_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
+                                                           {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
+                                                           {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
+                                                           {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
+                                                           {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
+                                                           {TAG_MODULATOR_SPREAD, 452, 31, RING_10021}});
+constexpr auto TUNED_NOISE_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
+                                                              {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
+                                                              {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
+                                                              {TAG_TUNED_BANDPASS_SHIFT, 314, 31, RING_10022},
+                                                              {TAG_TUNED_BANDPASS_WIDTH, 383, 31, RING_10021},
+                                                              {TAG_TUNED_NOISE_SHIFT, 630, 31, RING_10022},
+                                                              {TAG_TUNED_NOISE_WIDTH, 699, 31, RING_10021},
+                                                              {TAG_NOISE_COLOR, 769, 31, RING_10021}});
+constexpr auto TUNED_COMB_KNOBS = std::to_array<TKnobPlace>({{TAG_TUNED_BANDPASS_SHIFT, 13, 31, RING_10022},
+                                                             {TAG_TUNED_BANDPASS_WIDTH, 82, 31, RING_10021},
+                                                             {TAG_COMB_SHIFT, 630, 31, RING_10022},
+                                                             {TAG_COMB_AMOUNT, 699, 31, RING_10021}});
 
-constexpr TTagPlace LOCK_SWITCH = {263, 538, 47};             // bitmap 10016
-constexpr TTagPlace ADDITIVE_KEYBOARD_SWITCH = {20, 764, 50}; // bitmap 10012
-constexpr TTagPlace COMB_TYPE_SWITCH = {264, 782, 31};        // bitmap 10015
+constexpr TTagPlace LOCK_SWITCH = {TAG_LOCK_CARRIER, 538, 47};                   // bitmap 10016
+constexpr TTagPlace ADDITIVE_KEYBOARD_SWITCH = {TAG_ADDITIVE_KEYBOARD, 764, 50}; // bitmap 10012
+constexpr TTagPlace COMB_TYPE_SWITCH = {TAG_COMB_TYPE, 782, 31};                 // bitmap 10015
 
 // Octave button pairs (down, up): pair 0 on the oscillator page, pairs 1..4 in the vocoder screen.
 constexpr TPlace OCTAVE_BUTTON_SIZE = {16, 11};
 constexpr TPlace OSC_OCTAVE_BUTTON_SIZE = {12, 11};
-constexpr std::array<TPlace, 5> OCTAVE_DOWN_BUTTONS = {
-    {{85, 189}, {313, 70}, {629, 70}, {15, 70}, {629, 70}}};
-constexpr std::array<TPlace, 5> OCTAVE_UP_BUTTONS = {{{117, 189}, {349, 70}, {665, 70}, {49, 70}, {665, 70}}};
+constexpr auto OCTAVE_DOWN_BUTTONS =
+    std::to_array<TPlace>({{85, 189}, {313, 70}, {629, 70}, {15, 70}, {629, 70}});
+constexpr auto OCTAVE_UP_BUTTONS =
+    std::to_array<TPlace>({{117, 189}, {349, 70}, {665, 70}, {49, 70}, {665, 70}});
 
-constexpr TMenuPlace TUNED_CHORD_MENU = {272, 463, 49, 123};
+constexpr TMenuPlace TUNED_CHORD_MENU = {TAG_CHORD_MODE, 463, 49, 123};
 constexpr TBox ENV_DISPLAY = {214, 35, 76, 34};
 
 // --- Frame: band section -------------------------------------------------------------------------
-constexpr TMenuPlace VOCODER_MODE_MENU = {259, 143, 104, 110};
-constexpr TMenuPlace BAND_COUNT_MENU = {260, 143, 127, 110};
-constexpr TMenuPlace BAND_VAR_MENU = {261, 143, 150, 110};
+constexpr TMenuPlace VOCODER_MODE_MENU = {TAG_VOCODER_MODE, 143, 104, 110};
+constexpr TMenuPlace BAND_COUNT_MENU = {TAG_VOCODER_BANDS, 143, 127, 110};
+constexpr TMenuPlace BAND_VAR_MENU = {TAG_BAND_VAR, 143, 150, 110};
 constexpr TBox BAND_DISPLAY = {21, 190, 1089, 145};
 constexpr TBox BAND_FREQ_DISPLAY = {66, 336, 1044, 32};
-constexpr std::array<TPlace, 6> PAGE_BUTTONS = {
-    {{16, 395}, {16, 435}, {16, 475}, {16, 515}, {16, 555}, {16, 595}}};
+constexpr auto PAGE_BUTTONS =
+    std::to_array<TPlace>({{16, 395}, {16, 435}, {16, 475}, {16, 515}, {16, 555}, {16, 595}});
 
 // --- Middle pages --------------------------------------------------------------------------------
 // Switches of the middle pages carry the correction (1, 0 | 0, 0 | 0, 0).
@@ -211,110 +218,151 @@ constexpr TCorrections PAGE_SWITCH_CORRECTIONS = {1, 0, 0, 0, 0, 0};
 // Menus of the middle pages with the correction (0, -1 | 0, 0 | 0, 0).
 constexpr TCorrections PAGE_MENU_CORRECTIONS = {0, -1, 0, 0, 0, 0};
 
-constexpr std::array<TKnobPlace, 30> FX_KNOBS = {{
-    {65, 57, 54, RING_10022, {0, 0, 1, 0, 1, 0}},   {60, 9, 125, RING_10021, {1, 0, 2, 0, 0, 0}},
-    {61, 57, 125, RING_10021, {0, 0, 1, 0, 1, 0}},  {62, 104, 125, RING_10021, {-1, 0, 1, 0, 2, 0}},
-    {63, 33, 198, RING_10021, {1, 0, 2, 0, 0, 0}},  {64, 80, 198, RING_10021, {-1, 0, 1, 0, 2, 0}},
-    {72, 214, 54, RING_10022, {0, 0, 1, 0, 1, 0}},  {67, 166, 125, RING_10021, {1, 0, 1, 0, 0, 0}},
-    {68, 214, 125, RING_10021, {0, 0, 1, 0, 1, 0}}, {69, 261, 125, RING_10021, {0, 0, 1, 0, 2, 0}},
-    {70, 190, 198, RING_10021, {1, 0, 1, 0, 0, 0}}, {71, 238, 198, RING_10021, {-1, 0, -1, 0, 0, 0}},
-    {79, 372, 54, RING_10022, {0, 0, 2, 0, 1, 0}},  {74, 324, 125, RING_10021, {1, 0, 2, 0, 1, 0}},
-    {76, 372, 125, RING_10021, {0, 0, 2, 0, 1, 0}}, {77, 419, 125, RING_10021, {1, 0, 2, 0, 3, 0}},
-    {75, 348, 198, RING_10021, {0, 0, 2, 0, 1, 0}}, {78, 396, 198, RING_10021, {0, 0, 0, 0, 1, 0}},
-    {87, 527, 54, RING_10022, {2, 0, 3, 0, 1, 0}},  {81, 480, 125, RING_10021, {1, 0, 2, 0, 1, 0}},
-    {82, 527, 125, RING_10021, {2, 0, 3, 0, 1, 0}}, {84, 575, 125, RING_10022, {1, 0, 2, 0, 3, 0}},
-    {85, 504, 198, RING_10021, {1, 0, 2, 0, 1, 0}}, {86, 551, 198, RING_10021, {1, 0, 2, 0, 3, 0}},
-    {94, 686, 54, RING_10022, {1, 0, 1, 0, 1, 0}},  {89, 638, 125, RING_10021, {2, 0, 2, 0, 1, 0}},
-    {90, 686, 125, RING_10021, {1, 0, 1, 0, 1, 0}}, {91, 733, 125, RING_10021, {0, 0, 2, 0, 3, 0}},
-    {92, 662, 198, RING_10021, {1, 0, 2, 0, 1, 0}}, {93, 709, 198, RING_10021, {1, 0, 2, 0, 3, 0}},
-}};
-constexpr std::array<TTagPlace, 7> FX_SWITCHES = {
-    {{58, 23, 68}, {59, 131, 8}, {66, 288, 8}, {73, 447, 8}, {80, 602, 8}, {83, 592, 68}, {88, 761, 8}}};
+constexpr auto FX_KNOBS = std::to_array<TKnobPlace>({
+    {TAG_CHORUS_MIX, 57, 54, RING_10022, {0, 0, 1, 0, 1, 0}},
+    {TAG_CHORUS_LENGTH, 9, 125, RING_10021, {1, 0, 2, 0, 0, 0}},
+    {TAG_CHORUS_WIDTH, 57, 125, RING_10021, {0, 0, 1, 0, 1, 0}},
+    {TAG_CHORUS_SPEED, 104, 125, RING_10021, {-1, 0, 1, 0, 2, 0}},
+    {TAG_CHORUS_LP, 33, 198, RING_10021, {1, 0, 2, 0, 0, 0}},
+    {TAG_CHORUS_HP, 80, 198, RING_10021, {-1, 0, 1, 0, 2, 0}},
+    {TAG_FLANGER_MIX, 214, 54, RING_10022, {0, 0, 1, 0, 1, 0}},
+    {TAG_FLANGER_LENGTH, 166, 125, RING_10021, {1, 0, 1, 0, 0, 0}},
+    {TAG_FLANGER_WIDTH, 214, 125, RING_10021, {0, 0, 1, 0, 1, 0}},
+    {TAG_FLANGER_SPEED, 261, 125, RING_10021, {0, 0, 1, 0, 2, 0}},
+    {TAG_FLANGER_FEEDBACK, 190, 198, RING_10021, {1, 0, 1, 0, 0, 0}},
+    {TAG_FLANGER_PAN_MOD, 238, 198, RING_10021, {-1, 0, -1, 0, 0, 0}},
+    {TAG_PHASER_MIX, 372, 54, RING_10022, {0, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_PITCH, 324, 125, RING_10021, {1, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_WIDTH, 372, 125, RING_10021, {0, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_SPEED, 419, 125, RING_10021, {1, 0, 2, 0, 3, 0}},
+    {TAG_PHASER_FEEDBACK, 348, 198, RING_10021, {0, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_PAN_MOD, 396, 198, RING_10021, {0, 0, 0, 0, 1, 0}},
+    {TAG_DELAY_MIX, 527, 54, RING_10022, {2, 0, 3, 0, 1, 0}},
+    {TAG_DELAY_LEFT_LENGTH, 480, 125, RING_10021, {1, 0, 2, 0, 1, 0}},
+    {TAG_DELAY_RIGHT_LENGTH, 527, 125, RING_10021, {2, 0, 3, 0, 1, 0}},
+    {TAG_DELAY_FEEDBACK, 575, 125, RING_10022, {1, 0, 2, 0, 3, 0}},
+    {TAG_DELAY_LP, 504, 198, RING_10021, {1, 0, 2, 0, 1, 0}},
+    {TAG_DELAY_HP, 551, 198, RING_10021, {1, 0, 2, 0, 3, 0}},
+    {TAG_REVERB_MIX, 686, 54, RING_10022, {1, 0, 1, 0, 1, 0}},
+    {TAG_REVERB_PRE_DELAY, 638, 125, RING_10021, {2, 0, 2, 0, 1, 0}},
+    {TAG_REVERB_SIZE, 686, 125, RING_10021, {1, 0, 1, 0, 1, 0}},
+    {TAG_REVERB_LENGTH, 733, 125, RING_10021, {0, 0, 2, 0, 3, 0}},
+    {TAG_REVERB_DAMP, 662, 198, RING_10021, {1, 0, 2, 0, 1, 0}},
+    {TAG_REVERB_HIGHPASS, 709, 198, RING_10021, {1, 0, 2, 0, 3, 0}},
+});
+constexpr auto FX_SWITCHES = std::to_array<TTagPlace>({{TAG_FX_BYPASS, 23, 68},
+                                                       {TAG_CHORUS_ON, 131, 8},
+                                                       {TAG_FLANGER_ON, 288, 8},
+                                                       {TAG_PHASER_ON, 447, 8},
+                                                       {TAG_DELAY_ON, 602, 8},
+                                                       {TAG_DELAY_SYNC, 592, 68},
+                                                       {TAG_REVERB_ON, 761, 8}});
 
-constexpr std::array<TKnobPlace, 10> XY_KNOBS = {{{95, 91, 224, RING_10025},
-                                                  {96, 319, 212, RING_10025},
-                                                  {97, 319, 34, RING_10025},
-                                                  {98, 319, 70, RING_10025},
-                                                  {99, 319, 106, RING_10025},
-                                                  {100, 319, 142, RING_10025},
-                                                  {101, 568, 34, RING_10025},
-                                                  {102, 568, 70, RING_10025},
-                                                  {103, 568, 106, RING_10025},
-                                                  {104, 568, 142, RING_10025}}};
-constexpr std::array<TTagPlace, 9> XY_SWITCHES = {{{287, 242, 131},
-                                                   {298, 496, 44},
-                                                   {299, 496, 80},
-                                                   {300, 496, 116},
-                                                   {301, 496, 152},
-                                                   {302, 745, 44},
-                                                   {303, 745, 80},
-                                                   {304, 745, 116},
-                                                   {305, 745, 152}}};
-constexpr std::array<TPlace, 3> XY_RECORD_BUTTONS = {{{242, 35}, {242, 67}, {242, 99}}};
+constexpr auto XY_KNOBS = std::to_array<TKnobPlace>({{TAG_XY_SPEED, 91, 224, RING_10025},
+                                                     {TAG_XY_SPEED_MOD_AMOUNT, 319, 212, RING_10025},
+                                                     {TAG_XY_X_MOD_AMOUNT, 319, 34, RING_10025},
+                                                     {TAG_XY_X_MOD_AMOUNT + 1, 319, 70, RING_10025},
+                                                     {TAG_XY_X_MOD_AMOUNT + 2, 319, 106, RING_10025},
+                                                     {TAG_XY_X_MOD_AMOUNT + 3, 319, 142, RING_10025},
+                                                     {TAG_XY_Y_MOD_AMOUNT, 568, 34, RING_10025},
+                                                     {TAG_XY_Y_MOD_AMOUNT + 1, 568, 70, RING_10025},
+                                                     {TAG_XY_Y_MOD_AMOUNT + 2, 568, 106, RING_10025},
+                                                     {TAG_XY_Y_MOD_AMOUNT + 3, 568, 142, RING_10025}});
+constexpr auto XY_SWITCHES = std::to_array<TTagPlace>({{TAG_XY_EDIT, 242, 131},
+                                                       {TAG_XY_X_MOD_BYPASS, 496, 44},
+                                                       {TAG_XY_X_MOD_BYPASS + 1, 496, 80},
+                                                       {TAG_XY_X_MOD_BYPASS + 2, 496, 116},
+                                                       {TAG_XY_X_MOD_BYPASS + 3, 496, 152},
+                                                       {TAG_XY_Y_MOD_BYPASS, 745, 44},
+                                                       {TAG_XY_Y_MOD_BYPASS + 1, 745, 80},
+                                                       {TAG_XY_Y_MOD_BYPASS + 2, 745, 116},
+                                                       {TAG_XY_Y_MOD_BYPASS + 3, 745, 152}});
+constexpr auto XY_RECORD_BUTTONS = std::to_array<TPlace>({{242, 35}, {242, 67}, {242, 99}});
+static_assert(XY_RECORD_BUTTONS.size() == XY_RECORD_MODE_STRING.size()); // one per record mode
 // Play mode, sync, space quantisation, loop, point quantisation, time quantisation (creation order).
-constexpr std::array<TMenuPlace, 6> XY_MENUS = {{{282, 487, 205, 79},
-                                                 {283, 584, 205, 79},
-                                                 {286, 682, 205, 79},
-                                                 {281, 487, 238, 79},
-                                                 {284, 584, 238, 79},
-                                                 {285, 682, 238, 79}}};
-constexpr TMenuPlace XY_SPEED_SOURCE_MENU = {288, 357, 222, 109};
-constexpr std::array<TPlace, 8> XY_DESTINATION_MENUS = {
-    {{372, 45}, {372, 81}, {372, 117}, {372, 152}, {622, 45}, {622, 81}, {622, 117}, {622, 152}}};
+constexpr auto XY_MENUS = std::to_array<TMenuPlace>({{TAG_XY_PLAY_MODE, 487, 205, 79},
+                                                     {TAG_XY_SYNC, 584, 205, 79},
+                                                     {TAG_XY_SPACE_QUANTIZATION, 682, 205, 79},
+                                                     {TAG_XY_LOOP, 487, 238, 79},
+                                                     {TAG_XY_POINT_QUANTIZATION, 584, 238, 79},
+                                                     {TAG_XY_TIME_QUANTIZATION, 682, 238, 79}});
+constexpr TMenuPlace XY_SPEED_SOURCE_MENU = {TAG_XY_SPEED_MOD_SOURCE, 357, 222, 109};
+constexpr auto XY_DESTINATION_MENUS = std::to_array<TPlace>(
+    {{372, 45}, {372, 81}, {372, 117}, {372, 152}, {622, 45}, {622, 81}, {622, 117}, {622, 152}});
 constexpr int32_t XY_DESTINATION_MENU_WIDTH = 110;
 constexpr TBox XY_DISPLAY = {12, 11, 200, 200};
 constexpr TPlace XY_MENU_BUTTON = {244, 164};
 constexpr TBox SPEC_DISPLAY = {298, 11, 477, 248};
 
-constexpr std::array<TKnobPlace, 25> OSC_KNOBS = {
-    {{30, 158, 41, RING_10021},  {31, 214, 41, RING_10021},  {32, 272, 41, RING_10021},
-     {44, 354, 41, RING_10021},  {45, 406, 41, RING_10021},  {46, 458, 41, RING_10021},
-     {47, 510, 41, RING_10021},  {48, 574, 41, RING_10022},  {49, 626, 41, RING_10021},
-     {50, 678, 41, RING_10021},  {51, 730, 41, RING_10021},  {35, 18, 149, RING_10021},
-     {36, 86, 149, RING_10022},  {37, 18, 207, RING_10021},  {34, 84, 207, RING_10021},
-     {40, 167, 149, RING_10021}, {41, 235, 149, RING_10021}, {39, 202, 207, RING_10021},
-     {43, 323, 149, RING_10021}, {53, 506, 138, RING_10021}, {52, 563, 138, RING_10021},
-     {54, 620, 138, RING_10022}, {56, 506, 209, RING_10021}, {55, 563, 209, RING_10021},
-     {57, 620, 209, RING_10022}}};
-constexpr std::array<TTagPlace, 8> OSC_SWITCHES = {{{33, 50, 119},
-                                                    {38, 207, 119},
-                                                    {42, 369, 119},
-                                                    {273, 718, 8},
-                                                    {274, 444, 147},
-                                                    {275, 444, 166},
-                                                    {277, 444, 221},
-                                                    {278, 444, 240}}};
-constexpr TMenuPlace PLAY_MODE_MENU = {270, 56, 42, 74};
-constexpr TMenuPlace OSC_CHORD_MENU = {272, 56, 74, 74};
-constexpr TMenuPlace PORTAMENTO_MENU = {271, 257, 12, 74}; // corrections (0, -1 | 0, 0 | 0, 0)
-constexpr TMenuPlace AMP_LFO_SOURCE_MENU = {276, 678, 154, 92};
-constexpr TMenuPlace PITCH_LFO_SOURCE_MENU = {279, 678, 224, 92};
+constexpr auto OSC_KNOBS = std::to_array<TKnobPlace>({{TAG_OSC_MAIN_VOLUME, 158, 41, RING_10021},
+                                                      {TAG_VELOCITY_TO_OSC_VOLUME, 214, 41, RING_10021},
+                                                      {TAG_PORTAMENTO_AMOUNT, 272, 41, RING_10021},
+                                                      {TAG_AMP_ATTACK, 354, 41, RING_10021},
+                                                      {TAG_AMP_DECAY, 406, 41, RING_10021},
+                                                      {TAG_AMP_SUSTAIN, 458, 41, RING_10021},
+                                                      {TAG_AMP_RELEASE, 510, 41, RING_10021},
+                                                      {TAG_PITCH_ENV_AMOUNT, 574, 41, RING_10022},
+                                                      {TAG_PITCH_ENV_ATTACK, 626, 41, RING_10021},
+                                                      {TAG_PITCH_ENV_DECAY, 678, 41, RING_10021},
+                                                      {TAG_PITCH_ENV_SUSTAIN, 730, 41, RING_10021},
+                                                      {TAG_OSC_SAW_SQUARE_MIX, 18, 149, RING_10021},
+                                                      {TAG_OSC_SEMITONE, 86, 149, RING_10022},
+                                                      {TAG_OSC_SPREAD, 18, 207, RING_10021},
+                                                      {TAG_OSC_VOLUME, 84, 207, RING_10021},
+                                                      {TAG_OSC_NOISE_MIX, 167, 149, RING_10021},
+                                                      {TAG_OSC_NOISE_HP, 235, 149, RING_10021},
+                                                      {TAG_OSC_NOISE_VOLUME, 202, 207, RING_10021},
+                                                      {TAG_SUB_OSC_VOLUME, 323, 149, RING_10021},
+                                                      {TAG_AMP_LFO_SPEED, 506, 138, RING_10021},
+                                                      {TAG_AMP_LFO_AMOUNT, 563, 138, RING_10021},
+                                                      {TAG_AMP_LFO_CONTROL_AMOUNT, 620, 138, RING_10022},
+                                                      {TAG_PITCH_LFO_SPEED, 506, 209, RING_10021},
+                                                      {TAG_PITCH_LFO_AMOUNT, 563, 209, RING_10021},
+                                                      {TAG_PITCH_LFO_CONTROL_AMOUNT, 620, 209, RING_10022}});
+constexpr auto OSC_SWITCHES = std::to_array<TTagPlace>({{TAG_OSC_ON, 50, 119},
+                                                        {TAG_OSC_NOISE_ON, 207, 119},
+                                                        {TAG_SUB_OSC_ON, 369, 119},
+                                                        {TAG_PITCH_ENV_SYNC, 718, 8},
+                                                        {TAG_AMP_LFO_SYNC, 444, 147},
+                                                        {TAG_AMP_LFO_FREE, 444, 166},
+                                                        {TAG_PITCH_LFO_SYNC, 444, 221},
+                                                        {TAG_PITCH_LFO_FREE, 444, 240}});
+constexpr TMenuPlace PLAY_MODE_MENU = {TAG_PLAY_MODE, 56, 42, 74};
+constexpr TMenuPlace OSC_CHORD_MENU = {TAG_CHORD_MODE, 56, 74, 74};
+constexpr TMenuPlace PORTAMENTO_MENU = {TAG_PORTAMENTO_MODE, 257, 12,
+                                        74}; // corrections (0, -1 | 0, 0 | 0, 0)
+constexpr TMenuPlace AMP_LFO_SOURCE_MENU = {TAG_AMP_LFO_CONTROL_SOURCE, 678, 154, 92};
+constexpr TMenuPlace PITCH_LFO_SOURCE_MENU = {TAG_PITCH_LFO_CONTROL_SOURCE, 678, 224, 92};
 constexpr TPlace OSC_MENU_BUTTON = {340, 229};
 // Knobs of the oscillator page drawn bypassed when the carrier has no oscillator noise or mix.
-constexpr std::array<int32_t, 7> OSC_STATE2_BYPASSED_TAGS = {35, 37, 34, 40, 41, 39, 43};
+constexpr std::array<int32_t, 7> OSC_STATE2_BYPASSED_TAGS = {
+    TAG_OSC_SAW_SQUARE_MIX, TAG_OSC_SPREAD,       TAG_OSC_VOLUME,    TAG_OSC_NOISE_MIX,
+    TAG_OSC_NOISE_HP,       TAG_OSC_NOISE_VOLUME, TAG_SUB_OSC_VOLUME};
 
 constexpr TBox MOD_DISPLAY = {12, 57, 474, 202};
-constexpr std::array<TKnobPlace, 4> FOLLOWER_KNOBS = {{{109, 552, 89, RING_10022},
-                                                       {110, 689, 89, RING_10021},
-                                                       {111, 552, 177, RING_10021},
-                                                       {112, 689, 177, RING_10021}}};
-constexpr TMenuPlace FOLLOWER_SOURCE_MENU = {309, 587, 42, 112}; // corrections (0, -1 | 0, 0 | 0, 0)
+constexpr auto FOLLOWER_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_VOLUME_FOLLOWER_BOOST, 552, 89, RING_10022},
+                               {TAG_VOLUME_FOLLOWER_SMOOTH, 689, 89, RING_10021},
+                               {TAG_VOLUME_FOLLOWER_THRESHOLD, 552, 177, RING_10021},
+                               {TAG_VOLUME_FOLLOWER_HOLD, 689, 177, RING_10021}});
+constexpr TMenuPlace FOLLOWER_SOURCE_MENU = {TAG_VOLUME_FOLLOWER_SOURCE, 587, 42,
+                                             112}; // corrections (0, -1 | 0, 0 | 0, 0)
 
 constexpr TPlace GROUP_DISPLAY_SIZE = {343, 104};
-constexpr std::array<TPlace, 4> GROUP_DISPLAYS = {{{42, 20}, {42, 147}, {425, 20}, {425, 147}}};
+constexpr auto GROUP_DISPLAYS = std::to_array<TPlace>({{42, 20}, {42, 147}, {425, 20}, {425, 147}});
 
 // --- Frame: keyboard section ---------------------------------------------------------------------
-constexpr TMenuPlace PITCH_BEND_UP_MENU = {340, 239, 654, 36};
-constexpr TMenuPlace PITCH_BEND_DOWN_MENU = {341, 239, 673, 36};
-constexpr TMenuPlace KEYBOARD_OCTAVE_MENU = {343, 239, 692, 36};
-constexpr TTagPlace PITCH_BEND_SLIDER = {125, 14, 648};
-constexpr TTagPlace MOD_WHEEL_SLIDER = {126, 38, 648};
+constexpr TMenuPlace PITCH_BEND_UP_MENU = {TAG_PITCH_BEND_UP, 239, 654, 36};
+constexpr TMenuPlace PITCH_BEND_DOWN_MENU = {TAG_PITCH_BEND_DOWN, 239, 673, 36};
+constexpr TMenuPlace KEYBOARD_OCTAVE_MENU = {TAG_KEYBOARD_OCTAVE, 239, 692, 36};
+constexpr TTagPlace PITCH_BEND_SLIDER = {TAG_KEYBOARD_PITCH_BEND, 14, 648};
+constexpr TTagPlace MOD_WHEEL_SLIDER = {TAG_KEYBOARD_MOD_WHEEL, 38, 648};
 constexpr TBox KEYBOARD_DISPLAY = {282, 648, 840, 61};
 
 // --- Back side -----------------------------------------------------------------------------------
 constexpr TMenuPlace MIDI_CHANNEL_MENU = {9999, 754, 256, 190};
-constexpr std::array<TPlace, 4> BACK_SWITCHES = {
-    {{620, 295}, {620, 335}, {620, 375}, {620, 415}}}; // Key, MidiPreset, MidiBank, Capture
+constexpr auto BACK_SWITCHES = std::to_array<TPlace>(
+    {{620, 295}, {620, 335}, {620, 375}, {620, 415}}); // Key, MidiPreset, MidiBank, Capture
 constexpr TMenuPlace BAR_RESPOND_MENU = {9999, 754, 456, 190};
 constexpr TMenuPlace SCREEN_SIZE_MENU = {9999, 754, 496, 190};
 constexpr TBox A4_BUTTON = {754, 532, 190, 21};

@@ -23,8 +23,6 @@ namespace {
 constexpr int32_t POPUP_STYLE = 0x110;
 constexpr int PARAMETER_NAME_MAX = 126;
 constexpr int TEXT_SIZE = 256;
-constexpr int TAG_XY_MIDI_X = 107;
-constexpr int TAG_XY_MIDI_Y = 108;
 
 // The band, group and oscillator menus' first lines are titles like the others': sent, a title
 // would name no command and yet replace the section's undo point.

@@ -18,9 +18,8 @@ using namespace VSTGUI;
 
 namespace {
 
-// The record-mode buttons' values for tag 280 (Live, Record, Replay); the setter clamps the last.
+// The record-mode buttons' values for "XY Record Mode" (Live, Record, Replay); the setter clamps the last.
 constexpr float XY_RECORD_MODE_VALUES[3] = {0.05f, 0.55f, 1.05f};
-constexpr int XY_RECORD_MODE_TAG = 280;
 constexpr float OCTAVE_STEPS = 72.0f;
 constexpr int OCTAVE_SEMITONES = 12;
 constexpr int A4_DEFAULT = 440;
@@ -44,23 +43,25 @@ struct TEchoRow {
     TOptionMenu* uEditor::*menu;
 };
 
-// Tags absent from the table set their controls and mark nothing; 344 is answered on its own.
+// Tags absent from the table set their controls and mark nothing; TAG_KEYBOARD_REDRAW is answered on
+// its own.
 constexpr TEchoRow ECHO_TAGS[] = {
-    {6, 7, kBandDisplay | kSetControls, nullptr},
-    {9, 13, kBandDisplay | kSetControls, nullptr},
-    {20, 20, kVocScreen | kMidPage | kBandDisplay | kSetControls, nullptr},
-    {259, 259, kVocScreen | kMidPage | kBandDisplay, &uEditor::vocoderModeMenu},
-    {260, 260, kBandDisplay, &uEditor::bandCountMenu},
-    {261, 261, kBandDisplay | kVocScreen | kMidPage, &uEditor::bandVarMenu},
-    {263, 263, kVocScreen | kBandDisplay | kSetControls, nullptr},
-    {270, 271, kMidPage, nullptr},
-    {272, 272, kVocScreen | kMidPage, nullptr},
-    {280, 287, kMidPage, nullptr},
-    {290, 297, kMidPage, nullptr},
-    {309, 309, kMidPage, nullptr},
-    {340, 340, 0, &uEditor::pitchBendUpMenu},
-    {341, 341, 0, &uEditor::pitchBendDownMenu},
-    {343, 343, kKeyboard, &uEditor::keyboardOctaveMenu},
+    {TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, kBandDisplay | kSetControls, nullptr},
+    {TAG_FOLLOWER_ATTACK, TAG_CARRIER_SPREAD, kBandDisplay | kSetControls, nullptr},
+    {TAG_ADDITIVE_KEYBOARD, TAG_ADDITIVE_KEYBOARD, kVocScreen | kMidPage | kBandDisplay | kSetControls,
+     nullptr},
+    {TAG_VOCODER_MODE, TAG_VOCODER_MODE, kVocScreen | kMidPage | kBandDisplay, &uEditor::vocoderModeMenu},
+    {TAG_VOCODER_BANDS, TAG_VOCODER_BANDS, kBandDisplay, &uEditor::bandCountMenu},
+    {TAG_BAND_VAR, TAG_BAND_VAR, kBandDisplay | kVocScreen | kMidPage, &uEditor::bandVarMenu},
+    {TAG_LOCK_CARRIER, TAG_LOCK_CARRIER, kVocScreen | kBandDisplay | kSetControls, nullptr},
+    {TAG_PLAY_MODE, TAG_PORTAMENTO_MODE, kMidPage, nullptr},
+    {TAG_CHORD_MODE, TAG_CHORD_MODE, kVocScreen | kMidPage, nullptr},
+    {TAG_XY_RECORD_MODE, TAG_XY_EDIT, kMidPage, nullptr},
+    {TAG_XY_X_MOD_DESTINATION, TAG_XY_Y_MOD_DESTINATION + NUM_XY_AXIS_SLOTS - 1, kMidPage, nullptr},
+    {TAG_VOLUME_FOLLOWER_SOURCE, TAG_VOLUME_FOLLOWER_SOURCE, kMidPage, nullptr},
+    {TAG_PITCH_BEND_UP, TAG_PITCH_BEND_UP, 0, &uEditor::pitchBendUpMenu},
+    {TAG_PITCH_BEND_DOWN, TAG_PITCH_BEND_DOWN, 0, &uEditor::pitchBendDownMenu},
+    {TAG_KEYBOARD_OCTAVE, TAG_KEYBOARD_OCTAVE, kKeyboard, &uEditor::keyboardOctaveMenu},
 };
 
 // First entry of a name table equal to text, or -1.
@@ -163,7 +164,7 @@ void uEditor::valueChanged(CControl* control) {
         if (frame) frame->invalid();
         return;
     }
-    // The keyboard section's menus; the echo redraws the keyboard for 343.
+    // The keyboard section's menus; the echo redraws the keyboard for the octave.
     if (control == pitchBendUpMenu || control == pitchBendDownMenu || control == keyboardOctaveMenu) {
         chooseEntry();
         return;
@@ -207,7 +208,7 @@ void uEditor::valueChanged(CControl* control) {
     // The XY record modes, written without telling the host.
     for (int i = 0; i < 3; ++i)
         if (control == xyRecordButtons[i] && pressed) {
-            plugin->setParameter(XY_RECORD_MODE_TAG, XY_RECORD_MODE_VALUES[i]);
+            plugin->setParameter(TAG_XY_RECORD_MODE, XY_RECORD_MODE_VALUES[i]);
             midPageDirty = 1;
             return;
         }
@@ -220,7 +221,7 @@ void uEditor::valueChanged(CControl* control) {
     }
     // The XY speed source menu, by the chosen name.
     if (isSourceMenu(xySpeedSourceMenu)) {
-        chooseSource(288);
+        chooseSource(TAG_XY_SPEED_MOD_SOURCE);
         return;
     }
     // The XY destination menus, main or sub-menu, by the chosen name.
@@ -245,11 +246,11 @@ void uEditor::valueChanged(CControl* control) {
     }
     // The LFO control source menus.
     if (isSourceMenu(ampLfoSourceMenu)) {
-        chooseSource(276);
+        chooseSource(TAG_AMP_LFO_CONTROL_SOURCE);
         return;
     }
     if (isSourceMenu(pitchLfoSourceMenu)) {
-        chooseSource(279);
+        chooseSource(TAG_PITCH_LFO_CONTROL_SOURCE);
         return;
     }
     // The vocoder screen's chord menus.

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "editor/uEditor.h"
 #include "platform/uFileSelect.h"
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new APlugin(audioMaster); }
 
 namespace {
 
@@ -29,7 +26,8 @@ float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 }  // namespace
 
-APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
+APlugin::APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor)
+    : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
     // Member construction: every modulator at 44100 Hz.
     globalPitchEnvelope.init(44100.0f);
     for (int v = 0; v < NUM_VOICES; ++v) {
@@ -61,8 +59,8 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     editorOpening = 0;
     editorOpened = 0;
 
-    pluginEditor = new uEditor(this);
-    setEditor(pluginEditor);
+    // The factory also places the editor in the base's editor field.
+    if (makeEditor) pluginEditor = makeEditor(this);
 
     std::srand(static_cast<unsigned>(std::clock()));
 
@@ -119,7 +117,7 @@ APlugin::~APlugin() {
     // The editor goes while the engine is whole: closing it ends the gestures it has open, which
     // reach this engine and its host.
     if (pluginEditor) {
-        if (pluginEditor->isOpen() || pluginEditor->getFrame()) pluginEditor->close();
+        if (pluginEditor->isOpen() || pluginEditor->hasFrame()) pluginEditor->close();
         delete pluginEditor;
         pluginEditor = nullptr;
         editor = nullptr;
@@ -262,59 +260,86 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
         updateKeyboard();
     }
 
-    for (VstInt32 i = 0; i < frames; ++i) {
+    for (VstInt32 i = 0; i < frames;) {
         if (queuedMidiCount > 0) processMidi(int(i));
-
-        for (int ch = 0; ch < 4; ++ch) inputSamples[ch] = finiteOrZero(inputs[ch][i]);
-
-        const uint32_t c = sampleCounter;
-        if ((c & 0xFFFF) == 0) midiLoadBank();
-        if ((c & 0xFFF) == 0) {
-            editorResume();
-            if (getOnOff(TAG_TUNING_ON)) {
-                if (!tuningFileLoaded) {
-                    tuningFileLoaded = 1;
-                    setTuning();
-                }
-            } else {
-                tuningFileLoaded = 0;
-            }
-        }
-
-        setModSource(43, (inputSamples[0] + inputSamples[1]) * 0.5f);  // "Input"
-        setModSource(44, (inputSamples[2] + inputSamples[3]) * 0.5f);  // "Side Input"
-        const float w = whiteNoise();
-        setModSource(49, w);                // "Noise"
-        setModSource(50, 0.5f * w + 0.5f);  // "UniPolar Noise"
-
-        outputSamples[0] = inputSamples[0];
-        outputSamples[1] = inputSamples[1];
-
-        if ((c & 127) == 0) controlBlockA();
-        if ((c & 15) == 0) controlBlockB();
-        if ((c & 3) == 0) controlBlockC();
-        if ((c & 15) == 0) controlBlockD();
-        if ((c & 3) == 0) controlBlockE();
-
-        synthesizeVoices();
-        selectCarrier();
-        runFilterBank();
-        runBandFollowers();
-        mixVocoderModes();
-        setModulatorCarrierSources();
-        outputStage();
-        levelFollower();
-        updateMeters();
-        updateGlobalPitchEnvelope();
-
-        outputs[0][i] = outputSamples[0];
-        outputs[1][i] = outputSamples[1];
-        sampleCounter = sampleCounter + 1;
-        ++fxSampleCounter;
+        renderRun(inputs, outputs, int(i), int(frames));
+        i += runLength;
+    }
+    if (followersChanged) {
+        followersChanged = false;
+        publishFollowers();
     }
     replayInProgress = false;
     // Slice end: the copies the editor reads.
     endRenderSlice();
+}
+
+void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames) {
+    // The first sample's input, its sources and the control work due at it.
+    for (int ch = 0; ch < 4; ++ch) runInput[ch][0] = finiteOrZero(inputs[ch][offset]);
+    const uint32_t c = sampleCounter;
+    if ((c & 0xFFFF) == 0) midiLoadBank();
+    if ((c & 0xFFF) == 0) {
+        editorResume();
+        if (getOnOff(TAG_TUNING_ON)) {
+            if (!tuningFileLoaded) {
+                tuningFileLoaded = 1;
+                setTuning();
+            }
+        } else {
+            tuningFileLoaded = 0;
+        }
+    }
+
+    setModSource(43, (runInput[0][0] + runInput[1][0]) * 0.5f);  // "Input"
+    setModSource(44, (runInput[2][0] + runInput[3][0]) * 0.5f);  // "Side Input"
+    runNoise[0] = whiteNoise();
+    runNoiseDrawn = 1;
+    setModSource(49, runNoise[0]);                // "Noise"
+    setModSource(50, 0.5f * runNoise[0] + 0.5f);  // "UniPolar Noise"
+
+    if ((c & 127) == 0) controlBlockA();
+    if ((c & 15) == 0) controlBlockB();
+    if ((c & 3) == 0) controlBlockC();
+    if ((c & 15) == 0) controlBlockD();
+    if ((c & 3) == 0) controlBlockE();
+
+    // The rest of the run, then every stage over all of it.
+    const int n = runLengthFrom(offset, frames);
+    runLength = n;
+    runCounter = c;
+    runFxCounter = fxSampleCounter;
+    for (int s = 1; s < n; ++s)
+        for (int ch = 0; ch < 4; ++ch) runInput[ch][s] = finiteOrZero(inputs[ch][offset + s]);
+
+    synthesizeVoices();
+    selectCarrier();
+    runFilterBank();
+    runBandFollowers();
+    mixVocoderModes();
+    outputStage();
+    levelFollower();
+    updateMeters();
+    updateGlobalPitchEnvelope();
+
+    // The sources of the last sample; no stage read them inside the run.
+    drawRunNoise(n - 1);
+    const int last = n - 1;
+    setModSource(43, (runInput[0][last] + runInput[1][last]) * 0.5f);
+    setModSource(44, (runInput[2][last] + runInput[3][last]) * 0.5f);
+    setModSource(49, runNoise[last]);
+    setModSource(50, 0.5f * runNoise[last] + 0.5f);
+    setModulatorCarrierSources();
+
+    for (int s = 0; s < n; ++s) {
+        outputs[0][offset + s] = runOutput[0][s];
+        outputs[1][offset + s] = runOutput[1][s];
+    }
+    for (int ch = 0; ch < 4; ++ch) inputSamples[ch] = runInput[ch][last];
+    outputSamples[0] = runOutput[0][last];
+    outputSamples[1] = runOutput[1][last];
+    sampleCounter = c + uint32_t(n);
+    fxSampleCounter += uint32_t(n);
 }
 
 void APlugin::__processDeprecated(float** inputs, float** outputs, VstInt32 frames) {
@@ -393,4 +418,59 @@ void APlugin::controlBlockE() {
 
 
 // Per-sample ramp of the global pitch envelope (source 37).
-void APlugin::updateGlobalPitchEnvelope() { globalPitchEnvelope.update(); }
+void APlugin::updateGlobalPitchEnvelope() {
+    for (int s = 0; s < runLength; ++s) globalPitchEnvelope.update();
+}
+
+// --- Runs ------------------------------------------------------------------------------------------------
+
+int APlugin::runLengthFrom(int offset, int frames) {
+    int n = RUN_MAX - int(uint32_t(sampleCounter) & 3u);
+    if (n > frames - offset) n = frames - offset;
+    if (n > 1 && stagesNeedSampleBySample()) n = 1;
+    if (queuedMidiCount > 0) {
+        n = samplesToNextMidi(n);
+        // The queue counts down over the run's other samples as it would sample by sample.
+        countDownMidi(n - 1);
+    }
+    return n < 1 ? 1 : n;
+}
+
+namespace {
+
+// The audio-rate sources: the inputs and the noise, written at a sample's start, and the follower,
+// modulator, carrier, vocoder and output sources, written after the voices.
+bool audioRateSource(int source) { return source >= 42 && source <= 50; }
+
+}  // namespace
+
+bool APlugin::stagesNeedSampleBySample() {
+    // The switches and the routing change in the 128-sample follow-up, three tags at any time: those are
+    // looked at again only when one of them changed.
+    const float tags[3] = {currentValues[TAG_PORTAMENTO_MODE], currentValues[TAG_XY_PLAY_MODE],
+                           currentValues[TAG_XY_SPEED_MOD_SOURCE]};
+    if (std::memcmp(tags, sampleBySampleTags, sizeof tags) != 0) {
+        std::memcpy(sampleBySampleTags, tags, sizeof tags);
+        const int portamento = getPortamentoMode();
+        heldPortamento = portamento == 3 || portamento == 4;
+        // The follower's gate restarts the voices' XY replays in play mode "Follower"; a voice's replay
+        // speed reads its source at the voice's 16-sample marks.
+        xySampleBySample = getXYPlayMode() == 3 || audioRateSource(getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE));
+    }
+    // The voices of modes 0 and 2 run one after the other over the run; the "held" portamento modes count
+    // the sounding voices at a voice's 16-sample mark.
+    const bool voiceByVoice = appliedVocoderMode == 0 || appliedVocoderMode == 2;
+    return routingReadsAudioRate || xySampleBySample || (voiceByVoice && heldPortamento);
+}
+
+void APlugin::findAudioRateReaders() {
+    // A voice reads its LFO control sources every sample and its matrix at its own 4-sample marks, which
+    // need not fall on a run's first sample.
+    routingReadsAudioRate = audioRateSource(ampLfoControlSource) || audioRateSource(pitchLfoControlSource);
+    for (int j = 0; j < activeModSlotCount; ++j)
+        if (audioRateSource(modSlots[activeModSlots[j]].source)) routingReadsAudioRate = true;
+}
+
+void APlugin::drawRunNoise(int s) {
+    for (; runNoiseDrawn <= s; ++runNoiseDrawn) runNoise[runNoiseDrawn] = whiteNoise();
+}

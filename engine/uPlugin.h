@@ -20,6 +20,7 @@
 #include "engine/sounds/uSoundBank.h"
 #include "engine/sounds/uSoundFile.h"
 #include "engine/sounds/uSoundSet.h"
+#include "engine/uEditorLink.h"
 #include "engine/uEngineCommands.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
@@ -30,7 +31,7 @@
 class uEditor;
 
 // Tempo-synced periods of the chorus, flanger and phaser speeds, in bars; entry 0 is "Off".
-inline constexpr int FX_PERIOD_COUNT = 31;
+inline constexpr int FX_PERIOD_COUNT = int(FX_PERIOD_STRING.size());
 inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
     0.0f,        18.0f,        16.0f,        32.0f / 3.0f, 12.0f,        8.0f,         16.0f / 3.0f, 6.0f,
     4.0f,        8.0f / 3.0f,  3.0f,         2.0f,         4.0f / 3.0f,  1.5f,         1.0f,         2.0f / 3.0f,
@@ -39,7 +40,9 @@ inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
 
 class APlugin : public AudioEffectX {
   public:
-    explicit APlugin(audioMasterCallback audioMaster);
+    // makeEditor builds the editor object (createEffectInstance passes the plug-in's own); without
+    // one the engine has no editor.
+    explicit APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor = nullptr);
     ~APlugin() override;
 
     // --- Plug-in interface -------------------------------------------------------------------------
@@ -77,7 +80,7 @@ class APlugin : public AudioEffectX {
     // --- Parameter store ---------------------------------------------------------------------------
     float getParamMod(int tag, int destination);
     static bool isValidTag(int tag) { return tag >= 1 && tag <= MAX_TAG; }
-    bool getOnOff(int tag);
+    bool getOnOff(int tag) { return isValidTag(tag) && currentValues[tag] >= 0.5f; }
     static bool getOnOff(float value) { return value >= 0.5f; }
     void setOnOff(int tag, bool on);
     void setOn(int tag);
@@ -85,6 +88,11 @@ class APlugin : public AudioEffectX {
     void toggleOnOff(int tag);
     static int getSteppedValue(float value, float scale, int count);
     int getSteppedValue(int tag, float scale, int count);
+    // The option an option tag's value chooses, by the scale and count of the tag's descriptor row.
+    template <int TAG> int getOption() {
+        constexpr parameter_table::TOptionSteps steps = parameter_table::optionSteps(TAG);
+        return getSteppedValue(TAG, steps.scale, steps.count);
+    }
     void copyParameter(int from, int to);
     void swapParameter(int a, int b);
     float getDefaultValue(int tag);
@@ -145,7 +153,9 @@ class APlugin : public AudioEffectX {
     // --- End of entry and tuning ---------------------------------------------------------------------
 
     // --- Editor link -------------------------------------------------------------------------------
-    uEditor* getPluginEditor() { return pluginEditor; }
+    // The concrete editor, for the editor's side (defined there); the engine calls it through
+    // pluginEditor.
+    uEditor* getPluginEditor();
     bool isEditorOpen();
     void editorResume();
     void getWaveSpectrum(float* out);
@@ -317,7 +327,32 @@ class APlugin : public AudioEffectX {
     void recognizeHost();
     ProgramRecord* chunkRecord(bool isPreset);
 
-    // Audio loop stages, in the order the sample loop runs them.
+    // The audio loop runs in runs: pieces of a slice that end at the next 4-sample mark of the control
+    // schedule and at the next MIDI event, so that control work and events fall on a run's first sample.
+    // Each stage then takes the whole run before the next stage starts; a stage keeps the order of its
+    // operations inside every sample, so the output does not depend on how the slice is cut.
+    void renderRun(float** inputs, float** outputs, int offset, int frames);
+    // Samples from the current one to the next 4-sample mark, the next MIDI event and the slice end;
+    // 1 while a stage reads, sample by sample, a value a later stage writes.
+    int runLengthFrom(int offset, int frames);
+    // Whether a stage reads, sample by sample, an audio-rate source that a later stage or a later sample's
+    // input writes (then the stages go sample by sample).
+    bool stagesNeedSampleBySample();
+    // Whether the routing (the matrix's active slots, the LFO control sources) reads an audio-rate source.
+    void findAudioRateReaders();
+    bool routingReadsAudioRate = false;
+    bool heldPortamento = false;
+    bool xySampleBySample = false;
+    float sampleBySampleTags[3] = {-1.0f, -1.0f, -1.0f};  // portamento mode, XY play mode, XY speed source
+    // Samples until the next queued MIDI event is due (the first is at least 1), or `limit`.
+    int samplesToNextMidi(int limit);
+    // The countdown of the queued MIDI events over samples with nothing due.
+    void countDownMidi(int samples);
+    // The white-noise draws of the "Noise" source up to sample s of the run, in their place in the
+    // shared sequence: a stage that draws noise asks for them before its own draws of that sample.
+    void drawRunNoise(int s);
+
+    // Audio loop stages, in the order the run runs them.
     void processMidi(int sample);
     void midiLoadBank();
     void setTuning();
@@ -337,6 +372,12 @@ class APlugin : public AudioEffectX {
     void updateXYStuff();
     void setFxVar();
     void doFX();
+    // One stage of the effects chain over the whole run, in place on runFx.
+    void runChorus();
+    void runFlanger();
+    void runPhaser();
+    void runDelay();
+    void runReverb();
     void synthesizeVoices();
     void selectCarrier();
     void runFilterBank();
@@ -437,20 +478,17 @@ class APlugin : public AudioEffectX {
         TRelaxed<double> quantStep{0.0};                   // its step per 16 samples; -1 when off
     };
 
-    static constexpr int XY_PATH_POINTS = 128;
+    static constexpr int XY_PATH_POINTS = NUM_XY_PATH_POINTS;
     static constexpr int XY_RECORD_LENGTH = 500000;  // one entry per millisecond
 
     // Periods in bars by the option of "XY Sync" and "XY Time Quantization"; 0 is off.
-    static constexpr float INV_PERIOD_ARRAY[31] = {
+    static constexpr float INV_PERIOD_ARRAY[XY_TIME_QUANTIZATION_STRING.size()] = {
         0.0f,         1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f,
         1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,
         1.0f / 2.0f,  3.0f / 4.0f,  2.0f / 3.0f,  1.0f,         1.5f,         4.0f / 3.0f,  2.0f,
         3.0f,         8.0f / 3.0f,  4.0f,         6.0f,         16.0f / 3.0f, 8.0f,         12.0f,
         32.0f / 3.0f, 16.0f,        18.0f};
-    // Path points in use by the option of "XY Point Quantization".
-    static constexpr int32_t XY_QUANTIZATION[7] = {128, 64, 32, 16, 8, 4, 2};
-    // Levels per axis by the option of "XY Space Quantization"; 0 is off.
-    static constexpr int32_t XY_SNAP_AMOUNT[5] = {0, 32, 16, 8, 4};
+    // XY_QUANTIZATION and XY_SNAP_AMOUNT: engine/uPluginParameterTable.h.
     static constexpr int32_t MOD_SOURCE_XY[2] = {32, 34};
     static constexpr int32_t MOD_SOURCE_UNIPOLAR_XY[2] = {33, 35};
 
@@ -548,8 +586,29 @@ class APlugin : public AudioEffectX {
     // --- Audio loop ----------------------------------------------------------------------------------
     TRelaxed<uint32_t> sampleCounter{0};  // read by the XY recording on the main thread
     uint32_t fxSampleCounter = 0;
-    float inputSamples[4] = {};
+    float inputSamples[4] = {};  // the last sample's
     float outputSamples[2] = {};
+
+    // The current run: its length, counters at its first sample and the signals between the stages, one
+    // entry per sample.
+    static constexpr int RUN_MAX = 4;
+    int runLength = 0;
+    uint32_t runCounter = 0;
+    uint32_t runFxCounter = 0;
+    alignas(16) float runInput[4][RUN_MAX] = {};     // finite inputs: main left, right, side left, right
+    alignas(16) float runNoise[RUN_MAX] = {};        // the "Noise" source's draw
+    int runNoiseDrawn = 0;
+    alignas(16) float runSynth[2][2][RUN_MAX] = {};    // the voices' sum, [sub-sample][0 left, 1 right]
+    alignas(16) float runCarrier[2][2][RUN_MAX] = {};  // the bank's carrier, [sub-sample][0 left, 1 right]
+    alignas(16) float runCarrierMean[2][RUN_MAX] = {}; // the carrier's mean of both sub-samples
+    // Summed output of both sub-samples per band and lane.
+    alignas(32) float runBand[32][4][RUN_MAX] = {};
+    alignas(32) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
+    alignas(16) float runVocoder[2][RUN_MAX] = {};     // the mode mix, left and right
+    alignas(16) float runFx[2][RUN_MAX] = {};          // the effects chain's signal, in place
+    alignas(16) float runFxOutput[2][RUN_MAX] = {};    // effects output x 10
+    alignas(16) float runOutput[2][RUN_MAX] = {};
+    alignas(16) float runFollower[RUN_MAX] = {};       // the volume follower's level
     uint64_t lastXYDisplayTime = 0;
     bool replayInProgress = false;  // stored notes replayed in the current buffer
 
@@ -646,6 +705,8 @@ class APlugin : public AudioEffectX {
     // ===== Modulation ==================================================================================
     void setModSource(int source, float value);
     void setModSourceVoice(int voice, int source, float value);
+    // The global value of every source the voice stage wrote, as the last write in sample order left it.
+    void finishVoiceSourceWrites();
     static bool isValidSlot(int slot) { return unsigned(slot) < unsigned(NUM_MATRIX_SLOTS); }
     int getModSourceFromTag(int tag);
     int getModSource(int slot);
@@ -692,6 +753,13 @@ class APlugin : public AudioEffectX {
     TFlag voiceSourceApart[NUM_MOD_SOURCES];
     // Destinations each voice's last matrix pass wrote.
     int32_t voiceModWritten[NUM_VOICES] = {};
+    // The voice stage's current run sample (-1 outside it) and, per source it wrote, the latest write in
+    // sample order: run sample x voices + voice, and its value.
+    static_assert(NUM_MOD_SOURCES <= 64);
+    int voiceStageSample = -1;
+    uint64_t voiceSourcesWritten = 0;
+    int32_t voiceSourceWriteKey[NUM_MOD_SOURCES] = {};
+    float voiceSourceWriteValue[NUM_MOD_SOURCES] = {};
     int32_t voiceModWrittenList[NUM_VOICES][NUM_MOD_SLOTS] = {};
     float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
     bool ampLfoFree = false, pitchLfoFree = false;
@@ -708,8 +776,12 @@ class APlugin : public AudioEffectX {
     static int32_t randomBits15();
     float doPinkNoise(int n);
     void setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchLfoDepth);
-    void synthesizeVoice(int voice, const TVoiceLayout& layout);
+    // Voice `voice`, the run's slot-th sounding voice, over the run: its control work, its oscillators'
+    // steps and settings into its lanes of the run's oscillator set.
+    void synthesizeVoice(int voice, const TVoiceLayout& layout, int slot);
     void finishStoppedVoice(int voice);
+    // Adds the sounding voices' oscillators and noise pairs to the carrier, sample by sample.
+    void runNoisePass(const int* voices, int count);
     void setOscillatorLevels();
     void setOscillatorSymmetry();
     void resetVoiceNoise(int voice);
@@ -747,9 +819,35 @@ class APlugin : public AudioEffectX {
     float oscMainLevel = 0.0f, oscLevel = 0.0f, noiseLevel = 0.0f, subLevel = 0.0f;
     bool oscillatorOn = false, noiseOn = false, subOscillatorOn = false;
 
-    // The synthesizer carrier of the current sample (modes 0 and 2): [sub-sample][0 left, 1 right],
+    // The synthesizer carrier of the run's last sample (modes 0 and 2): [sub-sample][0 left, 1 right],
     // the sum over all voices + 1e-15; silence (1e-15) in the other modes.
     float synthCarrier[2][2] = {};
+    // Per voice over the run: the samples it sounds, its oscillators' sum per sub-sample and the settings
+    // of its noise pair.
+    struct TVoiceNoise {
+        float colour, coefficient, damping, gain;
+    };
+    int voiceRunSounding[NUM_VOICES] = {};
+    // The run's oscillator sets (the sub-oscillators' apart): per sample each lane's step and wave start,
+    // per sounding voice the wave mix, and the lanes' phases while the kernel runs; per voice the gains.
+    static_assert(NUM_VOICES * 3 <= OSCILLATOR_SET && NUM_VOICES <= OSCILLATOR_VOICES && RUN_MAX <= OSCILLATOR_RUN);
+    alignas(32) float voiceSetStep[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) int32_t voiceSetStart[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) float voiceSetSubStep[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) int32_t voiceSetSubStart[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    alignas(32) float voiceSetPhase[OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
+    float voiceSetMix[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunOscGain[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunSubGain[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunMono[NUM_VOICES][2][RUN_MAX] = {};
+    TVoiceNoise voiceRunNoise[NUM_VOICES][RUN_MAX] = {};
+    // Mode 2: per voice, the samples after which it was still on, and after each its additive base factor
+    // and amplitude.
+    int voiceRunAdditiveSamples[NUM_VOICES] = {};
+    float voiceRunAdditiveBase[NUM_VOICES][RUN_MAX] = {};
+    float voiceRunAdditiveAmplitude[NUM_VOICES][RUN_MAX] = {};
+    // The sounding sub-voices of the additive kernel's call.
+    TAdditiveVoice additiveVoices[NUM_VOICES * MAX_SUB_VOICES] = {};
     // ===== End of voices, modulation and oscillators ===================================================
 
     // === Filter bank ================================================================================
@@ -787,6 +885,7 @@ class APlugin : public AudioEffectX {
     TExp2Cache semitoneExp[NUM_VOICES], subExp[NUM_VOICES], spreadUpExp[NUM_VOICES],
         spreadDownExp[NUM_VOICES], noiseExp[NUM_VOICES];
     TExp2Cache xyMultiExp[NUM_VOICES]; // each voice's XY multiplier
+    TExp2Cache bendExp;                // the smoothed pitch bend's factor
 
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
@@ -802,8 +901,9 @@ class APlugin : public AudioEffectX {
     void updateFollowerCoefficients();
     // Envelope of one follower side: rises at the attack rate, holds, then decays.
     void followBand(float& envelope, float& hold, float x) const;
-    // Copies the followers to the band display's.
+    // Copies the followers to the band display's, once per slice after they changed.
     void publishFollowers();
+    bool followersChanged = false;
 
     // Band table, refreshed every 128 samples for the active bands.
     float bandGain[NUM_BANDS_MAX] = {};
@@ -828,11 +928,9 @@ class APlugin : public AudioEffectX {
     TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
     float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
     float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
-    float laneInput[2][NUM_LANES] = {};                // the two sub-samples
-    // The carrier of the current sample, [sub-sample][0 left, 1 right], written by the carrier stage.
+    alignas(16) float laneInput[2][RUN_MAX][NUM_LANES] = {}; // the two sub-samples of each sample of the run
+    // The carrier of the run's last sample, [sub-sample][0 left, 1 right], written by the carrier stage.
     float carrierSamples[2][2] = {};
-    // Sum of both sub-sample outputs per lane and band.
-    alignas(32) float bandOutput[NUM_LANES][NUM_BANDS_MAX] = {};
     // The coefficient update's inputs when it last ran; it runs again when one differs or it is stale
     // (every 128 samples, a filter reset, a sample-rate change).
     struct TCoefficientInputs {
@@ -873,13 +971,15 @@ class APlugin : public AudioEffectX {
     void followModeFlags();
     // A voice's pitch-envelope factor and pitch-LFO ratio.
     void voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor);
-    // Tracked additive sines of every sounding voice, added to left and right; with control work the voices
-    // also run their modulation, envelopes and counters (mode 1), without it they only sound (mode 2).
-    // Without sound the sines' phases move on and nothing is added.
-    void mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound);
-    // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input, added to left
-    // and right.
-    void mixTunedVoices(bool comb, float& left, float& right);
+    // Tracked additive sines of every sounding voice for one sample of mode 1, added to left and right; the
+    // voices also run their modulation, envelopes and counters.
+    void mixTrackedAdditive(float& left, float& right);
+    // The additive half of mode 2 over the run, from what the voice stage left of each voice: each sample's
+    // sines added to left[s] and right[s]; in a sample without sound the sines' phases only move on.
+    void mixVoiceAdditive(const bool* sound, float* left, float* right);
+    // Per-voice tuned band-pass pairs (mode 4) or tuned combs (mode 5) on the main input at sample s of the
+    // run, added to left and right.
+    void mixTunedVoices(int s, bool comb, float& left, float& right);
     // Every 4 voice samples in modes 4 and 5: the frequencies, widths, gains and comb settings of a
     // voice's slots.
     void setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFactor, int slots, bool comb);
@@ -961,11 +1061,11 @@ class APlugin : public AudioEffectX {
     // ==== end MIDI =======================================================================================
 
     // --- Output and effects ----------------------------------------------------------------------------
-    // Hand-over from the mode mix: its stereo result (0 left, 1 right) for the current sample, written
-    // every sample before the output stage reads it.
+    // The mode mix's stereo result (0 left, 1 right) of the run's last sample; the run's own are in
+    // runVocoder.
     float vocoderOutput[2] = {};
-    // The carrier of the current sample per channel (0 left, 1 right), each the mean of its two
-    // sub-samples; written by the carrier stage, read by the follower source "Carrier".
+    // The carrier of the run's last sample per channel (0 left, 1 right), each the mean of its two
+    // sub-samples; the run's own, read by the follower source "Carrier", are in runCarrierMean.
     float carrierOutput[2] = {};
 
     // Control-rate set-up of the output stage, the follower and the effects.
@@ -995,7 +1095,7 @@ class APlugin : public AudioEffectX {
     float lowPassCoef = 0.0f, lowPassDamp = 1.0f;
     TSvfState highPassState[2];
     TSvfState lowPassState[2];
-    float fxOutput[2] = {};  // effects output x 10, before the dry mix
+    float fxOutput[2] = {};  // effects output x 10, before the dry mix, of the run's last sample
 
     // Volume follower: source, input pair, gate threshold and hold.
     TNoiseGate volumeFollower;
@@ -1012,7 +1112,7 @@ class APlugin : public AudioEffectX {
     enum { FX_CHORUS, FX_FLANGER, FX_PHASER, FX_DELAY, FX_REVERB, FX_COUNT };
     bool fxBypass = false, chorusOn = false, flangerOn = false, phaserOn = false, delayOn = false,
          reverbOn = false;
-    float fxIn[2] = {};
+    float fxIn[2] = {};   // the run's last sample into and out of the chain (runFx holds the run's own)
     float fxOut[2] = {};
     float fxSmoothedMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     float fxMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
@@ -1075,6 +1175,6 @@ class APlugin : public AudioEffectX {
   private:
     // Read at construction from the last session's place (main thread only afterwards).
     TSoundPlace soundPlace;
-    uEditor* pluginEditor = nullptr;  // the same object as the base's editor
+    TEditorLink* pluginEditor = nullptr;  // the same object as the base's editor
     std::unique_ptr<VstMidiEvent[]> midiEventStorage;
 };

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float CONTROLLER_SCALE = 0.0078125f;  // value / 128
 constexpr float CAPTURE_WINDOW = 0.01f;
-constexpr int TAG_KEYBOARD_MOD_WHEEL = 126;
 constexpr int CC_MOD_WHEEL = 1;
 constexpr int CC_HOLD_PEDAL = 64;
 
@@ -159,6 +158,24 @@ void APlugin::processMidi(int sample) {
         queuedMidiCount = queued - 1;
         dispatchMidi(slot);
         slot.deltaFrames = MIDI_FREE_SLOT;
+    }
+}
+
+int APlugin::samplesToNextMidi(int limit) {
+    for (int s = 1; s < MIDI_QUEUE_SLOTS; ++s) {
+        const VstInt32 d = pendingMidiEvents[s]->deltaFrames;
+        if (d == MIDI_FREE_SLOT) continue;
+        if (d <= 0) return 1;
+        if (d < limit) limit = int(d);
+    }
+    return limit;
+}
+
+void APlugin::countDownMidi(int samples) {
+    if (samples <= 0) return;
+    for (int s = 1; s < MIDI_QUEUE_SLOTS; ++s) {
+        VstMidiEvent& slot = *pendingMidiEvents[s];
+        if (slot.deltaFrames > 0) slot.deltaFrames -= samples;
     }
 }
 

@@ -7,68 +7,22 @@
 
 #include "engine/uNumberText.h"
 #include "engine/uPlugin.h"
+#include "engine/uPluginParameterFills.h"
 #include "platform/uDialogs.h"
 #include "platform/uFileSelect.h"
 
 namespace {
 
-enum class EntryGroup { none, decibel, onOff, percent, semitone, bipolar, filterFrequency, velocity };
-
-struct TagRange {
-    int first, last;
-    EntryGroup group;
-};
-
-// Switch tags are found through isSwitchTag; every other tag with a typed entry is listed here.
-constexpr TagRange ENTRY_GROUPS[] = {
-    {1, 2, EntryGroup::decibel},           {30, 30, EntryGroup::decibel},
-    {34, 34, EntryGroup::decibel},         {39, 39, EntryGroup::decibel},
-    {43, 43, EntryGroup::decibel},         {109, 109, EntryGroup::decibel},
-    {111, 111, EntryGroup::decibel},
-
-    {6, 14, EntryGroup::percent},          {16, 16, EntryGroup::percent},
-    {18, 19, EntryGroup::percent},         {23, 23, EntryGroup::percent},
-    {26, 26, EntryGroup::percent},         {29, 29, EntryGroup::percent},
-    {31, 32, EntryGroup::percent},         {35, 35, EntryGroup::percent},
-    {37, 37, EntryGroup::percent},         {40, 40, EntryGroup::percent},
-    {44, 47, EntryGroup::percent},         {49, 53, EntryGroup::percent},
-    {56, 56, EntryGroup::percent},         {60, 62, EntryGroup::percent},
-    {67, 71, EntryGroup::percent},         {75, 78, EntryGroup::percent},
-    {81, 82, EntryGroup::percent},         {89, 92, EntryGroup::percent},
-    {110, 110, EntryGroup::percent},       {112, 112, EntryGroup::percent},
-    {126, 126, EntryGroup::percent},
-
-    {15, 15, EntryGroup::semitone},        {17, 17, EntryGroup::semitone},
-    {22, 22, EntryGroup::semitone},        {36, 36, EntryGroup::semitone},
-
-    {21, 21, EntryGroup::bipolar},         {48, 48, EntryGroup::bipolar},
-    {54, 55, EntryGroup::bipolar},         {57, 57, EntryGroup::bipolar},
-    {65, 65, EntryGroup::bipolar},         {72, 72, EntryGroup::bipolar},
-    {79, 79, EntryGroup::bipolar},         {84, 84, EntryGroup::bipolar},
-    {87, 87, EntryGroup::bipolar},         {94, 108, EntryGroup::bipolar},
-    {113, 122, EntryGroup::bipolar},       {288, 288, EntryGroup::bipolar},
-
-    {25, 25, EntryGroup::filterFrequency}, {28, 28, EntryGroup::filterFrequency},
-    {41, 41, EntryGroup::filterFrequency}, {63, 64, EntryGroup::filterFrequency},
-    {74, 74, EntryGroup::filterFrequency}, {85, 86, EntryGroup::filterFrequency},
-    {93, 93, EntryGroup::filterFrequency},
-
-    {127, 127, EntryGroup::velocity},
-};
-
-constexpr int LAST_ENTRY_TAG = 342;
-
-// Decibel entry: value = (x + offset) / scale.
-struct DecibelEntry {
-    int tag;
-    const char* hint;
-    float scale, offset;
-};
-constexpr DecibelEntry DECIBEL_ENTRIES[] = {
-    {1, "-40 to 0 dB", 60, 40},    {2, "-40 to 10 dB", 60, 40},  {30, "-40 to 10 dB", 50, 40},
-    {34, "-40 to 10 dB", 50, 40},  {39, "-40 to 10 dB", 50, 40}, {43, "-40 to 10 dB", 50, 40},
-    {109, "-20 to 20 dB", 40, 20}, {111, "-40 to 0 dB", 40, 40},
-};
+// Entry groups, decibel entries and option steps, filled from the descriptor rows. Switch tags are found
+// through isSwitchTag; every other tag with a typed entry is listed in ENTRY_GROUPS.
+using parameter_table::DECIBEL_ENTRIES;
+using parameter_table::DecibelEntry;
+using parameter_table::ENTRY_GROUPS;
+using parameter_table::EntryGroup;
+using parameter_table::LAST_ENTRY_TAG;
+using parameter_table::OPTION_STEPS;
+using parameter_table::OptionStep;
+using parameter_table::TagRange;
 
 constexpr char ON_OFF_HINT[] = "0 for Off, 1 for On";
 constexpr char PERCENT_HINT[] = "0 to 100%";
@@ -78,20 +32,6 @@ constexpr char FILTER_FREQUENCY_HINT[] = "20hz to 20000 hz";
 constexpr char VELOCITY_HINT[] = "0 to 127";
 
 constexpr double LN_1024 = 6.931472; // ln(20480 / 20): the filter range in natural-log units
-
-// Option tags stepped by whole options.
-struct OptionStep {
-    int first, last;
-    float scale;
-    int count;
-};
-constexpr OptionStep OPTION_STEPS[] = {
-    {259, 259, 9.99f, 7},   {260, 260, 9.99f, 8},   {261, 261, 3.99f, 4},   {270, 270, 9.99f, 3},
-    {271, 271, 5.99f, 5},   {272, 272, 19.99f, 11}, {276, 276, 99.99f, 52}, {279, 279, 99.99f, 52},
-    {288, 288, 99.99f, 52}, {281, 281, 2.0f, 3},    {282, 282, 3.0f, 4},    {283, 283, 30.0f, 31},
-    {285, 285, 30.0f, 31},  {284, 284, 6.0f, 7},    {286, 286, 4.0f, 5},    {290, 297, 199.99f, 143},
-    {309, 309, 9.99f, 6},   {340, 341, 15.99f, 16}, {343, 343, 8.99f, 9},
-};
 
 constexpr float STEP_FRACTION = 0.01f; // one step of a continuous parameter
 

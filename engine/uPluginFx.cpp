@@ -203,73 +203,100 @@ void APlugin::setFxVar() {
     }
 }
 
-// One sample through chorus, flanger, phaser, delay and reverb in series: fxOut from fxIn.
+// The run's samples through chorus, flanger, phaser, delay and reverb in series, in place: each stage takes
+// the whole run before the next.
 void APlugin::doFX() {
-    fxOut[0] = fxIn[0];
-    fxOut[1] = fxIn[1];
     if (fxBypass) return;
-    const uint32_t counter = fxSampleCounter;
-    float d[2];
-    for (float& x : fxIn)
-        if (!std::isfinite(x)) x = 0.0f;
-    // A stage whose result is not finite starts again from silence, and the chain goes on with its input,
-    // so one bad value never silences the chain for good.
-    float stageIn[2];
-    auto enter = [&] {
-        stageIn[0] = fxIn[0];
-        stageIn[1] = fxIn[1];
-    };
-    auto leave = [&](int fx) {
-        if (std::isfinite(fxIn[0]) && std::isfinite(fxIn[1])) return;
-        resetFxStage(fx);
-        fxIn[0] = stageIn[0];
-        fxIn[1] = stageIn[1];
-    };
+    for (auto& channel : runFx)
+        for (int s = 0; s < runLength; ++s)
+            if (!std::isfinite(channel[s])) channel[s] = 0.0f;
+    if (chorusOn) runChorus();
+    if (flangerOn) runFlanger();
+    if (phaserOn) runPhaser();
+    if (delayOn) runDelay();
+    if (reverbOn) runReverb();
+}
 
-    // The modulated effects' tail: pan by q, high-pass, limit, and mix over the chain's signal.
-    auto panFilterAndMix = [&](float q, float* highpass, float& envelope, int mix) {
-        d[0] *= clamp01(2.0f - 2.0f * q);
-        d[1] *= clamp01(2.0f * q);
-        for (int c = 0; c < 2; ++c) {
-            highpass[c] = fxSmoothInv * highpass[c] + fxSmooth * d[c] + 1e-15f;
-            d[c] -= highpass[c];
-        }
-        const float gain = limiterGain(envelope, d[0], d[1]);
-        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[mix], d[c] * gain, fxIn[c]);
-    };
+namespace {
 
-    if (chorusOn) {
-        enter();
+// A stage whose result is not finite starts again from silence, and the chain goes on with its input,
+// so one bad value never silences the chain for good.
+struct TStageGuard {
+    float in[2];
+    TStageGuard(float left, float right) : in{left, right} {}
+    // True when the stage has to start again; x then holds its input again.
+    bool failed(float* x) const {
+        if (std::isfinite(x[0]) && std::isfinite(x[1])) return false;
+        x[0] = in[0];
+        x[1] = in[1];
+        return true;
+    }
+};
+
+// The modulated effects' tail: pan by q, high-pass, limit, and mix d over the chain's signal x.
+void panFilterAndMix(float* x, float* d, float q, float* highpass, float& envelope, float mix, float smooth,
+                     float smoothInv) {
+    d[0] *= clamp01(2.0f - 2.0f * q);
+    d[1] *= clamp01(2.0f * q);
+    for (int c = 0; c < 2; ++c) {
+        highpass[c] = smoothInv * highpass[c] + smooth * d[c] + 1e-15f;
+        d[c] -= highpass[c];
+    }
+    const float gain = limiterGain(envelope, d[0], d[1]);
+    for (int c = 0; c < 2; ++c) x[c] = mixLaw(mix, d[c] * gain, x[c]);
+}
+
+}  // namespace
+
+void APlugin::runChorus() {
+    for (int s = 0; s < runLength; ++s) {
+        float x[2] = {runFx[0][s], runFx[1][s]};
+        const TStageGuard guard(x[0], x[1]);
+        float d[2];
         for (int k = 0; k < 2; ++k) chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
         const float u1 = unipolarSineTable[chorusPhase[0] >> 8];
         const float u2 = unipolarSineTable[chorusPhase[1] >> 8];
         chorusDelay.setDelayLenDirect((u1 * chorusWidth + 1.0f - chorusWidth) * chorusLength,
                                       (u2 * chorusWidth + 1.0f - chorusWidth) * chorusLength);
-        chorusDelay.process(fxIn[0], fxIn[1], d[0], d[1]);
+        chorusDelay.process(x[0], x[1], d[0], d[1]);
         for (int c = 0; c < 2; ++c) {
             float& lp = fxState.chorusLowpass[c];
             float& hp = fxState.chorusHighpass[c];
             lp = chorusLowpassCoef * d[c] + chorusLowpassInv * lp + 1e-15f;
             hp = chorusHighpassInv * hp + chorusHighpassCoef * lp + 1e-15f;
-            fxIn[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, fxIn[c]);
+            x[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, x[c]);
         }
-        leave(FX_CHORUS);
+        if (guard.failed(x)) resetFxStage(FX_CHORUS);
+        runFx[0][s] = x[0];
+        runFx[1][s] = x[1];
     }
+}
 
-    if (flangerOn) {
-        enter();
+void APlugin::runFlanger() {
+    for (int s = 0; s < runLength; ++s) {
+        float x[2] = {runFx[0][s], runFx[1][s]};
+        const TStageGuard guard(x[0], x[1]);
+        float d[2];
         flangerPhase = (flangerPhase + flangerIncrement) & PHASE_MASK;
         const uint32_t i = flangerPhase >> 8;
         flangerDelay.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength +
                                        10.0f);
-        flangerDelay.process(fxIn[0], fxIn[1], d[0], d[1]);
+        flangerDelay.process(x[0], x[1], d[0], d[1]);
         const float q = flangerPan * sineTable[i] + 0.5f;
-        panFilterAndMix(q, fxState.flangerHighpass, fxState.flangerEnvelope, FX_FLANGER);
-        leave(FX_FLANGER);
+        panFilterAndMix(x, d, q, fxState.flangerHighpass, fxState.flangerEnvelope, fxMix[FX_FLANGER], fxSmooth,
+                        fxSmoothInv);
+        if (guard.failed(x)) resetFxStage(FX_FLANGER);
+        runFx[0][s] = x[0];
+        runFx[1][s] = x[1];
     }
+}
 
-    if (phaserOn) {
-        enter();
+void APlugin::runPhaser() {
+    for (int s = 0; s < runLength; ++s) {
+        const uint32_t counter = runFxCounter + uint32_t(s);
+        float x[2] = {runFx[0][s], runFx[1][s]};
+        const TStageGuard guard(x[0], x[1]);
+        float d[2];
         if ((counter & 3) == 0) {
             phaserPhase = (phaserPhase + phaserIncrement) & PHASE_MASK;
             const float bipolar = sineTable[phaserPhase >> 8];
@@ -282,7 +309,7 @@ void APlugin::doFX() {
                 allpassLattice(-2.0f * std::cos(w) / (1.0f + alpha), (1.0f - alpha) / (1.0f + alpha));
         }
         for (int c = 0; c < 2; ++c) {
-            float y = fxIn[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;
+            float y = x[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;
             for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserLattice);
             fxState.phaserLastOut[c] = y;
             d[c] = y;
@@ -290,19 +317,32 @@ void APlugin::doFX() {
         phaserDelayRing[counter & (PHASER_RING_SIZE - 1)] = d[0];
         d[0] = phaserDelayRing[(counter - PHASER_RING_DELAY) & (PHASER_RING_SIZE - 1)];
         const float q = phaserPan * sineTable[phaserPhase >> 8] + 0.5f;
-        panFilterAndMix(q, fxState.phaserHighpass, fxState.phaserEnvelope, FX_PHASER);
-        leave(FX_PHASER);
+        panFilterAndMix(x, d, q, fxState.phaserHighpass, fxState.phaserEnvelope, fxMix[FX_PHASER], fxSmooth,
+                        fxSmoothInv);
+        if (guard.failed(x)) resetFxStage(FX_PHASER);
+        runFx[0][s] = x[0];
+        runFx[1][s] = x[1];
     }
+}
 
-    if (delayOn) {
-        enter();
-        delayLine.process(fxIn[0], fxIn[1], d[0], d[1]);
-        for (int c = 0; c < 2; ++c) fxIn[c] = mixLaw(fxMix[FX_DELAY], d[c], fxIn[c]);
-        leave(FX_DELAY);
+void APlugin::runDelay() {
+    for (int s = 0; s < runLength; ++s) {
+        float x[2] = {runFx[0][s], runFx[1][s]};
+        const TStageGuard guard(x[0], x[1]);
+        float d[2];
+        delayLine.process(x[0], x[1], d[0], d[1]);
+        for (int c = 0; c < 2; ++c) x[c] = mixLaw(fxMix[FX_DELAY], d[c], x[c]);
+        if (guard.failed(x)) resetFxStage(FX_DELAY);
+        runFx[0][s] = x[0];
+        runFx[1][s] = x[1];
     }
+}
 
-    if (reverbOn) {
-        enter();
+void APlugin::runReverb() {
+    for (int s = 0; s < runLength; ++s) {
+        const uint32_t counter = runFxCounter + uint32_t(s);
+        float x[2] = {runFx[0][s], runFx[1][s]};
+        const TStageGuard guard(x[0], x[1]);
         if ((counter & 15) == 0) {
             const float ms = sampleRate / 1000.0f;
             int distance[4];
@@ -319,17 +359,16 @@ void APlugin::doFX() {
         }
         const uint32_t i = counter & (PRE_DELAY_SIZE - 1);
         const uint32_t j = (i - uint32_t(reverbPreDelay)) & (PRE_DELAY_SIZE - 1);
-        reverbPreDelayRing[0][i] = fxIn[0];
-        reverbPreDelayRing[1][i] = fxIn[1];
+        reverbPreDelayRing[0][i] = x[0];
+        reverbPreDelayRing[1][i] = x[1];
         float o1, o2, o3, o4;
         reverb.process(reverbPreDelayRing[0][j], reverbPreDelayRing[1][j], o1, o2, o3, o4);
         const float wetL = (o1 + o3) * 0.707f * 0.9f + 1e-15f;
         const float wetR = (o2 + o4) * 0.707f * 0.9f + 1e-15f;
-        fxIn[0] = mixLaw(fxMix[FX_REVERB], wetL, fxIn[0]);
-        fxIn[1] = mixLaw(fxMix[FX_REVERB], wetR, fxIn[1]);
-        leave(FX_REVERB);
+        x[0] = mixLaw(fxMix[FX_REVERB], wetL, x[0]);
+        x[1] = mixLaw(fxMix[FX_REVERB], wetR, x[1]);
+        if (guard.failed(x)) resetFxStage(FX_REVERB);
+        runFx[0][s] = x[0];
+        runFx[1][s] = x[1];
     }
-
-    fxOut[0] = fxIn[0];
-    fxOut[1] = fxIn[1];
 }

@@ -70,6 +70,25 @@ void APlugin::setModSourceVoice(int voice, int source, float value) {
     }
     modSourceValues[source] = value;
     voiceModSourceValues[voice][source] = value;
+    if (voiceStageSample >= 0) {
+        // The voice stage runs voice by voice; the global value is the last one in sample order.
+        const int key = voiceStageSample * NUM_VOICES + voice;
+        const uint64_t bit = uint64_t(1) << source;
+        if (!(voiceSourcesWritten & bit) || key >= voiceSourceWriteKey[source]) {
+            voiceSourceWriteKey[source] = key;
+            voiceSourceWriteValue[source] = value;
+        }
+        voiceSourcesWritten |= bit;
+    }
+}
+
+void APlugin::finishVoiceSourceWrites() {
+    for (int source = 0; voiceSourcesWritten != 0; ++source) {
+        const uint64_t bit = uint64_t(1) << source;
+        if (!(voiceSourcesWritten & bit)) continue;
+        modSourceValues[source] = voiceSourceWriteValue[source];
+        voiceSourcesWritten &= ~bit;
+    }
 }
 
 float APlugin::getVoiceSource(int voice, int source) const {
@@ -151,10 +170,12 @@ float APlugin::getDialMod(int tag, bool spreadView) {
     return r;
 }
 
-// Every sample: source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier".
+// Source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier" of the run's last
+// sample.
 void APlugin::setModulatorCarrierSources() {
-    const float right = monoOn ? inputSamples[0] : inputSamples[1];
-    setModSource(45, (inputSamples[0] + right) * 0.5f);
+    const int last = runLength - 1;
+    const float right = monoOn ? runInput[0][last] : runInput[1][last];
+    setModSource(45, (runInput[0][last] + right) * 0.5f);
     const int mode = appliedVocoderMode;
     if (mode == 4 || mode == 5)
         setModSource(46, (tunedNoise[0] + tunedNoise[1]) * 0.5f);  // the last tuned-noise pair
@@ -177,6 +198,7 @@ void APlugin::initModulation() {
     for (auto& slot : modSlots)
         slot = {0, 0, 0};
     activeModSlotCount = 0;
+    findAudioRateReaders();
     for (auto& apart : voiceSourceApart)
         apart = 0;
     for (int32_t& count : voiceModWritten)
@@ -216,6 +238,7 @@ void APlugin::findActiveModSlots() {
         if (d <= 0 || s <= 0 || slot.bypass || d >= NUM_MOD_DESTINATIONS || s >= NUM_MOD_SOURCES) continue;
         activeModSlots[activeModSlotCount++] = k;
     }
+    findAudioRateReaders();
 }
 
 // Every 128 samples: oscillator, noise and sub switches; LFO free switches, control sources and sync.
@@ -227,6 +250,7 @@ void APlugin::followOscillatorAndLfoSwitches() {
     pitchLfoFree = getOnOff(278);
     ampLfoControlSource = getModSourceFromTag(276);
     pitchLfoControlSource = getModSourceFromTag(279);
+    findAudioRateReaders();
     globalPitchLfo.setTemoSynced(paramValue(277));
     globalAmpLfo.setTemoSynced(paramValue(274));
 }
@@ -260,6 +284,7 @@ void APlugin::controlBlockC() {
     modSourceValues[37] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
+#pragma GCC unroll 16
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
         modDestinationValues[d] = modDestinationBase[d];
     runModMatrix(modDestinationValues, -1, nullptr);
@@ -300,9 +325,9 @@ void APlugin::doVoiceRarer(int voice) {
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
 
     const int recordMode = xyRecordMode;  // as cached by the 16-sample XY update
-    if (recordMode == 2 && getSteppedValue(282, 3.0f, 4) == 2)
+    if (recordMode == modes::RECORD_REPLAY && getOption<TAG_XY_PLAY_MODE>() == modes::PLAY_MIDI_POLY)
         updateXYReplay(voice);
-    else if (recordMode == 0)
+    else if (recordMode == modes::RECORD_OFF)
         updateXYDirect(voice);
 
     TEnvelope& amp = voiceAmpEnvelope[voice];
@@ -333,7 +358,8 @@ void APlugin::doVoiceRarer(int voice) {
     ampLfo.setProperties(vd[59], vd[60] + 0.5f);
 
     const int mode = getPortamentoMode();
-    const bool gliding = mode == 1 || mode == 2 || ((mode == 3 || mode == 4) && getNotesOn() >= 2);
+    const bool gliding = mode == modes::CONSTANT_RATE || mode == modes::CONSTANT_TIME ||
+                         ((mode == modes::HELD_RATE || mode == modes::HELD_TIME) && getNotesOn() >= 2);
     const float target = voicePitch[voice];
     float pos = glidePos[voice];
     if (gliding) {
@@ -400,5 +426,5 @@ void APlugin::runKeyboardControls() {
     setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
     pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
     smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;
-    bendBaseIncrement = std::exp2(smoothedBend) * 110.0f * inverseRate * a4Ratio;
+    bendBaseIncrement = bendExp(smoothedBend) * 110.0f * inverseRate * a4Ratio;
 }

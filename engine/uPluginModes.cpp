@@ -4,28 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
 
-enum Mode : int {
-    VOCODER = 0,
-    ADDITIVE = 1,
-    VOCODER_ADDITIVE = 2,
-    NOISE = 3,
-    TUNED_NOISE = 4,
-    TUNED_COMB = 5,
-    INPUT_CARRIER = 6,
-};
-
-constexpr int TAG_TUNED_BANDPASS_SHIFT = 15;
-constexpr int TAG_TUNED_BANDPASS_WIDTH = 16;
-constexpr int TAG_TUNED_NOISE_SHIFT = 17;
-constexpr int TAG_TUNED_NOISE_WIDTH = 18;
-constexpr int TAG_NOISE_COLOR = 19;
-constexpr int TAG_ADDITIVE_MIX = 21;
-constexpr int TAG_COMB_SHIFT = 22;
-constexpr int TAG_COMB_AMOUNT = 23;
+using namespace modes;
 
 // Global and voice modulation destinations read here.
 constexpr int D_ADDITIVE_MIX = 19;
@@ -74,30 +59,38 @@ void APlugin::followModeFlags() {
 // Carrier of the bank lanes for both sub-samples: stereo noise, the side chain or the synthesizer.
 void APlugin::selectCarrier() {
     const int mode = appliedVocoderMode;
-    float left[2], right[2];
-    if (mode == NOISE) {
-        const float w1 = whiteNoise();
-        const float w2 = whiteNoise();
-        const float pinkL = doPinkNoise(64);
-        const float pinkR = doPinkNoise(65);
-        const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
-        left[0] = left[1] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
-        right[0] = right[1] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
-    } else if (mode == INPUT_CARRIER) {
-        left[0] = left[1] = inputSamples[2];
-        right[0] = right[1] = inputSamples[3];
-    } else {
-        // The voice sums already carry their offset.
-        for (int s = 0; s < 2; ++s) {
-            left[s] = synthCarrier[s][0];
-            right[s] = synthCarrier[s][1];
+    for (int s = 0; s < runLength; ++s) {
+        float left[2], right[2];
+        if (mode == NOISE) {
+            drawRunNoise(s);
+            const float w1 = whiteNoise();
+            const float w2 = whiteNoise();
+            const float pinkL = doPinkNoise(64);
+            const float pinkR = doPinkNoise(65);
+            const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
+            left[0] = left[1] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
+            right[0] = right[1] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
+        } else if (mode == INPUT_CARRIER) {
+            left[0] = left[1] = runInput[2][s];
+            right[0] = right[1] = runInput[3][s];
+        } else {
+            // The voice sums already carry their offset.
+            for (int sub = 0; sub < 2; ++sub) {
+                left[sub] = runSynth[sub][0][s];
+                right[sub] = runSynth[sub][1][s];
+            }
         }
+        for (int sub = 0; sub < 2; ++sub) {
+            runCarrier[sub][0][s] = left[sub];
+            runCarrier[sub][1][s] = right[sub];
+        }
+        for (int c = 0; c < 2; ++c) runCarrierMean[c][s] = 0.5f * (runCarrier[0][c][s] + runCarrier[1][c][s]);
     }
-    for (int s = 0; s < 2; ++s) {
-        carrierSamples[s][0] = left[s];
-        carrierSamples[s][1] = right[s];
-    }
-    for (int c = 0; c < 2; ++c) carrierOutput[c] = 0.5f * (carrierSamples[0][c] + carrierSamples[1][c]);
+    // The last sample's, for the modulation sources and the readers of the engine's state.
+    const int last = runLength - 1;
+    for (int sub = 0; sub < 2; ++sub)
+        for (int c = 0; c < 2; ++c) carrierSamples[sub][c] = runCarrier[sub][c][last];
+    for (int c = 0; c < 2; ++c) carrierOutput[c] = runCarrierMean[c][last];
 }
 
 // --- Mix -----------------------------------------------------------------------------------------------
@@ -106,57 +99,81 @@ void APlugin::selectCarrier() {
 void APlugin::mixVocoderModes() {
     const int mode = appliedVocoderMode;
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
-    float left = 0.0f, right = 0.0f;
+    alignas(16) float left[RUN_MAX] = {}, right[RUN_MAX] = {};
 
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
-        if (mode != VOCODER_ADDITIVE) left = right = DENORMAL;
-        // The terms of all bands side by side, then their sums in band order.
-        alignas(16) float termL[NUM_BANDS_MAX], termR[NUM_BANDS_MAX];
-        for (int i = 0; i < NUM_BANDS_MAX; ++i) {
-            termL[i] = bandOutput[LANE_CARRIER_LEFT][i] * followerEnvelope[i] * panGainLeft[i] + DENORMAL;
-            termR[i] =
-                bandOutput[LANE_CARRIER_RIGHT][i] * followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] +
-                DENORMAL;
-        }
+        // Each band's term b x follower x pan + offset, added in band order; the run's samples side by side.
+        const __m128 eps = _mm_set1_ps(DENORMAL);
+        __m128 sumL = mode != VOCODER_ADDITIVE ? eps : _mm_setzero_ps(), sumR = sumL;
         for (int i = 0; i < n; ++i) {
-            left += termL[i];
-            right += termR[i];
+            const __m128 termL =
+                _mm_mul_ps(_mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_LEFT]), _mm_set1_ps(followerEnvelope[i])),
+                           _mm_set1_ps(panGainLeft[i]));
+            const __m128 termR = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_RIGHT]),
+                                                       _mm_set1_ps(followerEnvelope[NUM_BANDS_MAX + i])),
+                                            _mm_set1_ps(panGainRight[i]));
+            sumL = _mm_add_ps(sumL, _mm_add_ps(termL, eps));
+            sumR = _mm_add_ps(sumR, _mm_add_ps(termR, eps));
         }
+        _mm_store_ps(left, sumL);
+        _mm_store_ps(right, sumR);
     }
 
     if (mode == ADDITIVE) {
         if (trackedOn) {
-            mixTrackedAdditive(true, left, right, true);
+            for (int s = 0; s < runLength; ++s) mixTrackedAdditive(left[s], right[s]);
         } else {
+            // Band by band over the run: the phase of sample s is the start plus s steps.
             int32_t* phase = additivePhase[0][0];
             for (int i = 0; i < n; ++i) {
-                const uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
-                const float value = sineTable[p >> 8];
-                phase[i] = int32_t((p + uint32_t(additiveIncrement[i])) & PHASE_MASK);
-                left += followerEnvelope[i] * panGainLeft[i] * value;
-                right += followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i] * value;
+                const float weightL = followerEnvelope[i] * panGainLeft[i];
+                const float weightR = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
+                const uint32_t step = uint32_t(additiveIncrement[i]);
+                uint32_t p = uint32_t(phase[i]) & PHASE_MASK;
+                for (int s = 0; s < runLength; ++s) {
+                    const float value = sineTable[p >> 8];
+                    p = (p + step) & PHASE_MASK;
+                    left[s] += weightL * value;
+                    right[s] += weightR * value;
+                }
+                phase[i] = int32_t(p);
             }
         }
-        left *= 0.25f;
-        right *= 0.25f;
+        for (int s = 0; s < runLength; ++s) {
+            left[s] *= 0.25f;
+            right[s] *= 0.25f;
+        }
     } else if (mode == VOCODER_ADDITIVE) {
         const float a = 2.0f * getParamMod(TAG_ADDITIVE_MIX, D_ADDITIVE_MIX);
         const float additive = clamp01(a) * 0.25f;
         const float vocoder = clamp01(2.0f - a);
-        const float vocoderL = vocoder * left, vocoderR = vocoder * right;
-        // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder half
-        // that is not zero itself.
-        const bool silent = additive == 0.0f && vocoderL != 0.0f && vocoderR != 0.0f;
-        float sumL = 0.0f, sumR = 0.0f;
-        mixTrackedAdditive(false, sumL, sumR, !silent);
-        left = additive * sumL + vocoderL;
-        right = additive * sumR + vocoderR;
+        float vocoderL[RUN_MAX], vocoderR[RUN_MAX], sumL[RUN_MAX] = {}, sumR[RUN_MAX] = {};
+        bool sound[RUN_MAX] = {};
+        for (int s = 0; s < runLength; ++s) {
+            vocoderL[s] = vocoder * left[s];
+            vocoderR[s] = vocoder * right[s];
+            // A silent additive half only moves its phases on: zero times its sum adds nothing to a vocoder
+            // half that is not zero itself.
+            sound[s] = !(additive == 0.0f && vocoderL[s] != 0.0f && vocoderR[s] != 0.0f);
+        }
+        mixVoiceAdditive(sound, sumL, sumR);
+        for (int s = 0; s < runLength; ++s) {
+            left[s] = additive * sumL[s] + vocoderL[s];
+            right[s] = additive * sumR[s] + vocoderR[s];
+        }
     } else if (mode == TUNED_NOISE || mode == TUNED_COMB) {
-        mixTunedVoices(mode == TUNED_COMB, left, right);
+        for (int s = 0; s < runLength; ++s) {
+            drawRunNoise(s);
+            mixTunedVoices(s, mode == TUNED_COMB, left[s], right[s]);
+        }
     }
 
-    vocoderOutput[0] = left;
-    vocoderOutput[1] = right;
+    for (int s = 0; s < runLength; ++s) {
+        runVocoder[0][s] = left[s];
+        runVocoder[1][s] = right[s];
+    }
+    vocoderOutput[0] = left[runLength - 1];
+    vocoderOutput[1] = right[runLength - 1];
 }
 
 
@@ -173,7 +190,7 @@ void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) 
 
 // --- Additive --------------------------------------------------------------------------------------------
 
-void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bool sound) {
+void APlugin::mixTrackedAdditive(float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
@@ -183,35 +200,29 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bo
     // Each band's follower and pan product is the same for every sine of that band; each band keeps its own
     // partial sums over the voices and sub-voices, added up in band order at the end.
     alignas(32) float weightL[NUM_BANDS_MAX], weightR[NUM_BANDS_MAX];
-    alignas(32) float sumL[NUM_BANDS_MAX] = {}, sumR[NUM_BANDS_MAX] = {};
+    alignas(32) float sumL[1][NUM_BANDS_MAX] = {}, sumR[1][NUM_BANDS_MAX] = {};
     for (int i = 0; i < n; ++i) {
         weightL[i] = followerEnvelope[i] * panGainLeft[i];
         weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
     }
 
     // The sounding sub-voices, gathered for one pass of the kernel over the bands.
-    TAdditiveVoice subVoices[NUM_VOICES * MAX_SUB_VOICES];
+    TAdditiveVoice* subVoices = additiveVoices;
     int sines = 0;
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
         TEnvelope& ampEnv = voiceAmpEnvelope[v];
         TEnvelope& pitchEnv = voicePitchEnvelope[v];
-        if (controlWork && !ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
+        if (!ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
 
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
         float E = 1.0f, F = 1.0f;
         voicePitchFactors(v, E, F);
 
         const uint32_t counter = voiceSampleCounter[v];
-        bool refresh = !controlWork;  // without control work the factors follow every sample
-        if (controlWork) {
-            if ((counter & 15u) == 0) doVoiceRarer(v);
-            if ((counter & 3u) == 0) {
-                doVoiceMod(v);
-                refresh = true;
-            }
-        }
-        if (refresh) {
+        if ((counter & 15u) == 0) doVoiceRarer(v);
+        if ((counter & 3u) == 0) {
+            doVoiceMod(v);
             const float base = glideExp[v](float(glidePos[v])) *
                                tuneExp[v]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * F * E * bend;
             for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
@@ -223,22 +234,65 @@ void APlugin::mixTrackedAdditive(bool controlWork, float& left, float& right, bo
         const float G = (voiceModSourceValues[v][38] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
-        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k)
-            subVoices[sines++] = {additivePhase[v][k], double(additiveFactor[v][k]), A};
+        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k) {
+            TAdditiveVoice& sine = subVoices[sines++];
+            sine.phase = additivePhase[v][k];
+            sine.samples = 1;
+            sine.factor[0] = double(additiveFactor[v][k]);
+            sine.amplitude[0] = A;
+        }
 
-        if (controlWork) {
-            ampEnv.update();
-            pitchEnv.update();
-            voiceSampleCounter[v] = counter + 1u;
+        ampEnv.update();
+        pitchEnv.update();
+        voiceSampleCounter[v] = counter + 1u;
+    }
+
+    const bool sound = true;
+    additiveKernel(n, 1, subVoices, sines, additiveIncrement, sineTable, &sound, weightL, weightR, sumL, sumR);
+    for (int i = 0; i < n; ++i) {
+        left += sumL[0][i];
+        right += sumR[0][i];
+    }
+}
+
+void APlugin::mixVoiceAdditive(const bool* sound, float* left, float* right) {
+    const TVoiceLayout layout = getVoiceLayout();
+    const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
+    const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
+
+    alignas(32) float weightL[NUM_BANDS_MAX], weightR[NUM_BANDS_MAX];
+    alignas(32) float sumL[RUN_MAX][NUM_BANDS_MAX] = {}, sumR[RUN_MAX][NUM_BANDS_MAX] = {};
+    for (int i = 0; i < n; ++i) {
+        weightL[i] = followerEnvelope[i] * panGainLeft[i];
+        weightR[i] = followerEnvelope[NUM_BANDS_MAX + i] * panGainRight[i];
+    }
+
+    // The voices still on after a sample sound in it; once off, a voice stays off for the rest of the run.
+    TAdditiveVoice* subVoices = additiveVoices;
+    int sines = 0;
+    for (int v = 0; v < layout.usable; ++v) {
+        const int samples = voiceRunAdditiveSamples[v];
+        if (samples == 0) continue;
+        for (int k = 0; k < MAX_SUB_VOICES; ++k)
+            additiveFactor[v][k] = voiceRunAdditiveBase[v][samples - 1] * UNISON_DETUNE[chord][k];
+        for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k) {
+            TAdditiveVoice& sine = subVoices[sines++];
+            sine.phase = additivePhase[v][k];
+            sine.samples = samples;
+            for (int s = 0; s < samples; ++s) {
+                sine.factor[s] = double(voiceRunAdditiveBase[v][s] * UNISON_DETUNE[chord][k]);
+                sine.amplitude[s] = voiceRunAdditiveAmplitude[v][s];
+            }
         }
     }
 
-    additiveKernel(n, subVoices, sines, additiveIncrement, sound ? sineTable : nullptr, weightL, weightR,
-                   sumL, sumR);
-    for (int i = 0; i < n; ++i) {
-        left += sumL[i];
-        right += sumR[i];
-    }
+    additiveKernel(n, runLength, subVoices, sines, additiveIncrement, sineTable, sound, weightL, weightR, sumL,
+                   sumR);
+    for (int s = 0; s < runLength; ++s)
+        for (int i = 0; i < n; ++i) {
+            left[s] += sumL[s][i];
+            right[s] += sumR[s][i];
+        }
 }
 
 // --- Tuned noise and tuned comb --------------------------------------------------------------------------
@@ -311,10 +365,10 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
     }
 }
 
-void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
+void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
     const TVoiceLayout layout = getVoiceLayout();
-    const float mainLeft = inputSamples[0];
-    const float mainRight = monoOn ? inputSamples[0] : inputSamples[1];
+    const float mainLeft = runInput[0][s];
+    const float mainRight = monoOn ? runInput[0][s] : runInput[1][s];
 
     for (int v = 0; v < layout.usable; ++v) {
         if (!voiceOn[v]) continue;
@@ -408,7 +462,7 @@ void APlugin::mixTunedVoices(bool comb, float& left, float& right) {
     }
 
     for (int j = 0; j < NUM_BANDS_MAX; ++j) tunedSlotFrequency[j] = tunedFrequency[j];
-    publishFollowers();
+    followersChanged = true;
 }
 
 // Clears one tuned key's filter state, followers and comb lines when its voice starts.

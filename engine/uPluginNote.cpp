@@ -1,18 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "platform/uPrefs.h"
 
 namespace {
 
-constexpr float VELOCITY_SCALE = 127.99f;
 constexpr float SOUNDING_LEVEL = 1e-5f;
 constexpr int NO_GLIDE_SOURCE = -10;
 
-enum PlayMode { POLY = 0, MONO = 1, LEGATO = 2 };
-enum PortamentoMode { PORTA_OFF = 0, CONSTANT_RATE = 1, CONSTANT_TIME = 2, HELD_RATE = 3, HELD_TIME = 4 };
+using namespace modes;
 
 float signOf(float x) {
     return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
@@ -57,7 +54,8 @@ APlugin::TVoiceLayout APlugin::getVoiceLayout() {
 // True when released voices keep sounding through their release (the synthesizer or tracked additive runs).
 bool APlugin::getVoicesAudible() {
     const int mode = appliedVocoderMode;
-    return mode == 0 || mode == 2 || (mode == 1 && getOnOff(TAG_ADDITIVE_KEYBOARD));
+    return mode == VOCODER || mode == VOCODER_ADDITIVE ||
+           (mode == ADDITIVE && getOnOff(TAG_ADDITIVE_KEYBOARD));
 }
 
 // Marks a slot in use.
@@ -293,8 +291,8 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     voicePitchLfo[slot].reset();
 
     initializeXY(3, slot);
-    xyPlayMode = getSteppedValue(282, 3.0f, 4);
-    if (xyPlayMode == 1) {
+    xyPlayMode = getOption<TAG_XY_PLAY_MODE>();
+    if (xyPlayMode == PLAY_MIDI_MONO) {
         initializeXY(0, -1);
         xyRecordTime = 0;
     }
@@ -321,7 +319,7 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     firstNotePending = 0;
 
     const int mode = appliedVocoderMode;
-    if (mode == 4 || mode == 5) {
+    if (mode == TUNED_NOISE || mode == TUNED_COMB) {
         const TVoiceLayout layout = getVoiceLayout();
         for (int k = 0; k < layout.subVoices; ++k) {
             const int key = slot * layout.subVoices + k;

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
@@ -10,6 +12,9 @@ constexpr uint32_t LCG_MULTIPLIER = 16807u;
 constexpr float INT32_TO_UNIT = 4.656613e-10f;
 constexpr float OSCILLATOR_GAIN = 0.578f;
 constexpr float DENORMAL = 1e-15f;
+// Oscillator lanes of one voice: three per sub-voice, rounded up to whole vectors.
+constexpr int VOICE_LANES = 16;
+static_assert(3 * 5 <= VOICE_LANES && VOICE_LANES <= OSCILLATOR_SLACK); // a chord has at most 5 sub-voices
 
 float clamp01(float x) {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
@@ -164,12 +169,13 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
 
 // --- Voice loop --------------------------------------------------------------------------------------------
 
-// One sample of a voice: its control work when due, then three detuned oscillators and a
-// sub-oscillator per sub-voice and the filtered noise pair, added to the carrier for both sub-samples.
-void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
+// A voice over the run: its control work when due, then three detuned oscillators and a sub-oscillator
+// per sub-voice, for both sub-samples of each sample it sounds. The voice's own settings change only at
+// its marks, so the oscillators take the whole run at once; its noise pair draws from the shared
+// sequence and is taken sample by sample with the other voices' (runNoisePass).
+void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     TEnvelope& ampEnv = voiceAmpEnvelope[voice];
     TEnvelope& pitchEnv = voicePitchEnvelope[voice];
-    if (!ampEnv.active) voiceOn[voice] = 0;
     if (phaseRestart[voice]) {
         phaseRestart[voice] = 0;
         std::memset(oscPhase[voice], 0, sizeof(oscPhase[voice]));
@@ -177,118 +183,169 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout) {
     }
 
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
-
-    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
-    const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
-    const float dp =
-        clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(voice, pitchLfoControlSource) +
-                paramValue(55) + vd[63]);
-    const float F = lfoExp[voice](dp * dp * voiceModSourceValues[voice][40] * 7.0f / 12.0f);
-
-    const uint32_t counter = voiceSampleCounter[voice];
-    if ((counter & 15u) == 0) doVoiceRarer(voice);
-    if ((counter & 3u) == 0) {
-        doVoiceMod(voice);
-        setUpVoiceOscillators(voice, envSemis, dp);
-    }
-
-    const float A = ampEnv.getValue() * vd[31] * voiceVelocityGain[voice] * oscMainLevel;
-    const float da =
-        clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(voice, ampLfoControlSource) +
-                paramValue(52) + vd[58]);
-    const float G = (voiceModSourceValues[voice][38] * 0.5f + 0.5f) * da + (1.0f - da);
-    const float amplitude = A * G;
+    const TRelaxed<float>* vs = voiceModSourceValues[voice];
     const int subVoices = layout.subVoices;
+    const float envelopeKnob = paramValue(48), pitchLfoControl = 2.0f * paramValue(57) - 1.0f,
+                pitchLfoDepth = paramValue(55), ampLfoControl = 2.0f * paramValue(54) - 1.0f,
+                ampLfoDepth = paramValue(52), waveMix = paramValue(35), noiseColour = paramValue(40),
+                noiseCorner = paramValue(41);
+    const float velocityGain = voiceVelocityGain[voice];
 
-    float mono1 = 0.0f, mono2 = 0.0f;
-    if (oscillatorOn) {
-        const float m = clamp01(paramValue(35) + vd[34]);
-        const float gain = vd[33] * oscLevel * amplitude * OSCILLATOR_GAIN;
-        float steps[OSCILLATOR_LANES] = {};
-        int32_t starts[OSCILLATOR_LANES] = {};
+    // What a sample reads before its mark's work (the pitch factors) and after it (levels, settings) stays
+    // the same from one mark to the next: both are taken at the run's start and again after each mark's
+    // work, while the mark's own sample keeps the pitch factors from before it.
+    float envSemis = 0.0f, dp = 0.0f, F = 1.0f;
+    const auto takePitchFactors = [&]() __attribute__((always_inline)) {
+        envSemis = float(int(clamp01(envelopeKnob + vd[52]) * 48.99f) - 24);
+        dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth +
+                     vd[63]);
+        F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
+    };
+    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f;
+    // Per oscillator lane: its sub-voice's increment, its spread factor (1 for the middle one: x 1 leaves a
+    // value as it is) and its wave start; per sub-oscillator lane the increment and the ratio's start.
+    alignas(16) float laneIncrement[VOICE_LANES] = {}, laneSpread[VOICE_LANES] = {};
+    alignas(16) int32_t laneStart[VOICE_LANES] = {};
+    alignas(16) float subIncrement[MAX_SUB_VOICES] = {};
+    float ratio = 1.0f;
+    int32_t subStartValue = 0;
+    TVoiceNoise noiseSettings{};
+    const auto takeSettings = [&]() __attribute__((always_inline)) {
+        level31 = vd[31];
+        const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
+                                 ampLfoDepth + vd[58]);
+        G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+        gain33 = vd[33] * oscLevel;
+        gain43 = vd[43] * subLevel;
+        level39 = vd[39];
+        mix = clamp01(waveMix + vd[34]);
+        const float up = spreadUp[voice], down = spreadDown[voice];
         for (int k = 0; k < subVoices; ++k) {
-            const float inc = detunedIncrement[voice][k] * F * E;
-            steps[3 * k] = inc;
-            steps[3 * k + 1] = inc * spreadUp[voice];
-            steps[3 * k + 2] = inc * spreadDown[voice];
-            starts[3 * k] = starts[3 * k + 1] = starts[3 * k + 2] =
+            const float d = detunedIncrement[voice][k];
+            const int32_t first =
                 std::clamp(int(waveRange[voice][k]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+            laneIncrement[3 * k] = laneIncrement[3 * k + 1] = laneIncrement[3 * k + 2] = d;
+            laneSpread[3 * k] = 1.0f;
+            laneSpread[3 * k + 1] = up;
+            laneSpread[3 * k + 2] = down;
+            laneStart[3 * k] = laneStart[3 * k + 1] = laneStart[3 * k + 2] = first;
+            subIncrement[k] = d;
         }
-        const TOscillatorBank bank{3 * subVoices,
-                                   oscPhase[voice][0],
-                                   steps,
-                                   starts,
-                                   squareWaves[0],
-                                   sawWaves[0],
-                                   m,
-                                   {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
-        float s1, s2;
-        oscillatorKernel(bank, s1, s2);
-        mono1 += s1 * gain;
-        mono2 += s2 * gain;
-    }
-
-    if (subOscillatorOn) {
-        const float gain = vd[43] * subLevel * amplitude;
-        const int32_t start = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
-        float steps[OSCILLATOR_LANES] = {};
-        int32_t starts[OSCILLATOR_LANES] = {};
-        for (int k = 0; k < subVoices; ++k) {
-            steps[k] = detunedIncrement[voice][k] * 0.5f * F * E * subRatio[voice];
-            starts[k] = start;
+        ratio = subRatio[voice];
+        subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
+        if (noiseOn) {
+            noiseSettings.colour = clamp01(noiseColour + vd[40]);
+            const float fc = std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) *
+                                                inverseDoubleRate);
+            noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
+            const float d42 = vd[42];
+            noiseSettings.damping = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
         }
-        const TOscillatorBank bank{
-            subVoices,      subPhase[voice],
-            steps,          starts,
-            squareWaves[0], nullptr,
-            0.0f,           {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
-        float s1, s2;
-        oscillatorKernel(bank, s1, s2);
-        mono1 += s1 * gain;
-        mono2 += s2 * gain;
-    }
+    };
+    takePitchFactors();
+    takeSettings();
 
-    for (int ch = 0; ch < 2; ++ch) {
-        synthCarrier[0][ch] += mono1;
-        synthCarrier[1][ch] += mono2;
-    }
+    // The voice's lanes in the run's oscillator set.
+    const int oscLane = slot * 3 * subVoices, subLane = slot * subVoices;
+    auto& oscStep = voiceSetStep;
+    auto& oscStart = voiceSetStart;
+    auto& subStep = voiceSetSubStep;
+    auto& subStart = voiceSetSubStart;
+    float* oscMix = voiceSetMix[slot];
+    float* oscGain = voiceRunOscGain[voice];
+    float* subGain = voiceRunSubGain[voice];
+    TVoiceNoise* noise = voiceRunNoise[voice];
+    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
+    const bool additive = appliedVocoderMode == 2;
+    const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
+    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
+    const float oscillatorLevel = oscMainLevel;
 
-    if (noiseOn) {
-        const float x = clamp01(paramValue(40) + vd[40]);
-        const float w1 = whiteNoise();
-        const float pinkL = doPinkNoise(2 * voice);
-        const float w2 = whiteNoise();
-        const float pinkR = doPinkNoise(2 * voice + 1);
-        const float input[2] = {x * w1 + (1.0f - x) * pinkL, x * w2 + (1.0f - x) * pinkR};
+    uint32_t counter = voiceSampleCounter[voice];
+    bool on = true;
+    int n = 0; // samples the voice sounds: up to the one at which it stops
+    const int length = runLength;
+    for (int s = 0; s < length && on; ++s) {
+        if (!ampEnv.active) {
+            voiceOn[voice] = 0; // still sounds this sample
+            on = false;
+        }
+        const float E = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
+        const float Fs = F;
+        if ((counter & 3u) == 0) {
+            voiceSampleCounter[voice] = counter;
+            voiceStageSample = s;
+            if ((counter & 15u) == 0) doVoiceRarer(voice);
+            doVoiceMod(voice);
+            setUpVoiceOscillators(voice, envSemis, dp);
+            takePitchFactors();
+            takeSettings();
+        }
 
-        const float fc = std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(paramValue(41) + vd[41])) *
-                                            inverseDoubleRate);
-        const float f = svfCoefficientTable[int(fc * 262143.98f)];
-        const float d42 = vd[42];
-        const float q = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
-        const float gain = amplitude * vd[39] * noiseLevel;
+        const float A = ampEnv.getValue() * level31 * velocityGain * oscillatorLevel;
+        const float amplitude = A * G;
 
-        for (int ch = 0; ch < 2; ++ch) {
-            float band = noiseBand[voice][ch], low = noiseLow[voice][ch], high = 0.0f;
-            float out[2];
-            for (float& o : out) {
-                band = (1.0f - 0.001f * band * band) * band + DENORMAL;
-                high = (input[ch] - low) - q * band + DENORMAL;
-                band = band + f * high + DENORMAL;
-                low = low + f * band + DENORMAL;
-                o = high;
+        if (oscillatorOn) {
+            oscMix[s] = mix;
+            oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
+            // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
+            // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them
+            // after.
+            const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
+            for (int o = 0; o < VOICE_LANES; o += 4) {
+                const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
+                _mm_storeu_ps(oscStep[s] + oscLane + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(oscStart[s] + oscLane + o),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(laneStart + o)));
             }
-            noiseBand[voice][ch] = band;
-            noiseLow[voice][ch] = low;
-            noiseHigh[voice][ch] = high;
-            synthCarrier[0][ch] += out[0] * gain;
-            synthCarrier[1][ch] += out[1] * gain;
+        }
+        if (subOscillatorOn) {
+            subGain[s] = gain43 * amplitude;
+            for (int k = 0; k < MAX_SUB_VOICES; ++k) {
+                subStep[s][subLane + k] = subIncrement[k] * 0.5f * Fs * E * ratio;
+                subStart[s][subLane + k] = subStartValue;
+            }
+        }
+        if (noiseOn) {
+            noise[s] = noiseSettings;
+            noise[s].gain = amplitude * level39 * noiseLevel;
+        }
+
+        ampEnv.update();
+        pitchEnv.update();
+        ++counter;
+        n = s + 1;
+
+        if (additive && on) {
+            float Ea = 1.0f, Fa = 1.0f;
+            voiceSampleCounter[voice] = counter;
+            voicePitchFactors(voice, Ea, Fa);
+            voiceRunAdditiveBase[voice][s] = glideExp[voice](float(glidePos[voice])) *
+                                             tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * Fa *
+                                             Ea * bend;
+            const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
+                                     ampLfoDepth + vd[58]);
+            const float Ga = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+            voiceRunAdditiveAmplitude[voice][s] =
+                Ga * vd[31] * ampEnv.getValue() * velocityGain * oscMainLevel;
+            voiceRunAdditiveSamples[voice] = s + 1;
         }
     }
+    voiceSampleCounter[voice] = counter;
 
-    ampEnv.update();
-    pitchEnv.update();
-    voiceSampleCounter[voice] = counter + 1u;
+    // After it stopped the voice's phases stand still: a step of 0 keeps a phase as it is.
+    for (int s = n; s < length; ++s) {
+        for (int o = 0; o < 3 * subVoices; ++o) {
+            oscStep[s][oscLane + o] = 0.0f;
+            oscStart[s][oscLane + o] = laneStart[o];
+        }
+        for (int k = 0; k < subVoices; ++k) {
+            subStep[s][subLane + k] = 0.0f;
+            subStart[s][subLane + k] = subStartValue;
+        }
+        oscMix[s] = mix;
+    }
+    voiceRunSounding[voice] = n;
 }
 
 // A stopped voice's quick fade runs on silently, so that the voice stops counting as sounding.
@@ -300,21 +357,195 @@ void APlugin::finishStoppedVoice(int voice) {
     voiceSampleCounter[voice] = counter + 1u;
 }
 
-// Every sample in modes 0 and 2: the sum of all sounding voices, for both sub-samples.
+// The voices' noise pairs, sample by sample in voice order after the sample's "Noise" draw, each added
+// to the carrier after that voice's oscillators.
+void APlugin::runNoisePass(const int* voices, int count) {
+    for (int s = 0; s < runLength; ++s) {
+        drawRunNoise(s);
+        for (int j = 0; j < count; ++j) {
+            const int voice = voices[j];
+            if (s >= voiceRunSounding[voice]) continue;
+            for (int ch = 0; ch < 2; ++ch) {
+                runSynth[0][ch][s] += voiceRunMono[voice][0][s];
+                runSynth[1][ch][s] += voiceRunMono[voice][1][s];
+            }
+            if (!noiseOn) continue;
+            const TVoiceNoise& z = voiceRunNoise[voice][s];
+            const float w1 = whiteNoise();
+            const float pinkL = doPinkNoise(2 * voice);
+            const float w2 = whiteNoise();
+            const float pinkR = doPinkNoise(2 * voice + 1);
+            const float input[2] = {z.colour * w1 + (1.0f - z.colour) * pinkL,
+                                    z.colour * w2 + (1.0f - z.colour) * pinkR};
+            for (int ch = 0; ch < 2; ++ch) {
+                float band = noiseBand[voice][ch], low = noiseLow[voice][ch], high = 0.0f;
+                float out[2];
+                for (float& o : out) {
+                    band = (1.0f - 0.001f * band * band) * band + DENORMAL;
+                    high = (input[ch] - low) - z.damping * band + DENORMAL;
+                    band = band + z.coefficient * high + DENORMAL;
+                    low = low + z.coefficient * band + DENORMAL;
+                    o = high;
+                }
+                noiseBand[voice][ch] = band;
+                noiseLow[voice][ch] = low;
+                noiseHigh[voice][ch] = high;
+                runSynth[0][ch][s] += out[0] * z.gain;
+                runSynth[1][ch][s] += out[1] * z.gain;
+            }
+        }
+    }
+}
+
+// The run in every mode: stopped voices fade out; in modes 0 and 2 the sum of all sounding voices, for
+// both sub-samples, voice by voice over the whole run (each sample's sum keeps the voice order).
 void APlugin::synthesizeVoices() {
-    for (auto& sub : synthCarrier)
-        sub[0] = sub[1] = 0.0f;
-    for (int v = 0; v < NUM_VOICES; ++v)
-        if (voiceAmpEnvelope[v].active && voiceAmpEnvelope[v].quickRelease && !voiceOn[v])
-            finishStoppedVoice(v);
     const int mode = appliedVocoderMode;
-    if (mode == 0 || mode == 2) {
-        const TVoiceLayout layout = getVoiceLayout();
-        for (int v = 0; v < layout.usable; ++v)
-            if (voiceOn[v]) synthesizeVoice(v, layout);
+    const bool synthesizer = mode == 0 || mode == 2;
+    const int n = runLength;
+    if (!synthesizer) {
+        for (int v = 0; v < NUM_VOICES; ++v) {
+            // Until its quick fade ends, which happens at one of its marks.
+            const TEnvelope& amp = voiceAmpEnvelope[v];
+            if (!amp.active || !amp.quickRelease || voiceOn[v]) continue;
+            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s)
+                finishStoppedVoice(v);
+        }
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch) {
+                for (int s = 0; s < n; ++s)
+                    runSynth[sub][ch][s] = DENORMAL;
+                synthCarrier[sub][ch] = DENORMAL;
+            }
+        return;
     }
-    for (auto& sub : synthCarrier) {
-        sub[0] += DENORMAL;
-        sub[1] += DENORMAL;
+    for (auto& sub : runSynth)
+        for (auto& channel : sub)
+            for (float& x : channel)
+                x = 0.0f;
+
+    const TVoiceLayout layout = getVoiceLayout();
+    int sounding[NUM_VOICES];
+    int count = 0;
+    for (int& samples : voiceRunAdditiveSamples)
+        samples = 0;
+    for (int v = 0; v < NUM_VOICES; ++v) {
+        if (!voiceOn[v]) {
+            const TEnvelope& amp = voiceAmpEnvelope[v];
+            for (int s = 0; s < n && amp.active && amp.quickRelease; ++s)
+                finishStoppedVoice(v);
+            continue;
+        }
+        if (v >= layout.usable) continue;
+        synthesizeVoice(v, layout, count);
+        sounding[count++] = v;
     }
+    voiceStageSample = -1;
+    finishVoiceSourceWrites();
+
+    // Every sounding voice's oscillators in one set, their lanes voice after voice.
+    const int perVoice = layout.subVoices;
+    float oscFirst[NUM_VOICES][RUN_MAX] = {}, oscSecond[NUM_VOICES][RUN_MAX] = {};
+    float subFirst[NUM_VOICES][RUN_MAX] = {}, subSecond[NUM_VOICES][RUN_MAX] = {};
+    int oscLanes[NUM_VOICES + 1], subLanes[NUM_VOICES + 1];
+    for (int j = 0; j <= count; ++j) {
+        oscLanes[j] = j * 3 * perVoice;
+        subLanes[j] = j * perVoice;
+    }
+    if (oscillatorOn && count > 0) {
+        // A voice's phases are its sub-voices' threes one after the other.
+        for (int j = 0; j < count; ++j) {
+            const float* phase = oscPhase[sounding[j]][0];
+            for (int o = 0; o < 3 * perVoice; ++o)
+                voiceSetPhase[oscLanes[j] + o] = phase[o];
+        }
+        const TOscillatorSet set{oscLanes[count],
+                                 n,
+                                 voiceSetPhase,
+                                 voiceSetStep,
+                                 voiceSetStart,
+                                 squareWaves[0],
+                                 sawWaves[0],
+                                 count,
+                                 oscLanes,
+                                 voiceSetMix,
+                                 {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
+        oscillatorKernel(set, oscFirst, oscSecond);
+        for (int j = 0; j < count; ++j) {
+            float* phase = oscPhase[sounding[j]][0];
+            for (int o = 0; o < 3 * perVoice; ++o)
+                phase[o] = voiceSetPhase[oscLanes[j] + o];
+        }
+    }
+    if (subOscillatorOn && count > 0) {
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < perVoice; ++k)
+                voiceSetPhase[subLanes[j] + k] = subPhase[sounding[j]][k];
+        const TOscillatorSet set{subLanes[count],
+                                 n,
+                                 voiceSetPhase,
+                                 voiceSetSubStep,
+                                 voiceSetSubStart,
+                                 squareWaves[0],
+                                 nullptr,
+                                 count,
+                                 subLanes,
+                                 voiceSetMix,
+                                 {subSymmetry.point, subSymmetry.riseSlope, subSymmetry.fallSlope}};
+        oscillatorKernel(set, subFirst, subSecond);
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < perVoice; ++k)
+                subPhase[sounding[j]][k] = voiceSetPhase[subLanes[j] + k];
+    }
+    // Each voice's samples side by side: 0 + oscillators x gain + sub-oscillators x gain.
+    static_assert(RUN_MAX == 4);
+    for (int j = 0; j < count; ++j) {
+        const int voice = sounding[j];
+        __m128 m1 = _mm_setzero_ps(), m2 = _mm_setzero_ps();
+        if (oscillatorOn) {
+            const __m128 gain = _mm_loadu_ps(voiceRunOscGain[voice]);
+            m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(oscFirst[j]), gain));
+            m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(oscSecond[j]), gain));
+        }
+        if (subOscillatorOn) {
+            const __m128 gain = _mm_loadu_ps(voiceRunSubGain[voice]);
+            m1 = _mm_add_ps(m1, _mm_mul_ps(_mm_loadu_ps(subFirst[j]), gain));
+            m2 = _mm_add_ps(m2, _mm_mul_ps(_mm_loadu_ps(subSecond[j]), gain));
+        }
+        _mm_storeu_ps(voiceRunMono[voice][0], m1);
+        _mm_storeu_ps(voiceRunMono[voice][1], m2);
+    }
+
+    if (synthesizer && noiseOn) {
+        runNoisePass(sounding, count);
+    } else {
+        // Voice after voice, the run's samples side by side; a voice that stopped inside the run adds only to
+        // the samples it sounded.
+        __m128 sum[2][2];
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch)
+                sum[sub][ch] = _mm_loadu_ps(runSynth[sub][ch]);
+        for (int j = 0; j < count; ++j) {
+            const int voice = sounding[j];
+            const int sounded = voiceRunSounding[voice];
+            const __m128 keep =
+                _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(sounded), _mm_setr_epi32(0, 1, 2, 3)));
+            for (int sub = 0; sub < 2; ++sub) {
+                const __m128 mono = _mm_loadu_ps(voiceRunMono[voice][sub]);
+                for (int ch = 0; ch < 2; ++ch) {
+                    const __m128 added = _mm_add_ps(sum[sub][ch], mono);
+                    sum[sub][ch] = _mm_or_ps(_mm_and_ps(keep, added), _mm_andnot_ps(keep, sum[sub][ch]));
+                }
+            }
+        }
+        for (int sub = 0; sub < 2; ++sub)
+            for (int ch = 0; ch < 2; ++ch)
+                _mm_storeu_ps(runSynth[sub][ch], sum[sub][ch]);
+    }
+    for (int sub = 0; sub < 2; ++sub)
+        for (int ch = 0; ch < 2; ++ch) {
+            for (int s = 0; s < n; ++s)
+                runSynth[sub][ch][s] += DENORMAL;
+            synthCarrier[sub][ch] = runSynth[sub][ch][n - 1];
+        }
 }

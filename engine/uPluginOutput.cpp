@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -130,81 +129,100 @@ void APlugin::setupFollower() {
 
 // Mode mix through the output filters and the effects, mixed with the dry input and clipped.
 void APlugin::outputStage() {
-    float left = vocoderOutput[0] * OUTPUT_SCALE;
-    float right = vocoderOutput[1] * OUTPUT_SCALE;
-    if (highPassOn) {
-        left = highPass(highPassState[0], left, highPassCoef, highPassDamp);
-        right = highPass(highPassState[1], right, highPassCoef, highPassDamp);
-    }
-    if (lowPassOn) {
-        left = lowPass(lowPassState[0], left, lowPassCoef, lowPassDamp);
-        right = lowPass(lowPassState[1], right, lowPassCoef, lowPassDamp);
+    const int n = runLength;
+    float left = 0.0f, right = 0.0f;
+    for (int s = 0; s < n; ++s) {
+        left = runVocoder[0][s] * OUTPUT_SCALE;
+        right = runVocoder[1][s] * OUTPUT_SCALE;
+        if (highPassOn) {
+            left = highPass(highPassState[0], left, highPassCoef, highPassDamp);
+            right = highPass(highPassState[1], right, highPassCoef, highPassDamp);
+        }
+        if (lowPassOn) {
+            left = lowPass(lowPassState[0], left, lowPassCoef, lowPassDamp);
+            right = lowPass(lowPassState[1], right, lowPassCoef, lowPassDamp);
+        }
+        runFx[0][s] = left + 1e-15f;
+        runFx[1][s] = right + 1e-15f;
     }
     setModSource(47, 5.0f * (left + right));  // "Vocoder"
 
-    fxIn[0] = left + 1e-15f;
-    fxIn[1] = right + 1e-15f;
     doFX();
-    fxOutput[0] = fxOut[0] * FX_OUTPUT_GAIN;
-    fxOutput[1] = fxOut[1] * FX_OUTPUT_GAIN;
-    waveHistory[sampleCounter & 2047] = fxOutput[0];
 
-    outputSamples[0] = clip((inputSamples[0] * dryGainL + fxOutput[0] * wetGainL) * mainGainL);
-    outputSamples[1] = clip((inputSamples[1] * dryGainR + fxOutput[1] * wetGainR) * mainGainR);
-    setModSource(48, (outputSamples[0] + outputSamples[1]) * 0.5f);  // "Output"
+    const float dryL = dryGainL, dryR = dryGainR, wetL = wetGainL, wetR = wetGainR;
+    for (int s = 0; s < n; ++s) {
+        const float fxL = runFx[0][s] * FX_OUTPUT_GAIN;
+        const float fxR = runFx[1][s] * FX_OUTPUT_GAIN;
+        runFxOutput[0][s] = fxL;
+        runFxOutput[1][s] = fxR;
+        waveHistory[(runCounter + uint32_t(s)) & 2047] = fxL;
+        runOutput[0][s] = clip((runInput[0][s] * dryL + fxL * wetL) * mainGainL);
+        runOutput[1][s] = clip((runInput[1][s] * dryR + fxR * wetR) * mainGainR);
+    }
+    const int last = n - 1;
+    setModSource(48, (runOutput[0][last] + runOutput[1][last]) * 0.5f);  // "Output"
+    for (int c = 0; c < 2; ++c) {
+        fxIn[c] = fxOut[c] = runFx[c][last];
+        fxOutput[c] = runFxOutput[c][last];
+    }
 }
 
 // Follows the chosen signal's level into source 42 and opens and closes the gate with its hold.
 void APlugin::levelFollower() {
-    switch (followerSource) {
-    case 0:  // "Input"
-        followerInput[0] = inputSamples[0];
-        followerInput[1] = inputSamples[1];
-        break;
-    case 1:  // "Side Input"
-        followerInput[0] = inputSamples[2];
-        followerInput[1] = inputSamples[3];
-        break;
-    case 2:  // "Modulator": the analysis bank's two input lanes
-        followerInput[0] = inputSamples[0] + 1e-15f;
-        followerInput[1] = (monoOn ? inputSamples[0] : inputSamples[1]) + 1e-15f;
-        break;
-    case 3:  // "Carrier"
-        followerInput[0] = carrierOutput[0];
-        followerInput[1] = carrierOutput[1];
-        break;
-    case 4:  // "Vocoder": the effects output before the dry mix
-        followerInput[0] = fxOutput[0];
-        followerInput[1] = fxOutput[1];
-        break;
-    case 5:  // "Output"
-        followerInput[0] = outputSamples[0];
-        followerInput[1] = outputSamples[1];
-        break;
-    default:
-        break;
+    for (int s = 0; s < runLength; ++s) {
+        switch (followerSource) {
+        case 0:  // "Input"
+            followerInput[0] = runInput[0][s];
+            followerInput[1] = runInput[1][s];
+            break;
+        case 1:  // "Side Input"
+            followerInput[0] = runInput[2][s];
+            followerInput[1] = runInput[3][s];
+            break;
+        case 2:  // "Modulator": the analysis bank's two input lanes
+            followerInput[0] = runInput[0][s] + 1e-15f;
+            followerInput[1] = (monoOn ? runInput[0][s] : runInput[1][s]) + 1e-15f;
+            break;
+        case 3:  // "Carrier"
+            followerInput[0] = runCarrierMean[0][s];
+            followerInput[1] = runCarrierMean[1][s];
+            break;
+        case 4:  // "Vocoder": the effects output before the dry mix
+            followerInput[0] = runFxOutput[0][s];
+            followerInput[1] = runFxOutput[1][s];
+            break;
+        case 5:  // "Output"
+            followerInput[0] = runOutput[0][s];
+            followerInput[1] = runOutput[1][s];
+            break;
+        default:
+            break;
+        }
+        volumeFollower.update((std::fabs(followerInput[0]) + std::fabs(followerInput[1])) * 0.5f, false);
+        runFollower[s] = volumeFollower.getValue();
+        // In XY play mode "Follower" the global and every voice's replay restart when the gate opens.
+        if (volumeFollower.updateGate(followerThreshold, holdLength, holdCounter) && getXYPlayMode() == 3)
+            initializeXY(2, -1);
     }
-    volumeFollower.update((std::fabs(followerInput[0]) + std::fabs(followerInput[1])) * 0.5f, false);
-    setModSource(42, volumeFollower.getValue());  // "Volume Follower"
-    // In XY play mode "Follower" the global and every voice's replay restart when the gate opens.
-    if (volumeFollower.updateGate(followerThreshold, holdLength, holdCounter) && getXYPlayMode() == 3)
-        initializeXY(2, -1);
+    setModSource(42, runFollower[runLength - 1]);  // "Volume Follower"
 }
 
 // One-pole smoothing of the five meter levels; every 2048 samples they go to the open editor.
 void APlugin::updateMeters() {
-    const float levels[5] = {std::fabs(inputSamples[0]), std::fabs(inputSamples[1]), std::fabs(outputSamples[0]),
-                             std::fabs(outputSamples[1]), volumeFollower.getValue()};
-    for (int k = 0; k < 5; ++k) meterLevels[k] = METER_KEEP * meterLevels[k] + METER_TAKE * levels[k];
-    if ((sampleCounter & 0x7FF) == 0 && isEditorOpen()) {
-        // A meter that went non-finite restarts from silence.
-        float m[5];
-        for (int k = 0; k < 5; ++k) {
-            m[k] = finiteOrZero(meterLevels[k]);
-            meterLevels[k] = m[k];
+    float m[5];
+    for (int k = 0; k < 5; ++k) m[k] = meterLevels[k];
+    for (int s = 0; s < runLength; ++s) {
+        const float levels[5] = {std::fabs(runInput[0][s]), std::fabs(runInput[1][s]), std::fabs(runOutput[0][s]),
+                                 std::fabs(runOutput[1][s]), runFollower[s]};
+        for (int k = 0; k < 5; ++k) m[k] = METER_KEEP * m[k] + METER_TAKE * levels[k];
+        if (((runCounter + uint32_t(s)) & 0x7FF) == 0 && isEditorOpen()) {
+            // A meter that went non-finite restarts from silence.
+            for (float& level : m) level = finiteOrZero(level);
+            for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
+            pluginEditor->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
         }
-        getPluginEditor()->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
     }
+    for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
 }
 
 // Closes the level follower's gate and restarts its hold count.

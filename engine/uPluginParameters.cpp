@@ -2,216 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
+#include "engine/uPluginParameterFills.h"
 
 namespace {
 
 constexpr float CHANGE_EPSILON = 0.00001f;
 
-constexpr int SWITCH_TAGS[] = {3,   4,   5,   20,  24,  27,  33,  38,  42,  58,  59,  66,  73,
-                               80,  83,  88,  124, 262, 263, 273, 274, 275, 277, 278, 287, 342};
-constexpr int SWITCH_RANGES[][2] = {{298, 305}, {310, 319}, {500, 627}};
-
-struct TagDefault {
-    int first, last;
-    float value;
-};
-constexpr TagDefault DEFAULTS[] = {
-    {2, 2, 0.67f},      {6, 6, 0.57f},      {7, 7, 1.0f},       {8, 8, 0.1f},       {11, 11, 0.34f},
-    {12, 12, 0.59f},    {13, 13, 0.75f},    {14, 14, 0.09f},    {15, 15, 0.5f},     {16, 16, 0.1f},
-    {17, 17, 0.5f},     {18, 18, 0.1f},     {19, 19, 1.0f},     {22, 22, 0.5f},     {23, 23, 0.5028f},
-    {28, 28, 1.0f},     {30, 30, 0.7f},     {33, 33, 1.0f},     {34, 34, 0.7f},     {36, 36, 0.5f},
-    {39, 39, 0.7f},     {45, 45, 0.525f},   {46, 46, 1.0f},     {47, 47, 0.34f},    {48, 48, 0.5f},
-    {50, 50, 0.53f},    {53, 53, 0.83f},    {54, 54, 0.5f},     {56, 56, 0.815f},   {57, 57, 0.5f},
-    {59, 59, 1.0f},     {60, 60, 0.426f},   {61, 61, 0.445f},   {62, 62, 0.56f},    {63, 63, 0.955f},
-    {64, 64, 0.12f},    {65, 65, 0.25f},    {67, 67, 0.07f},    {68, 68, 1.0f},     {69, 69, 0.335f},
-    {70, 70, 0.82f},    {71, 71, 0.765f},   {72, 72, 1.0f},     {74, 74, 0.78f},    {75, 75, 0.88f},
-    {76, 76, 0.44f},    {77, 77, 0.33f},    {78, 78, 0.905f},   {79, 79, 1.0f},     {81, 81, 0.67f},
-    {82, 82, 0.585f},   {83, 83, 1.0f},     {84, 84, 0.69f},    {85, 85, 0.935f},   {86, 86, 0.185f},
-    {87, 87, 0.1527f},  {89, 89, 0.61f},    {90, 90, 0.645f},   {91, 91, 0.815f},   {92, 92, 0.285f},
-    {93, 93, 0.1f},     {94, 94, 0.15f},    {95, 109, 0.5f},    {110, 110, 0.3f},   {111, 111, 0.75f},
-    {112, 112, 0.33f},  {113, 122, 0.5f},   {125, 125, 0.5f},   {127, 127, 1.0f},   {260, 260, 1.0f},
-    {263, 263, 1.0f},   {281, 281, 0.5f},   {283, 283, 0.58333f}, {288, 288, 0.05506f}, {343, 343, 0.5f},
-    {350, 477, 0.5f},
-};
-
-// Names of tags 1..343 that have one; the rest are "~~~".
-struct TagName {
-    int tag;
-    const char* name;
-};
-constexpr TagName NAMES[] = {
-    {1, "Dry Volume"},
-    {2, "Wet Volume"},
-    {3, "Bypass Off/On"},
-    {4, "Mute Dry Off/On"},
-    {5, "Mute Wet Off/On"},
-    {6, "Modulator Center Frequency"},
-    {7, "Modulator Frequency Spread"},
-    {8, "Modulator Band-Width"},
-    {9, "Modulator Follower Attack"},
-    {10, "Modulator Follower Hold"},
-    {11, "Modulator Follower Decay"},
-    {12, "Carrier Center Frequency"},
-    {13, "Carrier Frequency Spread"},
-    {14, "Carrier Band-Width"},
-    {15, "Tuned Band-Pass Frequency Shift"},
-    {16, "Tuned Band-Pass Band-Width"},
-    {17, "Tuned Band-Pass Frequency Shift"},
-    {18, "Tuned Band-Pass Band-Width"},
-    {19, "Noise Pink/White Color"},
-    {20, "Additive Keyboard Control"},
-    {21, "Vocoder/Additive Mix"},
-    {22, "Tuned Comb Frequency Shift"},
-    {23, "Tuned Comb Amount"},
-    {24, "HP Filter Off/On"},
-    {25, "HP Filter Frequency"},
-    {26, "HP Filter Q"},
-    {27, "LP Filter Off/On"},
-    {28, "LP Filter Frequency"},
-    {29, "LP Filter Q"},
-    {30, "Oscillator Volume"},
-    {31, "Velocity > Osc Volume"},
-    {32, "Portamento Amount"},
-    {33, "Oscillator Off/On"},
-    {34, "Oscillator Volume"},
-    {35, "Oscillator Saw/Square Mix"},
-    {36, "Oscillator Semi-tone"},
-    {37, "Oscillator Spread Detune"},
-    {38, "Oscillator Noise Off/On"},
-    {39, "Oscillator Noise Volume"},
-    {40, "Oscillator Noise Pink/White Mix"},
-    {41, "Oscillator Noise HP Filter"},
-    {42, "Oscillator Sub-Osc Off/On"},
-    {43, "Oscillator Sub-Osc Volume"},
-    {44, "Amp Attack"},
-    {45, "Amp Decay"},
-    {46, "Amp Sustain"},
-    {47, "Amp Release"},
-    {48, "Pitch Env Amount"},
-    {49, "Pitch Env Attack"},
-    {50, "Pitch Env Decay"},
-    {51, "Pitch Env Sustain"},
-    {52, "Amp LFO Amount"},
-    {53, "Amp LFO Speed"},
-    {54, "Amp LFO Control Amount"},
-    {55, "Pitch LFO Amount"},
-    {56, "Pitch LFO Speed"},
-    {57, "Pitch LFO Control Amount"},
-    {58, "All FX Bypass Off/On"},
-    {59, "Chorus Off/On"},
-    {60, "Chorus Length"},
-    {61, "Chorus Width"},
-    {62, "Chorus Speed"},
-    {63, "Chorus LP"},
-    {64, "Chorus HP"},
-    {65, "Chorus Mix"},
-    {66, "Flanger Off/On"},
-    {67, "Flanger Length"},
-    {68, "Flanger Width"},
-    {69, "Flanger Speed"},
-    {70, "Flanger Feedback"},
-    {71, "Flanger Pan Mod"},
-    {72, "Flanger Mix"},
-    {73, "Phaser Off/On"},
-    {74, "Phaser Pitch"},
-    {75, "Phaser Feedback"},
-    {76, "Phaser Width"},
-    {77, "Phaser Speed"},
-    {78, "Phaser Pan Mod"},
-    {79, "Phaser Mix"},
-    {80, "Delay Off/On"},
-    {81, "Delay Left Length"},
-    {82, "Delay Right Length"},
-    {83, "Delay Tempo Sync"},
-    {84, "Delay Feedback"},
-    {85, "Delay LP"},
-    {86, "Delay HP"},
-    {87, "Delay Mix"},
-    {88, "Reverb Off/On"},
-    {89, "Reverb Pre-Delay"},
-    {90, "Reverb Size"},
-    {91, "Reverb Length"},
-    {92, "Reverb Damp"},
-    {93, "Reverb HighPass"},
-    {94, "Reverb Mix"},
-    {95, "XY Speed"},
-    {96, "XY Speed Mod Amount"},
-    {105, "XY Last X"},
-    {106, "XY Last Y"},
-    {107, "XY MIDI X"},
-    {108, "XY MIDI Y"},
-    {109, "Follower Boost"},
-    {110, "Follower Smooth"},
-    {111, "Follower Threshold"},
-    {112, "Follower Hold"},
-    {124, "Keyboard Latch Off/On"},
-    {125, "Keyboard Pitch-Bend"},
-    {126, "Keyboard Mod-Wheel"},
-    {127, "Keyboard Velocity"},
-    {259, "Vocoder Mode"},
-    {260, "Vocoder Bands"},
-    {261, "Band Variable"},
-    {262, "Mono Vocoder Off/On"},
-    {263, "Lock Carrier to Mod Bands Off/On"},
-    {264, "Comb Filter Type"},
-    {270, "Play Mode"},
-    {271, "Portamento Mode"},
-    {272, "Chord Mode"},
-    {273, "Pitch Env Sync Off/On"},
-    {274, "Amp LFO Sync Off/On"},
-    {275, "Amp LFO Free Off/On"},
-    {276, "Amp LFO Control Source"},
-    {277, "Pitch LFO Sync Off/On"},
-    {278, "Pitch LFO Free Off/On"},
-    {279, "Pitch LFO Control Source"},
-    {280, "XY Record Mode"},
-    {281, "XY Loop"},
-    {282, "XY Play Mode"},
-    {283, "XY Sync"},
-    {284, "XY Point Quantization"},
-    {285, "XY Time Quantization"},
-    {286, "XY Space Quantization"},
-    {287, "XY Edit"},
-    {288, "XY Speed Mod Source"},
-    {307, "XY Len Sec"},
-    {308, "XY Len Ms"},
-    {309, "Follower Source"},
-    {340, "Keyboard Pitch-Bend Up"},
-    {341, "Keyboard Pitch-Bend Down"},
-    {342, "Mouse > Keyboard Velocity Off/On"},
-    {343, "Keyboard Octave"},
-};
-
-// Numbered families: tags first..first+count-1 read prefix + (index + 1) + suffix.
-struct NumberedName {
-    int first, count;
-    const char* prefix;
-    const char* suffix;
-};
-constexpr NumberedName NUMBERED_NAMES[] = {
-    {97, 4, "XY X Mod Amount ", ""},
-    {101, 4, "XY Y Mod Amount ", ""},
-    {113, 10, "Mod ", " Amount"},
-    {290, 4, "XY X Mod Destination ", ""},
-    {294, 4, "XY Y Mod Destination ", ""},
-    {298, 4, "XY X Mod Bypass ", ""},
-    {302, 4, "XY Y Mod Bypass ", ""},
-    {310, 10, "Mod ", " Bypass Off/On"},
-    {320, 10, "Mod ", " Source"},
-    {330, 10, "Mod ", " Destination"},
-    {350, 32, "Band ", " Volume"},
-    {382, 32, "Band ", " Pan"},
-    {414, 32, "Band ", " Modulator Frequency Shift"},
-    {446, 32, "Band ", " Carrier Frequency Shift"},
-    {500, 32, "Group 1 - Band ", ""},
-    {532, 32, "Group 2 - Band ", ""},
-    {564, 32, "Group 3 - Band ", ""},
-    {596, 32, "Group 4 - Band ", ""},
-    {900, 128, "Stored Keyboard Note ", ""},
-    {1028, 128, "Stored Keyboard Velocity ", ""},
-};
+// Names, defaults and switch tags, filled from the descriptor rows.
+using parameter_table::DEFAULTS;
+using parameter_table::NAMES;
+using parameter_table::NUMBERED_NAMES;
+using parameter_table::NumberedName;
+using parameter_table::SWITCH_TAGS;
+using parameter_table::TagName;
 
 constexpr int PARAMETER_NAME_SIZE = 34;
 
@@ -258,7 +62,6 @@ float APlugin::getParamMod(int tag, int destination) {
 
 // --- Typed accessors -------------------------------------------------------------------------------------
 
-bool APlugin::getOnOff(int tag) { return isValidTag(tag) && currentValues[tag] >= 0.5f; }
 
 void APlugin::setOnOff(int tag, bool on) {
     if (isValidTag(tag)) setParameter(tag, on ? 1.0f : 0.0f);
@@ -333,35 +136,44 @@ void APlugin::setStringFromParam(const std::string& text, int start, int count, 
 
 // --- Typed getters of engine settings --------------------------------------------------------------------
 
-int APlugin::getVocoderMode() { return getSteppedValue(TAG_VOCODER_MODE, VOCODER_MODE_SCALE, VOCODER_MODE_COUNT); }
-int APlugin::getVocoderBands() { return getSteppedValue(TAG_VOCODER_BANDS, 9.99f, 8); }
+int APlugin::getVocoderMode() { return getOption<TAG_VOCODER_MODE>(); }
+int APlugin::getVocoderBands() { return getOption<TAG_VOCODER_BANDS>(); }
 int APlugin::getNumberOfVocoderBands() { return VOCODER_BANDS[size_t(getVocoderBands())]; }
-int APlugin::getBandVar() { return getSteppedValue(TAG_BAND_VAR, 3.99f, 4); }
-int APlugin::getCombFilterType() { return getSteppedValue(TAG_COMB_TYPE, 9.99f, 2); }
-int APlugin::getFollowerSource() { return getSteppedValue(TAG_FOLLOWER_SOURCE, 9.99f, 6); }
-int APlugin::getKeyboardOctave() { return getSteppedValue(TAG_KEYBOARD_OCTAVE, 8.99f, 9); }
-int APlugin::getPitchBend(int tag) { return getSteppedValue(tag, 15.99f, 16); }
-int APlugin::getLFOSyncedSpeed(int tag) { return getSteppedValue(tag, 30.99f, 31); }
-int APlugin::getPlayMode() { return getSteppedValue(TAG_PLAY_MODE, 9.99f, 3); }
-int APlugin::getPortamentoMode() { return getSteppedValue(TAG_PORTAMENTO_MODE, 5.99f, 5); }
-int APlugin::getChordMode() { return getSteppedValue(TAG_CHORD_MODE, 19.99f, 11); }
+int APlugin::getBandVar() { return getOption<TAG_BAND_VAR>(); }
+int APlugin::getCombFilterType() { return getOption<TAG_COMB_TYPE>(); }
+int APlugin::getFollowerSource() { return getOption<TAG_VOLUME_FOLLOWER_SOURCE>(); }
+int APlugin::getKeyboardOctave() { return getOption<TAG_KEYBOARD_OCTAVE>(); }
+int APlugin::getPitchBend(int tag) {
+    constexpr parameter_table::TOptionSteps o = parameter_table::PITCH_BEND_OPTION.steps;
+    return getSteppedValue(tag, o.scale, o.count);
+}
+int APlugin::getLFOSyncedSpeed(int tag) {
+    return getSteppedValue(tag, LFO_SYNCED_STEPS.scale, LFO_SYNCED_STEPS.count);
+}
+int APlugin::getPlayMode() { return getOption<TAG_PLAY_MODE>(); }
+int APlugin::getPortamentoMode() { return getOption<TAG_PORTAMENTO_MODE>(); }
+int APlugin::getChordMode() { return getOption<TAG_CHORD_MODE>(); }
 bool APlugin::getLockedVocoder() { return getOnOff(TAG_LOCK_CARRIER); }
-bool APlugin::getLockedVocoderBand() { return appliedVocoderMode == 1 || getOnOff(TAG_LOCK_CARRIER); }
-bool APlugin::getAdditiveTracked() { return appliedVocoderMode == 1 && getOnOff(TAG_ADDITIVE_KEYBOARD); }
+bool APlugin::getLockedVocoderBand() {
+    return appliedVocoderMode == modes::ADDITIVE || getOnOff(TAG_LOCK_CARRIER);
+}
+bool APlugin::getAdditiveTracked() {
+    return appliedVocoderMode == modes::ADDITIVE && getOnOff(TAG_ADDITIVE_KEYBOARD);
+}
 
 bool APlugin::getStoredNoteOn(int note) { return getOnOff(TAG_STORED_NOTE + note); }
 
 int APlugin::getStoredNoteVelocity(int note) {
-    return int(getParameter(TAG_STORED_VELOCITY + note) * 127.99f);
+    return int(getParameter(TAG_STORED_VELOCITY + note) * VELOCITY_SCALE);
 }
 
 // --- Names, labels and defaults --------------------------------------------------------------------------
 
 void APlugin::getParameterName(VstInt32 tag, char* text) {
     char name[PARAMETER_NAME_SIZE] = "~~~";
-    if (tag == 6 && getAdditiveTracked()) {
+    if (tag == TAG_MODULATOR_CENTER && getAdditiveTracked()) {
         std::snprintf(name, sizeof(name), "%s", "Modulator Base Frequency");
-    } else if (tag == 12 && getAdditiveTracked()) {
+    } else if (tag == TAG_CARRIER_CENTER && getAdditiveTracked()) {
         std::snprintf(name, sizeof(name), "%s", "Carrier BaseFrequency");
     } else {
         for (const TagName& n : NAMES)
@@ -380,12 +192,8 @@ void APlugin::getParameterLabel(VstInt32 tag, char* label) {
 }
 
 void APlugin::setDefaultSettings() {
-    for (float& v : defaultValues) v = 0.0f;
-    for (const TagDefault& d : DEFAULTS)
-        for (int tag = d.first; tag <= d.last; ++tag) defaultValues[tag] = d.value;
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) defaultValues[tag] = DEFAULTS[size_t(tag)];
 
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
     for (int tag : SWITCH_TAGS) isSwitchTag[tag] = 1;
-    for (const auto& r : SWITCH_RANGES)
-        for (int tag = r[0]; tag <= r[1]; ++tag) isSwitchTag[tag] = 1;
 }

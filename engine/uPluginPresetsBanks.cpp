@@ -126,7 +126,7 @@ constexpr APlugin::SidePresetKind OSC_PRESET = {"Load Osc Preset", "Save Osc Pre
 constexpr int MESSAGE_OK_ONLY = 2;
 constexpr int BANDS_PER_ROW = NUM_BANDS_MAX;
 constexpr int BAND_ROWS = 4;
-constexpr int GROUP_COUNT = 4;
+constexpr int GROUP_COUNT = NUM_BAND_GROUPS;
 
 // Typed modulation amounts: multiplying destinations are entered as 6 % to 1600 %, others as -100 to 100 %.
 constexpr int MOD_KIND_FACTOR = 4;

@@ -1,16 +1,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
 
-constexpr int TAG_XY_MIDI_X = 107;
-constexpr int TAG_XY_MIDI_Y = 108;
-constexpr int TAG_XY_RECORD_MODE = 280;
-constexpr int XY_RECORD = 1;
-constexpr int XY_REPLAY = 2;
 // "Default Preset" leaves these tags as they are.
 constexpr int DEFAULT_KEEPS_FIRST = 128;
 constexpr int DEFAULT_KEEPS_LAST = 258;
@@ -40,7 +34,7 @@ void APlugin::setProgram(VstInt32 index) {
     currentValues[TAG_XY_MIDI_Y] = 0.5f;
     if (side.here()) centreXYPosition();
     setXYUndo(true);
-    if (getXYRecordMode() == XY_RECORD) {
+    if (getXYRecordMode() == modes::RECORD_RECORD) {
         storeRecordValue(programRecord, TAG_XY_RECORD_MODE, 0.0f);
         editedValues[TAG_XY_RECORD_MODE] = 0.0f;
         currentValues[TAG_XY_RECORD_MODE] = 0.0f;
@@ -157,7 +151,7 @@ void APlugin::resetRunningState(bool withTags) {
     }
     centreXYPosition();
 
-    if (xyRecordMode == XY_REPLAY) startXYReplay();
+    if (xyRecordMode == modes::RECORD_REPLAY) startXYReplay();
 }
 
 // --- Compare commands: whole value arrays over the live values, without the setter ---------------------

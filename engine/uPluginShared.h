@@ -1,4 +1,5 @@
-// Tag constants and tag tables shared by the engine, the widgets and the editor.
+// Tag tables shared by the engine, the widgets and the editor, and the program record; the tags
+// themselves are named in engine/uPluginParameterTable.h.
 #pragma once
 
 #include <array>
@@ -6,46 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int NUM_PARAMETERS = 2048;
-constexpr int MAX_TAG = NUM_PARAMETERS - 1;
-constexpr int NUM_BANDS_MAX = 32;
-constexpr int NUM_MOD_SOURCES = 52;
-constexpr int NUM_MOD_DESTINATIONS = 143;
-constexpr int NUM_MOD_SLOTS = 18;  // 10 matrix slots, then 8 XY slots
-constexpr int NUM_MATRIX_SLOTS = 10;
+#include "engine/uPluginParameterTable.h"
 
-// Option scales and counts (value v is option int(v * scale + 0.1), clamped to the count).
-constexpr float VOCODER_MODE_SCALE = 9.99f;
-constexpr int VOCODER_MODE_COUNT = 7;
-constexpr float MOD_SOURCE_SCALE = 99.99f;
-constexpr float MOD_DESTINATION_SCALE = 199.99f;
+constexpr int NUM_MOD_SLOTS =
+    NUM_MATRIX_SLOTS + 2 * NUM_XY_AXIS_SLOTS; // matrix slots, then XY X1..X4, Y1..Y4
+
 // Text in parameters: one character per tag.
 constexpr float TEXT_CHAR_SCALE = 255.99f;
-
-// Tags other code names directly.
-enum : int {
-    TAG_BYPASS = 3,
-    TAG_ADDITIVE_KEYBOARD = 20,
-    TAG_KEYBOARD_LATCH = 124,
-    TAG_KEYBOARD_PITCH_BEND = 125,
-    TAG_VOCODER_MODE = 259,
-    TAG_VOCODER_BANDS = 260,
-    TAG_BAND_VAR = 261,
-    TAG_LOCK_CARRIER = 263,
-    TAG_COMB_TYPE = 264,
-    TAG_PLAY_MODE = 270,
-    TAG_PORTAMENTO_MODE = 271,
-    TAG_CHORD_MODE = 272,
-    TAG_FOLLOWER_SOURCE = 309,
-    TAG_KEYBOARD_OCTAVE = 343,
-    TAG_KEYBOARD_REDRAW = 344,
-    TAG_STORED_NOTE = 900,
-    TAG_STORED_VELOCITY = 1028,
-    TAG_TUNING_ON = 1199,
-    TAG_TUNING_NAME = 1200,
-    TUNING_NAME_LENGTH = 40,
-    TAG_REPLAY_STORED_NOTES = 2046,
-};
 
 // The engine's one program, and the chunk record layout.
 struct ProgramRecord {
@@ -82,66 +50,158 @@ inline void storeRecordName(ProgramRecord& record, const char* name, size_t leng
 
 constexpr std::array<int32_t, 8> VOCODER_BANDS = {4, 8, 12, 16, 20, 24, 28, 32};
 
-// Band table tag of variable v (0 volume, 1 pan, 2 modulator shift, 3 carrier shift), band b: 350 + 32v + b.
-constexpr std::array<int32_t, 128> BAND_VAR_TAG = [] {
-    std::array<int32_t, 128> t{};
-    for (int i = 0; i < 128; ++i) t[i] = 350 + i;
+// Band table tag of variable v (0 volume, 1 pan, 2 modulator shift, 3 carrier shift), band b: the
+// four band blocks lie one after the other.
+static_assert(TAG_BAND_PAN == TAG_BAND_VOLUME + NUM_BANDS_MAX &&
+              TAG_BAND_MODULATOR_SHIFT == TAG_BAND_PAN + NUM_BANDS_MAX &&
+              TAG_BAND_CARRIER_SHIFT == TAG_BAND_MODULATOR_SHIFT + NUM_BANDS_MAX);
+constexpr std::array<int32_t, 4 * NUM_BANDS_MAX> BAND_VAR_TAG = [] {
+    std::array<int32_t, 4 * NUM_BANDS_MAX> t{};
+    for (int i = 0; i < 4 * NUM_BANDS_MAX; ++i)
+        t[i] = TAG_BAND_VOLUME + i;
     return t;
 }();
 
-// First of group g's 32 band-membership switches.
-constexpr std::array<int32_t, 4> GROUP_TAG_START = {500, 532, 564, 596};
+// First of group g's band-membership switches.
+constexpr std::array<int32_t, NUM_BAND_GROUPS> GROUP_TAG_START = [] {
+    std::array<int32_t, NUM_BAND_GROUPS> t{};
+    for (int g = 0; g < NUM_BAND_GROUPS; ++g)
+        t[g] = TAG_GROUP_BANDS + g * NUM_BANDS_MAX;
+    return t;
+}();
 
-// Matrix slots 0..9, then XY slots 10..17 (X1..X4, Y1..Y4).
-constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_AMOUNT_TAG = {113, 114, 115, 116, 117, 118, 119, 120, 121,
-                                                               122, 97,  98,  99,  100, 101, 102, 103, 104};
-constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_BYPASS_TAG = {310, 311, 312, 313, 314, 315, 316, 317, 318,
-                                                               319, 298, 299, 300, 301, 302, 303, 304, 305};
-constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_SOURCE_TAG = {320, 321, 322, 323, 324, 325, 326, 327, 328,
-                                                               329, -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1};
-constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_DESTINATION_TAG = {330, 331, 332, 333, 334, 335, 336, 337, 338,
-                                                                    339, 290, 291, 292, 293, 294, 295, 296, 297};
+// Per slot: matrix slots 0..9, then XY slots 10..17 (X1..X4, Y1..Y4); -1 where the slot has no such tag.
+constexpr std::array<int32_t, NUM_MOD_SLOTS> modSlotTags(int matrix, int xyX, int xyY) {
+    std::array<int32_t, NUM_MOD_SLOTS> t{};
+    for (int k = 0; k < NUM_MATRIX_SLOTS; ++k)
+        t[k] = matrix + k;
+    for (int k = 0; k < NUM_XY_AXIS_SLOTS; ++k) {
+        t[NUM_MATRIX_SLOTS + k] = xyX < 0 ? -1 : xyX + k;
+        t[NUM_MATRIX_SLOTS + NUM_XY_AXIS_SLOTS + k] = xyY < 0 ? -1 : xyY + k;
+    }
+    return t;
+}
+constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_AMOUNT_TAG =
+    modSlotTags(TAG_MOD_AMOUNT, TAG_XY_X_MOD_AMOUNT, TAG_XY_Y_MOD_AMOUNT);
+constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_BYPASS_TAG =
+    modSlotTags(TAG_MOD_BYPASS, TAG_XY_X_MOD_BYPASS, TAG_XY_Y_MOD_BYPASS);
+constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_SOURCE_TAG = modSlotTags(TAG_MOD_SOURCE, -1, -1);
+constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_DESTINATION_TAG =
+    modSlotTags(TAG_MOD_DESTINATION, TAG_XY_X_MOD_DESTINATION, TAG_XY_Y_MOD_DESTINATION);
 // Destination indices (not tags) that modulate each slot's amount.
 constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_DESTINATION_MOD_AMOUNT = {
     129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 121, 122, 123, 124, 125, 126, 127, 128};
 
 // Per matrix slot: bypass, source, destination, amount.
-constexpr std::array<int32_t, 40> MOD_COMMANDS_TAGS = [] {
-    std::array<int32_t, 40> t{};
-    for (int k = 0; k < 10; ++k) {
-        t[4 * k + 0] = 310 + k;
-        t[4 * k + 1] = 320 + k;
-        t[4 * k + 2] = 330 + k;
-        t[4 * k + 3] = 113 + k;
+constexpr std::array<int32_t, 4 * NUM_MATRIX_SLOTS> MOD_COMMANDS_TAGS = [] {
+    std::array<int32_t, 4 * NUM_MATRIX_SLOTS> t{};
+    for (int k = 0; k < NUM_MATRIX_SLOTS; ++k) {
+        t[4 * k + 0] = TAG_MOD_BYPASS + k;
+        t[4 * k + 1] = TAG_MOD_SOURCE + k;
+        t[4 * k + 2] = TAG_MOD_DESTINATION + k;
+        t[4 * k + 3] = TAG_MOD_AMOUNT + k;
     }
     return t;
 }();
-constexpr std::array<int32_t, 40> MOD_ROW_TAGS = MOD_COMMANDS_TAGS;
+constexpr std::array<int32_t, 4 * NUM_MATRIX_SLOTS> MOD_ROW_TAGS = MOD_COMMANDS_TAGS;
 
-constexpr std::array<int32_t, 38> OSC_COMMANDS_TAGS = {30,  31,  32,  33,  34,  35,  36,  37,  38,  39,
-                                                       40,  41,  42,  43,  44,  45,  46,  47,  52,  53,
-                                                       54,  48,  49,  50,  51,  55,  56,  57,  270, 271,
-                                                       272, 273, 274, 275, 276, 277, 278, 279};
+constexpr std::array<int32_t, 38> OSC_COMMANDS_TAGS = {TAG_OSC_MAIN_VOLUME,
+                                                       TAG_VELOCITY_TO_OSC_VOLUME,
+                                                       TAG_PORTAMENTO_AMOUNT,
+                                                       TAG_OSC_ON,
+                                                       TAG_OSC_VOLUME,
+                                                       TAG_OSC_SAW_SQUARE_MIX,
+                                                       TAG_OSC_SEMITONE,
+                                                       TAG_OSC_SPREAD,
+                                                       TAG_OSC_NOISE_ON,
+                                                       TAG_OSC_NOISE_VOLUME,
+                                                       TAG_OSC_NOISE_MIX,
+                                                       TAG_OSC_NOISE_HP,
+                                                       TAG_SUB_OSC_ON,
+                                                       TAG_SUB_OSC_VOLUME,
+                                                       TAG_AMP_ATTACK,
+                                                       TAG_AMP_DECAY,
+                                                       TAG_AMP_SUSTAIN,
+                                                       TAG_AMP_RELEASE,
+                                                       TAG_AMP_LFO_AMOUNT,
+                                                       TAG_AMP_LFO_SPEED,
+                                                       TAG_AMP_LFO_CONTROL_AMOUNT,
+                                                       TAG_PITCH_ENV_AMOUNT,
+                                                       TAG_PITCH_ENV_ATTACK,
+                                                       TAG_PITCH_ENV_DECAY,
+                                                       TAG_PITCH_ENV_SUSTAIN,
+                                                       TAG_PITCH_LFO_AMOUNT,
+                                                       TAG_PITCH_LFO_SPEED,
+                                                       TAG_PITCH_LFO_CONTROL_AMOUNT,
+                                                       TAG_PLAY_MODE,
+                                                       TAG_PORTAMENTO_MODE,
+                                                       TAG_CHORD_MODE,
+                                                       TAG_PITCH_ENV_SYNC,
+                                                       TAG_AMP_LFO_SYNC,
+                                                       TAG_AMP_LFO_FREE,
+                                                       TAG_AMP_LFO_CONTROL_SOURCE,
+                                                       TAG_PITCH_LFO_SYNC,
+                                                       TAG_PITCH_LFO_FREE,
+                                                       TAG_PITCH_LFO_CONTROL_SOURCE};
 
 // The XY section: 17 settings, four route groups of six, then the 256 path points. The fourth group
-// shares the third group's X route and Y destination and bypass; only its Y amount (104) is its own.
-constexpr std::array<int32_t, 297> XY_COMMANDS_TAGS = [] {
-    std::array<int32_t, 297> t{};
-    constexpr int32_t settings[17] = {95, 96, 283, 282, 281, 285, 284, 286, 288,
-                                      105, 106, 107, 108, 287, 280, 307, 308};
-    constexpr int32_t groups[24] = {97, 290, 298, 101, 294, 302, 98, 291, 299, 102, 295, 303,
-                                    99, 292, 300, 103, 296, 304, 99, 292, 300, 104, 296, 304};
+// shares the third group's X route and Y destination and bypass; only its Y amount is its own.
+constexpr std::array<int32_t, 17 + 24 + 2 * NUM_XY_PATH_POINTS> XY_COMMANDS_TAGS = [] {
+    std::array<int32_t, 17 + 24 + 2 * NUM_XY_PATH_POINTS> t{};
+    constexpr int32_t settings[17] = {TAG_XY_SPEED,
+                                      TAG_XY_SPEED_MOD_AMOUNT,
+                                      TAG_XY_SYNC,
+                                      TAG_XY_PLAY_MODE,
+                                      TAG_XY_LOOP,
+                                      TAG_XY_TIME_QUANTIZATION,
+                                      TAG_XY_POINT_QUANTIZATION,
+                                      TAG_XY_SPACE_QUANTIZATION,
+                                      TAG_XY_SPEED_MOD_SOURCE,
+                                      TAG_XY_LAST_X,
+                                      TAG_XY_LAST_Y,
+                                      TAG_XY_MIDI_X,
+                                      TAG_XY_MIDI_Y,
+                                      TAG_XY_EDIT,
+                                      TAG_XY_RECORD_MODE,
+                                      TAG_XY_LEN_SEC,
+                                      TAG_XY_LEN_MS};
     int n = 0;
-    for (int32_t s : settings) t[n++] = s;
-    for (int32_t g : groups) t[n++] = g;
-    for (int32_t tag = 640; tag <= 895; ++tag) t[n++] = tag;
+    for (int32_t s : settings)
+        t[n++] = s;
+    for (int g = 0; g < 4; ++g) {
+        const int route = g < 3 ? g : 2; // the fourth group's X route, Y destination and bypass
+        t[n++] = TAG_XY_X_MOD_AMOUNT + route;
+        t[n++] = TAG_XY_X_MOD_DESTINATION + route;
+        t[n++] = TAG_XY_X_MOD_BYPASS + route;
+        t[n++] = TAG_XY_Y_MOD_AMOUNT + g;
+        t[n++] = TAG_XY_Y_MOD_DESTINATION + route;
+        t[n++] = TAG_XY_Y_MOD_BYPASS + route;
+    }
+    for (int32_t tag = TAG_XY_PATH_X; tag < TAG_XY_PATH_Y + NUM_XY_PATH_POINTS; ++tag)
+        t[n++] = tag;
     return t;
 }();
 
 // Tags stepped by the five octave button pairs.
-constexpr std::array<int32_t, 5> OCTAVE_TAGS = {36, 15, 17, 15, 22};
+constexpr std::array<int32_t, 5> OCTAVE_TAGS = {TAG_OSC_SEMITONE, TAG_TUNED_BANDPASS_SHIFT,
+                                                TAG_TUNED_NOISE_SHIFT, TAG_TUNED_BANDPASS_SHIFT,
+                                                TAG_COMB_SHIFT};
 
-constexpr std::array<int32_t, 8> XY_MOD_DESTINATION_TAG = {290, 291, 292, 293, 294, 295, 296, 297};
-constexpr std::array<int32_t, 4> XY_X_MOD_DESTINATION_TAG = {290, 291, 292, 293};
-constexpr std::array<int32_t, 4> XY_Y_MOD_DESTINATION_TAG = {294, 295, 296, 297};
-constexpr std::array<int32_t, 8> XY_MOD_AMOUNT_TAG = {97, 98, 99, 100, 101, 102, 103, 104};
+constexpr std::array<int32_t, 2 * NUM_XY_AXIS_SLOTS> XY_MOD_DESTINATION_TAG = [] {
+    std::array<int32_t, 2 * NUM_XY_AXIS_SLOTS> t{};
+    for (int k = 0; k < 2 * NUM_XY_AXIS_SLOTS; ++k)
+        t[k] = TAG_XY_X_MOD_DESTINATION + k;
+    return t;
+}();
+constexpr std::array<int32_t, NUM_XY_AXIS_SLOTS> XY_X_MOD_DESTINATION_TAG = {
+    TAG_XY_X_MOD_DESTINATION, TAG_XY_X_MOD_DESTINATION + 1, TAG_XY_X_MOD_DESTINATION + 2,
+    TAG_XY_X_MOD_DESTINATION + 3};
+constexpr std::array<int32_t, NUM_XY_AXIS_SLOTS> XY_Y_MOD_DESTINATION_TAG = {
+    TAG_XY_Y_MOD_DESTINATION, TAG_XY_Y_MOD_DESTINATION + 1, TAG_XY_Y_MOD_DESTINATION + 2,
+    TAG_XY_Y_MOD_DESTINATION + 3};
+constexpr std::array<int32_t, 2 * NUM_XY_AXIS_SLOTS> XY_MOD_AMOUNT_TAG = [] {
+    std::array<int32_t, 2 * NUM_XY_AXIS_SLOTS> t{};
+    for (int k = 0; k < 2 * NUM_XY_AXIS_SLOTS; ++k)
+        t[k] = TAG_XY_X_MOD_AMOUNT + k;
+    return t;
+}();

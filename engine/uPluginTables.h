@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/uPluginParameterTable.h"
+
 inline constexpr int SINE_TABLE_SIZE = 65536;
 inline constexpr int SVF_COEFFICIENT_TABLE_SIZE = 262144;
 inline constexpr int WAVE_TABLE_SIZE = 4096;
@@ -101,9 +103,9 @@ struct TEngineTables {
 const TEngineTables& engineTables();
 
 // Modulation routing constants.
-inline constexpr int MOD_TABLE_TAG_COUNT = 2048;
-inline constexpr int MOD_TABLE_SOURCE_COUNT = 52;
-inline constexpr int MOD_TABLE_DESTINATION_COUNT = 143;
+inline constexpr int MOD_TABLE_TAG_COUNT = NUM_PARAMETERS;
+inline constexpr int MOD_TABLE_SOURCE_COUNT = NUM_MOD_SOURCES;
+inline constexpr int MOD_TABLE_DESTINATION_COUNT = NUM_MOD_DESTINATIONS;
 inline constexpr int MOD_SOURCE_OFFSET = 51; // source "Offset", a constant 1.0
 inline constexpr float MOD_SOURCE_OFFSET_VALUE = 1.0f;
 
@@ -123,12 +125,37 @@ struct TagRun {
 };
 // Tag runs mapped one to one onto destination runs.
 inline constexpr TagRun TAG_DESTINATION_RUNS[] = {
-    {1, 2, 2},       {6, 8, 7},     {9, 14, 11},   {15, 16, 23},  {17, 19, 20},   {21, 21, 19},
-    {22, 23, 25},    {25, 26, 27},  {28, 30, 29},  {32, 32, 32},  {34, 36, 33},   {37, 37, 37},
-    {39, 41, 39},    {43, 43, 43},  {44, 47, 47},  {48, 51, 52},  {52, 52, 58},   {53, 53, 57},
-    {54, 54, 61},    {55, 55, 63},  {56, 56, 62},  {57, 57, 66},  {60, 65, 83},   {67, 72, 89},
-    {74, 79, 95},    {81, 82, 101}, {84, 87, 105}, {89, 96, 109}, {97, 104, 121}, {109, 112, 139},
-    {330, 339, 129},
+    {TAG_DRY_VOLUME, TAG_WET_VOLUME, 2},
+    {TAG_MODULATOR_CENTER, TAG_MODULATOR_WIDTH, 7},
+    {TAG_FOLLOWER_ATTACK, TAG_CARRIER_WIDTH, 11},
+    {TAG_TUNED_BANDPASS_SHIFT, TAG_TUNED_BANDPASS_WIDTH, 23},
+    {TAG_TUNED_NOISE_SHIFT, TAG_NOISE_COLOR, 20},
+    {TAG_ADDITIVE_MIX, TAG_ADDITIVE_MIX, 19},
+    {TAG_COMB_SHIFT, TAG_COMB_AMOUNT, 25},
+    {TAG_HP_FILTER_FREQUENCY, TAG_HP_FILTER_Q, 27},
+    {TAG_LP_FILTER_FREQUENCY, TAG_OSC_MAIN_VOLUME, 29},
+    {TAG_PORTAMENTO_AMOUNT, TAG_PORTAMENTO_AMOUNT, 32},
+    {TAG_OSC_VOLUME, TAG_OSC_SEMITONE, 33},
+    {TAG_OSC_SPREAD, TAG_OSC_SPREAD, 37},
+    {TAG_OSC_NOISE_VOLUME, TAG_OSC_NOISE_HP, 39},
+    {TAG_SUB_OSC_VOLUME, TAG_SUB_OSC_VOLUME, 43},
+    {TAG_AMP_ATTACK, TAG_AMP_RELEASE, 47},
+    {TAG_PITCH_ENV_AMOUNT, TAG_PITCH_ENV_SUSTAIN, 52},
+    {TAG_AMP_LFO_AMOUNT, TAG_AMP_LFO_AMOUNT, 58},
+    {TAG_AMP_LFO_SPEED, TAG_AMP_LFO_SPEED, 57},
+    {TAG_AMP_LFO_CONTROL_AMOUNT, TAG_AMP_LFO_CONTROL_AMOUNT, 61},
+    {TAG_PITCH_LFO_AMOUNT, TAG_PITCH_LFO_AMOUNT, 63},
+    {TAG_PITCH_LFO_SPEED, TAG_PITCH_LFO_SPEED, 62},
+    {TAG_PITCH_LFO_CONTROL_AMOUNT, TAG_PITCH_LFO_CONTROL_AMOUNT, 66},
+    {TAG_CHORUS_LENGTH, TAG_CHORUS_MIX, 83},
+    {TAG_FLANGER_LENGTH, TAG_FLANGER_MIX, 89},
+    {TAG_PHASER_PITCH, TAG_PHASER_MIX, 95},
+    {TAG_DELAY_LEFT_LENGTH, TAG_DELAY_RIGHT_LENGTH, 101},
+    {TAG_DELAY_FEEDBACK, TAG_DELAY_MIX, 105},
+    {TAG_REVERB_PRE_DELAY, TAG_XY_SPEED_MOD_AMOUNT, 109},
+    {TAG_XY_X_MOD_AMOUNT, TAG_XY_Y_MOD_AMOUNT + 3, 121},
+    {TAG_VOLUME_FOLLOWER_BOOST, TAG_VOLUME_FOLLOWER_HOLD, 139},
+    {TAG_MOD_DESTINATION, TAG_MOD_DESTINATION + 9, 129},
 };
 } // namespace mod_detail
 

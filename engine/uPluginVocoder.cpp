@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr int TAG_MODULATOR_CENTER = 6;
-constexpr int TAG_MODULATOR_SPREAD = 7;
-constexpr int TAG_MODULATOR_WIDTH = 8;
-constexpr int TAG_FOLLOWER_ATTACK = 9;
-constexpr int TAG_FOLLOWER_HOLD = 10;
-constexpr int TAG_FOLLOWER_DECAY = 11;
-constexpr int TAG_CARRIER_CENTER = 12;
-constexpr int TAG_CARRIER_SPREAD = 13;
-constexpr int TAG_CARRIER_WIDTH = 14;
-constexpr int TAG_MONO = 262;
-
 // Global modulation destinations read by the bank.
 constexpr int D_MODULATOR_CENTER = 7;
 constexpr int D_MODULATOR_SPREAD = 8;
@@ -138,7 +127,16 @@ void APlugin::updateBandCoefficients() {
         in.destinations[k] = D(D_MODULATOR_CENTER + k); // 7..18
     for (int k = 0; k < 16; ++k)
         in.destinations[12 + k] = D(D_GROUP_VOLUME + k); // 67..82
-    if (!coefficientsStale && std::memcmp(&in, &coefficientInputs, sizeof in) == 0) return;
+    static_assert(sizeof(TCoefficientInputs) == 34 * sizeof(float));
+    __m128i differ = _mm_setzero_si128();
+    const auto* now = reinterpret_cast<const float*>(&in);
+    const auto* then = reinterpret_cast<const float*>(&coefficientInputs);
+    for (int k = 0; k < 32; k += 4)
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(_mm_loadu_ps(now + k)),
+                                                    _mm_castps_si128(_mm_loadu_ps(then + k))));
+    const bool same = _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xFFFF &&
+                      std::memcmp(now + 32, then + 32, 2 * sizeof(float)) == 0;
+    if (!coefficientsStale && same) return;
     coefficientInputs = in;
     coefficientsStale = false;
 
@@ -215,24 +213,27 @@ void APlugin::updateBandCoefficients() {
     }
 }
 
-// Every sample in the bank modes: coefficients every 4 samples, then both sub-samples of every lane
-// through its band's saturating state-variable band-pass.
+// The run in the bank modes: coefficients at a 4-sample mark (a run starts there), then both sub-samples
+// of every lane through its band's saturating state-variable band-pass.
 void APlugin::runFilterBank() {
+    static_assert(RUN_MAX == BANK_RUN && sizeof(runBand) == sizeof(float) * BANK_SIZE * BANK_RUN);
     if (!bankOn) return;
-    if ((sampleCounter & 3) == 0) updateBandCoefficients();
-
-    const float modulatorRight = monoOn ? inputSamples[0] : inputSamples[1];
-    const float modulatorLeft = inputSamples[0];
-    for (int s = 0; s < 2; ++s) {
-        const float carrierRight = monoOn ? carrierSamples[s][0] : carrierSamples[s][1];
-        const float carrierLeft = carrierSamples[s][0];
-        float* x = laneInput[s];
-        x[LANE_CARRIER_RIGHT] = 0.1f * carrierRight + DENORMAL_OFFSET;
-        x[LANE_CARRIER_LEFT] = 0.1f * carrierLeft + DENORMAL_OFFSET;
-        x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
-        x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
+    if ((runCounter & 3) == 0) updateBandCoefficients();
+    for (int s = 0; s < runLength; ++s) {
+        const float modulatorRight = monoOn ? runInput[0][s] : runInput[1][s];
+        const float modulatorLeft = runInput[0][s];
+        for (int sub = 0; sub < 2; ++sub) {
+            const float carrierRight = monoOn ? runCarrier[sub][0][s] : runCarrier[sub][1][s];
+            const float carrierLeft = runCarrier[sub][0][s];
+            float* x = laneInput[sub][s];
+            x[LANE_CARRIER_RIGHT] = 0.1f * carrierRight + DENORMAL_OFFSET;
+            x[LANE_CARRIER_LEFT] = 0.1f * carrierLeft + DENORMAL_OFFSET;
+            x[LANE_MODULATOR_RIGHT] = 0.1f * modulatorRight + DENORMAL_OFFSET;
+            x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
+        }
     }
-    bankKernel(vocoderBandCount, bank, bankDamping, laneInput[0], laneInput[1], bandOutput[0]);
+    bankKernel(vocoderBandCount, runLength, bank, bankDamping, laneInput[0][0], laneInput[1][0], runBand[0][0],
+               runBandFirst);
 }
 
 void APlugin::followBand(float& envelope, float& hold, float x) const {
@@ -252,7 +253,7 @@ void APlugin::followBand(float& envelope, float& hold, float x) const {
 // Every 4 samples in the bank modes: the level of each band's modulator, left and right; four bands at a
 // time, each taking the same steps as followBand.
 void APlugin::runBandFollowers() {
-    if (!bankOn || (sampleCounter & 3) != 0) return;
+    if (!bankOn || (runCounter & 3) != 0) return;
     const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 attack = _mm_set1_ps(followerAttack), attackRest = _mm_set1_ps(1.0f - followerAttack);
@@ -262,14 +263,17 @@ void APlugin::runBandFollowers() {
     const auto select = [](__m128 mask, __m128 a, __m128 b) {
         return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
     };
-    const int lanes[2] = {LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT};
+    // Four bands at a time: the first sample's lanes turned into one vector per lane.
     const int bandCount = vocoderBandCount;
-    for (int side = 0; side < 2; ++side) {
-        float* env = followerEnvelope + side * NUM_BANDS_MAX;
-        float* hold = followerHold[side];
-        const float* in = bandOutput[lanes[side]];
-        for (int i = 0; i < bandCount; i += 4) {
-            const __m128 x = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(in + i), absMask), eps);
+    for (int i = 0; i < bandCount; i += 4) {
+        __m128 b0 = _mm_load_ps(runBandFirst + bankIndex(i, 0)), b1 = _mm_load_ps(runBandFirst + bankIndex(i + 1, 0)),
+               b2 = _mm_load_ps(runBandFirst + bankIndex(i + 2, 0)), b3 = _mm_load_ps(runBandFirst + bankIndex(i + 3, 0));
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        const __m128 modulator[2] = {b3, b2};  // LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT
+        for (int side = 0; side < 2; ++side) {
+            float* env = followerEnvelope + side * NUM_BANDS_MAX;
+            float* hold = followerHold[side];
+            const __m128 x = _mm_add_ps(_mm_and_ps(modulator[side], absMask), eps);
             const __m128 e = _mm_loadu_ps(env + i);
             const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
             const __m128 rise = _mm_cmpgt_ps(x, e);
@@ -281,10 +285,11 @@ void APlugin::runBandFollowers() {
             _mm_storeu_ps(hold + i, select(rise, _mm_setzero_ps(), select(fall, two, h)));
         }
     }
-    publishFollowers();
+    followersChanged = true;
 }
 
 void APlugin::publishFollowers() {
+#pragma GCC unroll 16
     for (int i = 0; i < 2 * NUM_BANDS_MAX; ++i)
         bandFollowers[i] = followerEnvelope[i];
 }
@@ -301,7 +306,8 @@ void APlugin::updateFollowerCoefficients() {
 }
 
 void APlugin::initializeVocoderFilters() {
-    std::memset(bandOutput, 0, sizeof(bandOutput));
+    std::memset(runBand, 0, sizeof(runBand));
+    std::memset(runBandFirst, 0, sizeof(runBandFirst));
     std::memset(laneInput, 0, sizeof(laneInput));
     std::memset(&bank, 0, sizeof(bank));
     std::memset(slotDamping, 0, sizeof(slotDamping));

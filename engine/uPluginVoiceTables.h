@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int NUM_CHORD_MODES = 11;
+#include "engine/uPluginStrings.h"
+
+inline constexpr int NUM_CHORD_MODES = int(CHORD_MODE_STRING.size());
 inline constexpr int MAX_SUB_VOICES = 8; // table width; a chord mode uses at most 5
 
 // Sub-voices per key, by chord mode.

@@ -3,29 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
-
-constexpr int TAG_XY_SPEED = 95;
-constexpr int TAG_XY_SPEED_MOD_AMOUNT = 96;
-constexpr int TAG_XY_LAST_X = 105;
-constexpr int TAG_XY_LAST_Y = 106;
-constexpr int TAG_XY_MIDI_X = 107;
-constexpr int TAG_XY_MIDI_Y = 108;
-constexpr int TAG_XY_RECORD_MODE = 280;
-constexpr int TAG_XY_LOOP = 281;
-constexpr int TAG_XY_PLAY_MODE = 282;
-constexpr int TAG_XY_SYNC = 283;
-constexpr int TAG_XY_POINT_QUANTIZATION = 284;
-constexpr int TAG_XY_TIME_QUANTIZATION = 285;
-constexpr int TAG_XY_SPACE_QUANTIZATION = 286;
-constexpr int TAG_XY_SPEED_MOD_SOURCE = 288;
-constexpr int TAG_XY_LEN_SEC = 307;
-constexpr int TAG_XY_LEN_MS = 308;
-constexpr int TAG_XY_PATH_X = 640;
-constexpr int TAG_XY_PATH_Y = 768;
 
 constexpr int D_XY_SPEED = 115;
 constexpr int D_XY_SPEED_MOD_AMOUNT = 116;
@@ -39,9 +19,7 @@ constexpr int SOURCE_XY_DISTANCE = 36;
 constexpr float LOOP_ON_VALUE = 0.55f;  // option 1 "On" of the loop tag
 constexpr float INV_SQRT2 = 0.70710678f;
 
-enum : int { RECORD_OFF = 0, RECORD_RECORD = 1, RECORD_REPLAY = 2 };
-enum : int { PLAY_FREE = 0, PLAY_MIDI_MONO = 1, PLAY_MIDI_POLY = 2, PLAY_FOLLOWER = 3 };
-enum : int { LOOP_OFF = 0, LOOP_ON = 1, LOOP_BACK_AND_FORTH = 2 };
+using namespace modes;
 
 // A bipolar position limited to -1..1; NaN becomes the centre.
 float clampBipolar(float v) {
@@ -64,11 +42,11 @@ bool isPathPoint(int i) { return i >= 0 && i < APlugin::XY_PATH_POINTS; }
 // --- Option getters ------------------------------------------------------------------------------------
 
 // Record mode: 0 "Off", 1 "Record", 2 "Replay".
-int APlugin::getXYRecordMode() { return getSteppedValue(TAG_XY_RECORD_MODE, 2.0f, 3); }
+int APlugin::getXYRecordMode() { return getOption<TAG_XY_RECORD_MODE>(); }
 
 // Loop mode; in play mode "Free" the option "Off" turns itself into "On".
 int APlugin::getXYLoopMode() {
-    const int l = getSteppedValue(TAG_XY_LOOP, 2.0f, 3);
+    const int l = getOption<TAG_XY_LOOP>();
     if (l == LOOP_OFF && xyPlayMode == PLAY_FREE) {
         setParameterAutomated(TAG_XY_LOOP, LOOP_ON_VALUE);
         editorResume();
@@ -78,22 +56,24 @@ int APlugin::getXYLoopMode() {
 }
 
 // Play mode: 0 "Free", 1 "MIDI Mono", 2 "MIDI Poly", 3 "Follower".
-int APlugin::getXYPlayMode() { return getSteppedValue(TAG_XY_PLAY_MODE, 3.0f, 4); }
+int APlugin::getXYPlayMode() { return getOption<TAG_XY_PLAY_MODE>(); }
 
 // Sync period option; 0 replays at the recorded length.
-int APlugin::getXYSyncedToPeriod() { return getSteppedValue(TAG_XY_SYNC, 30.0f, 31); }
+int APlugin::getXYSyncedToPeriod() { return getOption<TAG_XY_SYNC>(); }
 
 // Point quantisation option (index of XY_QUANTIZATION).
-int APlugin::getXYPointQuantization() { return getSteppedValue(TAG_XY_POINT_QUANTIZATION, 6.0f, 7); }
+int APlugin::getXYPointQuantization() { return getOption<TAG_XY_POINT_QUANTIZATION>(); }
 
 // Time quantisation option; 0 is off.
-int APlugin::getXYTimeQuantization() { return getSteppedValue(TAG_XY_TIME_QUANTIZATION, 30.0f, 31); }
+int APlugin::getXYTimeQuantization() { return getOption<TAG_XY_TIME_QUANTIZATION>(); }
 
 // Space quantisation option (index of XY_SNAP_AMOUNT).
-int APlugin::getXYSpaceQuantization() { return getSteppedValue(TAG_XY_SPACE_QUANTIZATION, 4.0f, 5); }
+int APlugin::getXYSpaceQuantization() { return getOption<TAG_XY_SPACE_QUANTIZATION>(); }
 
 // The destination chosen by an XY destination tag.
-int APlugin::getXYToFreeDestination(int tag) { return getSteppedValue(tag, MOD_DESTINATION_SCALE, 143); }
+int APlugin::getXYToFreeDestination(int tag) {
+    return getSteppedValue(tag, MOD_DESTINATION_SCALE, NUM_MOD_DESTINATIONS);
+}
 
 // A path exists when the replay is synced or the recorded length is not zero.
 bool APlugin::getHasXYPath() {
@@ -407,7 +387,7 @@ void APlugin::updateXYStuff() {
     const int previousPlayMode = xyPlayMode;
     const int previousLoopMode = xyLoopMode;
     xyPlayMode = getXYPlayMode();
-    const int l = getSteppedValue(TAG_XY_LOOP, 2.0f, 3);
+    const int l = getOption<TAG_XY_LOOP>();
     if (l != LOOP_OFF || xyPlayMode != PLAY_FREE) {
         xyLoopMode = l;
         if (xyLoopMode != previousLoopMode || xyPlayMode != previousPlayMode) {

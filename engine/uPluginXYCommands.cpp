@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,12 +10,6 @@
 
 namespace {
 
-constexpr int XY_POINTS = 128;
-constexpr int XY_PATH_X_TAG = 640;
-constexpr int XY_PATH_Y_TAG = 768;
-constexpr int TAG_XY_EDIT = 287;
-constexpr int TAG_XY_MIDI_X = 107;
-constexpr int TAG_XY_MIDI_Y = 108;
 constexpr float PI = 3.14159265358979f;
 constexpr float MAX_ROTATION = 31.415928f; // ten half turns either way
 constexpr float MAX_SPIRAL_TURNS = 1000.0f;
@@ -54,12 +49,28 @@ enum TXYCommand : int {
     XY_SAVE_PRESET,
 };
 
-// The eight XY amounts and bypasses, X1 to Y4.
-constexpr int XY_RESET_MODULATION_TAGS[] = {97,  298, 98,  299, 99,  300, 100, 301,
-                                            101, 302, 102, 303, 103, 304, 104, 305};
+// The eight XY amounts and bypasses, X1 to Y4 (the Y blocks follow the X blocks).
+constexpr std::array<int, 4 * NUM_XY_AXIS_SLOTS> XY_RESET_MODULATION_TAGS = [] {
+    std::array<int, 4 * NUM_XY_AXIS_SLOTS> t{};
+    for (int k = 0; k < 2 * NUM_XY_AXIS_SLOTS; ++k) {
+        t[2 * k] = TAG_XY_X_MOD_AMOUNT + k;
+        t[2 * k + 1] = TAG_XY_X_MOD_BYPASS + k;
+    }
+    return t;
+}();
 // Amount, destination and bypass of X1..X4, then Y1..Y4.
-constexpr int XY_CLEAR_MODULATION_TAGS[] = {97,  290, 298, 98,  291, 299, 99,  292, 300, 100, 293, 301,
-                                            101, 294, 302, 102, 295, 303, 103, 296, 304, 104, 297, 305};
+constexpr std::array<int, 6 * NUM_XY_AXIS_SLOTS> XY_CLEAR_MODULATION_TAGS = [] {
+    std::array<int, 6 * NUM_XY_AXIS_SLOTS> t{};
+    for (int k = 0; k < 2 * NUM_XY_AXIS_SLOTS; ++k) {
+        t[3 * k] = TAG_XY_X_MOD_AMOUNT + k;
+        t[3 * k + 1] = TAG_XY_X_MOD_DESTINATION + k;
+        t[3 * k + 2] = TAG_XY_X_MOD_BYPASS + k;
+    }
+    return t;
+}();
+static_assert(TAG_XY_Y_MOD_AMOUNT == TAG_XY_X_MOD_AMOUNT + NUM_XY_AXIS_SLOTS &&
+              TAG_XY_Y_MOD_DESTINATION == TAG_XY_X_MOD_DESTINATION + NUM_XY_AXIS_SLOTS &&
+              TAG_XY_Y_MOD_BYPASS == TAG_XY_X_MOD_BYPASS + NUM_XY_AXIS_SLOTS);
 
 struct TXYQuestion {
     const char* prompt;
@@ -100,8 +111,8 @@ float snap(float c, float s) {
 
 // The path in bipolar coordinates.
 struct TXYPath {
-    float x[XY_POINTS];
-    float y[XY_POINTS];
+    float x[NUM_XY_PATH_POINTS];
+    float y[NUM_XY_PATH_POINTS];
 };
 
 } // namespace
@@ -114,12 +125,12 @@ void APlugin::doXYCommand(int number) {
     setXYUndo(false);
 
     TXYPath path;
-    for (int i = 0; i < XY_POINTS; ++i) {
-        path.x[i] = 2.0f * getParameter(XY_PATH_X_TAG + i) - 1.0f;
-        path.y[i] = 2.0f * getParameter(XY_PATH_Y_TAG + i) - 1.0f;
+    for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
+        path.x[i] = 2.0f * getParameter(TAG_XY_PATH_X + i) - 1.0f;
+        path.y[i] = 2.0f * getParameter(TAG_XY_PATH_Y + i) - 1.0f;
     }
     const TXYPath old = path;
-    const auto u = [](int i) { return 2.0f * float(i) / float(XY_POINTS) - 1.0f; };
+    const auto u = [](int i) { return 2.0f * float(i) / float(NUM_XY_PATH_POINTS) - 1.0f; };
     char entry[TEXT_BUFFER_SIZE];
     bool shape = false;   // a new path from a shape: give it a length
     bool changed = false; // the path is written back
@@ -156,8 +167,8 @@ void APlugin::doXYCommand(int number) {
             setParameter(XY_COMMANDS_TAGS[size_t(i)], xyCopyBuffer[i]);
         break;
     case XY_CIRCLE:
-        for (int i = 0; i < XY_POINTS; ++i) {
-            const float theta = 2.0f * PI * float(i - 1) / float(XY_POINTS);
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
+            const float theta = 2.0f * PI * float(i - 1) / float(NUM_XY_PATH_POINTS);
             path.x[i] = std::sin(theta);
             path.y[i] = std::cos(theta);
         }
@@ -165,7 +176,7 @@ void APlugin::doXYCommand(int number) {
         break;
     case XY_SQUARE:
         // Drawn in values 0..1, one side per 32 points.
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             const float t = float(i % 32) / 32.0f;
             const int side = i / 32;
             const float vx = side == 0 ? 0.0f : side == 1 ? t : side == 2 ? 1.0f : 1.0f - t;
@@ -176,14 +187,14 @@ void APlugin::doXYCommand(int number) {
         shape = true;
         break;
     case XY_HORIZONTAL_LINE:
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             path.x[i] = u(i);
             path.y[i] = 0.0f;
         }
         shape = true;
         break;
     case XY_VERTICAL_LINE:
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             path.x[i] = 0.0f;
             path.y[i] = u(i);
         }
@@ -193,7 +204,7 @@ void APlugin::doXYCommand(int number) {
         if (!ask(DIAGONAL_QUESTION, entry)) break;
         const float a = degreesToRadians(float(std::atoi(entry)));
         const float m = std::fmax(std::fabs(std::sin(a)), std::fabs(std::cos(a)));
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             path.x[i] = u(i) * std::cos(a) / m;
             path.y[i] = u(i) * std::sin(a) / m;
         }
@@ -205,8 +216,8 @@ void APlugin::doXYCommand(int number) {
         if (!ask(SPIRAL_QUESTION, entry)) break;
         const float turns =
             std::fmin(std::fmax(float(std::atof(entry)), -MAX_SPIRAL_TURNS), MAX_SPIRAL_TURNS);
-        for (int i = 0; i < XY_POINTS; ++i) {
-            const float f = float(i) / float(XY_POINTS);
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
+            const float f = float(i) / float(NUM_XY_PATH_POINTS);
             const float r = number == XY_SPIRAL_IN ? 1.0f - f : f;
             const float theta = 2.0f * PI * turns * f;
             path.x[i] = r * std::sin(theta);
@@ -216,9 +227,9 @@ void APlugin::doXYCommand(int number) {
         break;
     }
     case XY_REVERSE:
-        for (int i = 0; i < XY_POINTS; ++i) {
-            path.x[i] = old.x[XY_POINTS - 1 - i];
-            path.y[i] = old.y[XY_POINTS - 1 - i];
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
+            path.x[i] = old.x[NUM_XY_PATH_POINTS - 1 - i];
+            path.y[i] = old.y[NUM_XY_PATH_POINTS - 1 - i];
         }
         changed = true;
         break;
@@ -237,7 +248,7 @@ void APlugin::doXYCommand(int number) {
         const float theta =
             std::fmin(std::fmax(degreesToRadians(float(std::atoi(entry))), -MAX_ROTATION), MAX_ROTATION);
         const float c = std::cos(theta), s = std::sin(theta);
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             path.x[i] = old.x[i] * c - old.y[i] * s;
             path.y[i] = old.x[i] * s + old.y[i] * c;
         }
@@ -249,7 +260,7 @@ void APlugin::doXYCommand(int number) {
         const int g = std::atoi(entry);
         if (g < 1 || g > MAX_GRID) break;
         const float s = float(g + 1);
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             path.x[i] = snap(old.x[i], s);
             path.y[i] = snap(old.y[i], s);
         }
@@ -257,9 +268,9 @@ void APlugin::doXYCommand(int number) {
         break;
     }
     case XY_SMOOTH:
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             const int before = i > 0 ? i - 1 : 0;
-            const int after = i < XY_POINTS - 1 ? i + 1 : XY_POINTS - 1;
+            const int after = i < NUM_XY_PATH_POINTS - 1 ? i + 1 : NUM_XY_PATH_POINTS - 1;
             path.x[i] = 0.5f * (old.x[before] + old.x[after]);
             path.y[i] = 0.5f * (old.y[before] + old.y[after]);
         }
@@ -268,7 +279,7 @@ void APlugin::doXYCommand(int number) {
     case XY_SCALE: {
         if (!ask(SCALE_QUESTION, entry)) break;
         const float factor = float(std::atoi(entry)) / 100.0f;
-        for (int i = 0; i < XY_POINTS; ++i) {
+        for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
             path.x[i] = old.x[i] * factor;
             path.y[i] = old.y[i] * factor;
         }
@@ -305,9 +316,9 @@ void APlugin::doXYCommand(int number) {
     }
 
     if (!shape && !changed) return;
-    for (int i = 0; i < XY_POINTS; ++i) {
-        setParameter(XY_PATH_X_TAG + i, (clampBipolar(path.x[i]) + 1.0f) / 2.0f);
-        setParameter(XY_PATH_Y_TAG + i, (clampBipolar(path.y[i]) + 1.0f) / 2.0f);
+    for (int i = 0; i < NUM_XY_PATH_POINTS; ++i) {
+        setParameter(TAG_XY_PATH_X + i, (clampBipolar(path.x[i]) + 1.0f) / 2.0f);
+        setParameter(TAG_XY_PATH_Y + i, (clampBipolar(path.y[i]) + 1.0f) / 2.0f);
     }
     if (shape) setXYZeroTime();
 }

@@ -391,11 +391,11 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     labelLeft(c, help, "HELP");
     labelLeft(c, ecs, "ECS");
     labelLeft(c, manager, "MANAGER");
-    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, 3)), "BYPASS");
-    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, 4)), "MUTE DRY");
-    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, 5)), "MUTE WET");
-    knobAt(c, knobOf(FRONT_KNOBS, 1), "DRY");
-    knobAt(c, knobOf(FRONT_KNOBS, 2), "WET");
+    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_BYPASS)), "BYPASS");
+    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MUTE_DRY)), "MUTE DRY");
+    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MUTE_WET)), "MUTE WET");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_DRY_VOLUME), "DRY");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_WET_VOLUME), "WET");
 
     PixelRect meters[4];
     for (int i = 0; i < 4; ++i) {
@@ -434,7 +434,7 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     labelLeft(c, mode, "MODE");
     labelLeft(c, bands, "BANDS");
     labelLeft(c, variable, "BAR EDIT");
-    labelRight(c, switchAt(c, switchOf(FRONT_SWITCHES, 262)), "MONO");
+    labelRight(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MONO)), "MONO");
     c.control(boxRect(VOC_SCREEN_AREA, si), 10060);
 
     // --- Band displays.
@@ -472,23 +472,23 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     selectLabelFont(c, kLabelSize);
     text(c, "HIGH PASS", scaled(898, si), scaled(409, si), Align::kLeft, kLabelInk);
     text(c, "LOW PASS", scaled(1010, si), scaled(409, si), Align::kLeft, kLabelInk);
-    labelBelow(c, switchAt(c, switchOf(FRONT_SWITCHES, 24)), "ON");
-    labelBelow(c, switchAt(c, switchOf(FRONT_SWITCHES, 27)), "ON");
-    knobAt(c, knobOf(FRONT_KNOBS, 25), "FREQ");
-    knobAt(c, knobOf(FRONT_KNOBS, 26), "Q");
-    knobAt(c, knobOf(FRONT_KNOBS, 28), "FREQ");
-    knobAt(c, knobOf(FRONT_KNOBS, 29), "Q");
+    labelBelow(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_HP_FILTER_ON)), "ON");
+    labelBelow(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_LP_FILTER_ON)), "ON");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_HP_FILTER_FREQUENCY), "FREQ");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_HP_FILTER_Q), "Q");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_LP_FILTER_FREQUENCY), "FREQ");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_LP_FILTER_Q), "Q");
 
     title(c, "EFFECTS", 898, 484);
-    const int fxSwitchTags[5] = {59, 66, 73, 80, 88};
-    const int fxMixTags[5] = {65, 72, 79, 87, 94};
+    const int fxSwitchTags[5] = {TAG_CHORUS_ON, TAG_FLANGER_ON, TAG_PHASER_ON, TAG_DELAY_ON, TAG_REVERB_ON};
+    const int fxMixTags[5] = {TAG_CHORUS_MIX, TAG_FLANGER_MIX, TAG_PHASER_MIX, TAG_DELAY_MIX, TAG_REVERB_MIX};
     const char* const fxNames[5] = {"CHORUS", "FLANGER", "PHASER", "DELAY", "REVERB"};
     for (int i = 0; i < 5; ++i) {
         const PixelRect sw = switchAt(c, switchOf(FRONT_SWITCHES, fxSwitchTags[i]));
         labelLeft(c, sw, fxNames[i], false, 6);
         knobAt(c, knobOf(FRONT_KNOBS, fxMixTags[i]), nullptr);
     }
-    labelAbove(c, knobRect(knobOf(FRONT_KNOBS, 65), si), "MIX", false, 1);
+    labelAbove(c, knobRect(knobOf(FRONT_KNOBS, TAG_CHORUS_MIX), si), "MIX", false, 1);
     labelAbove(c, bitmapRect(977, 502, 10012, {}, si), "ON", false, 1);
 
     // --- Keyboard section.
@@ -502,9 +502,9 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     }
     labelBelow(c, bend, "PITCH", false, 1);
     labelBelow(c, wheel, "MOD", false, 1);
-    knobAt(c, knobOf(FRONT_KNOBS, 127), "VELOCITY", false);
-    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, 342)), "MOUSE VEL");
-    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, 124)), "LATCH");
+    knobAt(c, knobOf(FRONT_KNOBS, TAG_KEYBOARD_VELOCITY), "VELOCITY", false);
+    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MOUSE_VELOCITY)), "MOUSE VEL");
+    labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_KEYBOARD_LATCH)), "LATCH");
     const PixelRect up = menuRect(PITCH_BEND_UP_MENU, {}, si);
     const PixelRect down = menuRect(PITCH_BEND_DOWN_MENU, {}, si);
     const PixelRect octave = menuRect(KEYBOARD_OCTAVE_MENU, {}, si);
@@ -677,9 +677,9 @@ void screenPanel(Canvas& c) {
 // The band follower (attack, hold, decay and the envelope display).
 void followerGroup(Canvas& c, const auto& table, bool envelope) {
     title(c, "BAND FOLLOWER", 13, 9, envelope ? 290 : 187);
-    knobAt(c, knobOf(table, 9), "ATTACK", true);
-    knobAt(c, knobOf(table, 10), "HOLD", true);
-    knobAt(c, knobOf(table, 11), "DECAY", true);
+    knobAt(c, knobOf(table, TAG_FOLLOWER_ATTACK), "ATTACK", true);
+    knobAt(c, knobOf(table, TAG_FOLLOWER_HOLD), "HOLD", true);
+    knobAt(c, knobOf(table, TAG_FOLLOWER_DECAY), "DECAY", true);
     if (envelope) {
         const PixelRect env = boxRect(ENV_DISPLAY, c.si);
         displayPanel(c, env);
@@ -689,9 +689,9 @@ void followerGroup(Canvas& c, const auto& table, bool envelope) {
 
 void modulatorGroup(Canvas& c, const auto& table) {
     title(c, "MODULATOR BANDS", 314, 9, 488);
-    knobAt(c, knobOf(table, 6), "CENTRE", true);
-    knobAt(c, knobOf(table, 8), "WIDTH", true);
-    knobAt(c, knobOf(table, 7), "SPREAD", true);
+    knobAt(c, knobOf(table, TAG_MODULATOR_CENTER), "CENTRE", true);
+    knobAt(c, knobOf(table, TAG_MODULATOR_WIDTH), "WIDTH", true);
+    knobAt(c, knobOf(table, TAG_MODULATOR_SPREAD), "SPREAD", true);
 }
 
 void lockGroup(Canvas& c) {
@@ -785,14 +785,14 @@ void tunedNoiseScreen(cairo_t* cr, int, int, double w, double h, double s) {
     screenPanel(c);
     followerGroup(c, TUNED_NOISE_KNOBS, true);
     title(c, "TUNED BAND-PASS 1", 314, 9, 420);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, 15), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, 16), "WIDTH", true);
+    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_BANDPASS_SHIFT), "SHIFT", true);
+    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_BANDPASS_WIDTH), "WIDTH", true);
     octavePair(c, 1, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
     chordMenu(c);
     title(c, "TUNED BAND-PASS 2", 630, 9, 805);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, 17), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, 18), "WIDTH", true);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, 19), "COLOUR", true);
+    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_NOISE_SHIFT), "SHIFT", true);
+    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_NOISE_WIDTH), "WIDTH", true);
+    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_NOISE_COLOR), "COLOUR", true);
     octavePair(c, 2, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
 }
 
@@ -800,13 +800,13 @@ void tunedCombScreen(cairo_t* cr, int, int, double w, double h, double s) {
     Canvas c{cr, scaleIndexOf(s), s, static_cast<int>(w), static_cast<int>(h)};
     screenPanel(c);
     title(c, "TUNED BAND-PASS", 13, 9, 118);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, 15), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, 16), "WIDTH", true);
+    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_TUNED_BANDPASS_SHIFT), "SHIFT", true);
+    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_TUNED_BANDPASS_WIDTH), "WIDTH", true);
     octavePair(c, 3, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
     chordMenu(c);
     title(c, "TUNED COMB", 630, 9, 815);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, 22), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, 23), "AMOUNT", true);
+    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_COMB_SHIFT), "SHIFT", true);
+    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_COMB_AMOUNT), "AMOUNT", true);
     octavePair(c, 4, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
     const PixelRect type = switchAt(c, COMB_TYPE_SWITCH, 10015);
     labelAbove(c, type, "FEED", false, 1);
@@ -956,57 +956,57 @@ void drawOscPage(cairo_t* cr, double w, double h, double s, OscState state) {
     const PixelRect glide = menuRect(PORTAMENTO_MENU, PAGE_MENU_CORRECTIONS, si);
     box(c, glide);
     labelLeft(c, glide, "GLIDE", all);
-    knob(30, "VOLUME");
-    knob(31, "VELOCITY");
-    knob(32, "GLIDE TIME");
+    knob(TAG_OSC_MAIN_VOLUME, "VOLUME");
+    knob(TAG_VELOCITY_TO_OSC_VOLUME, "VELOCITY");
+    knob(TAG_PORTAMENTO_AMOUNT, "GLIDE TIME");
 
     title(c, "AMP ENVELOPE", 356, 14, 545, all);
-    knob(44, "ATTACK");
-    knob(45, "DECAY");
-    knob(46, "SUSTAIN");
-    knob(47, "RELEASE");
+    knob(TAG_AMP_ATTACK, "ATTACK");
+    knob(TAG_AMP_DECAY, "DECAY");
+    knob(TAG_AMP_SUSTAIN, "SUSTAIN");
+    knob(TAG_AMP_RELEASE, "RELEASE");
 
     title(c, "PITCH ENVELOPE", 566, 14, 0, all);
-    labelLeft(c, sw(273), "SYNC", all);
-    knob(48, "AMOUNT");
-    knob(49, "ATTACK");
-    knob(50, "DECAY");
-    knob(51, "SUSTAIN");
+    labelLeft(c, sw(TAG_PITCH_ENV_SYNC), "SYNC", all);
+    knob(TAG_PITCH_ENV_AMOUNT, "AMOUNT");
+    knob(TAG_PITCH_ENV_ATTACK, "ATTACK");
+    knob(TAG_PITCH_ENV_DECAY, "DECAY");
+    knob(TAG_PITCH_ENV_SUSTAIN, "SUSTAIN");
 
     title(c, "OSCILLATOR", 10, 112, 0, oscDim);
-    labelRight(c, sw(33), "ON", all, 3);
-    knob(35, "SAW/SQUARE");
-    knob(36, "SEMI", true);
+    labelRight(c, sw(TAG_OSC_ON), "ON", all, 3);
+    knob(TAG_OSC_SAW_SQUARE_MIX, "SAW/SQUARE");
+    knob(TAG_OSC_SEMITONE, "SEMI", true);
     octavePair(c, 0, OSC_OCTAVE_BUTTON_SIZE.x, OSC_OCTAVE_BUTTON_SIZE.y, all);
-    knob(37, "SPREAD");
-    knob(34, "VOLUME");
+    knob(TAG_OSC_SPREAD, "SPREAD");
+    knob(TAG_OSC_VOLUME, "VOLUME");
     title(c, "NOISE", 167, 112, 0, oscDim);
-    labelRight(c, sw(38), "ON", all, 3);
-    knob(40, "COLOUR");
-    knob(41, "HIGH PASS");
-    knob(39, "VOLUME");
+    labelRight(c, sw(TAG_OSC_NOISE_ON), "ON", all, 3);
+    knob(TAG_OSC_NOISE_MIX, "COLOUR");
+    knob(TAG_OSC_NOISE_HP, "HIGH PASS");
+    knob(TAG_OSC_NOISE_VOLUME, "VOLUME");
     title(c, "SUB", 323, 112, 0, oscDim);
-    labelRight(c, sw(42), "ON", all, 3);
-    knob(43, "VOLUME");
+    labelRight(c, sw(TAG_SUB_OSC_ON), "ON", all, 3);
+    knob(TAG_SUB_OSC_VOLUME, "VOLUME");
     const PixelRect menu = bitmapRect(OSC_MENU_BUTTON.x, OSC_MENU_BUTTON.y, 10012, {}, si);
     hotSpot(c, menu, "menu");
     labelRight(c, menu, "MENU", all, 3);
 
     title(c, "AMP LFO", 446, 112, 770, all);
-    labelRight(c, sw(274), "SYNC", all, 3);
-    labelRight(c, sw(275), "FREE", all, 3);
-    knob(53, "SPEED");
-    knob(52, "AMOUNT");
-    knob(54, "CONTROL");
+    labelRight(c, sw(TAG_AMP_LFO_SYNC), "SYNC", all, 3);
+    labelRight(c, sw(TAG_AMP_LFO_FREE), "FREE", all, 3);
+    knob(TAG_AMP_LFO_SPEED, "SPEED");
+    knob(TAG_AMP_LFO_AMOUNT, "AMOUNT");
+    knob(TAG_AMP_LFO_CONTROL_AMOUNT, "CONTROL");
     const PixelRect ampSource = menuRect(AMP_LFO_SOURCE_MENU, {}, si, true);
     box(c, ampSource);
     labelAbove(c, ampSource, "SOURCE", all, 3);
     title(c, "PITCH LFO", 446, 200, 770, all);
-    labelRight(c, sw(277), "SYNC", all, 3);
-    labelRight(c, sw(278), "FREE", all, 3);
-    knob(56, "SPEED");
-    knob(55, "AMOUNT");
-    knob(57, "CONTROL");
+    labelRight(c, sw(TAG_PITCH_LFO_SYNC), "SYNC", all, 3);
+    labelRight(c, sw(TAG_PITCH_LFO_FREE), "FREE", all, 3);
+    knob(TAG_PITCH_LFO_SPEED, "SPEED");
+    knob(TAG_PITCH_LFO_AMOUNT, "AMOUNT");
+    knob(TAG_PITCH_LFO_CONTROL_AMOUNT, "CONTROL");
     const PixelRect pitchSource = menuRect(PITCH_LFO_SOURCE_MENU, {}, si, true);
     box(c, pitchSource);
     labelAbove(c, pitchSource, "SOURCE", all, 3);
@@ -1088,32 +1088,37 @@ void fxPage(cairo_t* cr, int, int, double w, double h, double s) {
         {"CHORUS",
          4,
          150,
-         59,
-         {65, 60, 61, 62, 63, 64},
+         TAG_CHORUS_ON,
+         {TAG_CHORUS_MIX, TAG_CHORUS_LENGTH, TAG_CHORUS_WIDTH, TAG_CHORUS_SPEED, TAG_CHORUS_LP,
+          TAG_CHORUS_HP},
          {"MIX", "LENGTH", "WIDTH", "SPEED", "LOW PASS", "HIGH PASS"}},
         {"FLANGER",
          158,
          154,
-         66,
-         {72, 67, 68, 69, 70, 71},
+         TAG_FLANGER_ON,
+         {TAG_FLANGER_MIX, TAG_FLANGER_LENGTH, TAG_FLANGER_WIDTH, TAG_FLANGER_SPEED, TAG_FLANGER_FEEDBACK,
+          TAG_FLANGER_PAN_MOD},
          {"MIX", "LENGTH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
         {"PHASER",
          316,
          154,
-         73,
-         {79, 74, 76, 77, 75, 78},
+         TAG_PHASER_ON,
+         {TAG_PHASER_MIX, TAG_PHASER_PITCH, TAG_PHASER_WIDTH, TAG_PHASER_SPEED, TAG_PHASER_FEEDBACK,
+          TAG_PHASER_PAN_MOD},
          {"MIX", "PITCH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
         {"DELAY",
          474,
          154,
-         80,
-         {87, 81, 82, 84, 85, 86},
+         TAG_DELAY_ON,
+         {TAG_DELAY_MIX, TAG_DELAY_LEFT_LENGTH, TAG_DELAY_RIGHT_LENGTH, TAG_DELAY_FEEDBACK, TAG_DELAY_LP,
+          TAG_DELAY_HP},
          {"MIX", "LEFT", "RIGHT", "FEEDBACK", "LOW PASS", "HIGH PASS"}},
         {"REVERB",
          632,
          148,
-         88,
-         {94, 89, 90, 91, 92, 93},
+         TAG_REVERB_ON,
+         {TAG_REVERB_MIX, TAG_REVERB_PRE_DELAY, TAG_REVERB_SIZE, TAG_REVERB_LENGTH, TAG_REVERB_DAMP,
+          TAG_REVERB_HIGHPASS},
          {"MIX", "PRE-DELAY", "SIZE", "LENGTH", "DAMP", "HIGH PASS"}},
     };
     for (const Column& col : columns) {
@@ -1125,9 +1130,10 @@ void fxPage(cairo_t* cr, int, int, double w, double h, double s) {
         for (int k = 0; k < 6; ++k)
             knobAt(c, knobOf(FX_KNOBS, col.knobs[k]), col.labels[k]);
     }
-    labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, 58), 10012, PAGE_SWITCH_CORRECTIONS), "ALL OFF", false,
-               1);
-    labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, 83), 10012, PAGE_SWITCH_CORRECTIONS), "SYNC", false, 1);
+    labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, TAG_FX_BYPASS), 10012, PAGE_SWITCH_CORRECTIONS),
+               "ALL OFF", false, 1);
+    labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, TAG_DELAY_SYNC), 10012, PAGE_SWITCH_CORRECTIONS), "SYNC",
+               false, 1);
 }
 
 // Loaded by the editor and drawn by no view.

@@ -10,6 +10,7 @@
 inline constexpr int BANK_BANDS = 32;
 inline constexpr int BANK_LANES = 4;
 inline constexpr int BANK_SIZE = BANK_BANDS * BANK_LANES;
+inline constexpr int BANK_RUN = 4; // most samples of one call
 
 struct alignas(32) TBankState {
     float coefficient[BANK_SIZE];
@@ -19,10 +20,14 @@ struct alignas(32) TBankState {
     float high[BANK_SIZE];
 };
 
-// Runs both sub-samples x1 then x2 (one value per lane) through the first `bands` bands (a multiple of
-// 4) with damping q per lane, and writes each lane's summed output to out[lane * BANK_BANDS + band].
-using TBankKernelFunction = void (*)(int bands, TBankState& state, const float* q, const float* x1,
-                                     const float* x2, float* out);
+// Runs `length` samples (1..BANK_RUN) through the first `bands` bands (a multiple of 4) with damping q
+// per lane: sample s takes its sub-samples x1 then x2, one value per lane at x[s * BANK_LANES + lane].
+// Each lane's summed output of sample s goes to out[(band * BANK_LANES + lane) * BANK_RUN + s] (the
+// entries past `length` are left undefined), and that of the first sample also to
+// first[band * BANK_LANES + lane]. A band keeps its state in registers over the run, and several bands
+// run side by side so that their recursions overlap.
+using TBankKernelFunction = void (*)(int bands, int length, TBankState& state, const float* q,
+                                     const float* x1, const float* x2, float* out, float* first);
 
 // The kernel of an instruction set (the baseline when the CPU lacks it).
 TBankKernelFunction bankKernelFunction(TInstructionSet set);

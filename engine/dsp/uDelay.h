@@ -151,3 +151,43 @@ class TDelay {
     void resetSettings();
     double read(int side);
 };
+
+// Per sample, so kept where the effects can inline them.
+inline double TDelay::read(int side) {
+    Queue& q = queue[side];
+    const double t = writePos[side] - 100.0;
+    if (t < 0.0 || q.count < 3) return 0.0;
+    while (q.second() <= t) {
+        q.popFront();
+        if (q.count < 3) return 0.0;
+    }
+    const double t0 = q.frontTime;
+    const double dt = q.second() - t0;
+    const double a0 = q.entries[q.index(0)].value;
+    // Equal stamps only occur around a re-init that kept an old entry; take the older sample then.
+    if (dt == 0.0) return a0;
+    return a0 + (t - t0) * (double(q.entries[q.index(1)].value) - a0) / dt;
+}
+
+inline void TDelay::process(float inL, float inR, float& outL, float& outR) {
+    outL = outR = 0.0f;
+    if (busy || queue[0].count == 0 || queue[1].count == 0) return;
+
+    writePos[0] += speed[0];
+    writePos[1] += speed[1];
+    const double y[2] = {read(0), read(1)};
+
+    const float in[2] = {inL, inR};
+    for (int c = 0; c < 2; ++c) {
+        float s = HiLimiter(float(in[c] + feedback[c] * y[c] + crossFeedback[c] * y[1 - c] + 1e-15));
+        if (feedFilterOn) {
+            lowpassState[c] = (1.0f - lowpassCoef) * lowpassState[c] + lowpassCoef * s + 1e-15f;
+            highpassState[c] = (1.0f - highpassCoef) * highpassState[c] + highpassCoef * lowpassState[c] + 1e-15f;
+            s = lowpassState[c] - highpassState[c];
+        }
+        queue[c].pushBack(s, speedLength[c], restarted[c]);
+        restarted[c] = false;
+    }
+    outL = float(y[0]);
+    outR = float(y[1]);
+}

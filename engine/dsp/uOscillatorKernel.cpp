@@ -44,48 +44,63 @@ inline __m128i indexSse2(__m128 w) {
     return _mm_and_si128(above, inRange);
 }
 
-// The oscillators' samples in order for both sub-samples.
-inline void sumInOrder(const TOscillatorBank& b, const int32_t* first, const int32_t* second, float& s1,
-                       float& s2) {
-    float a = 0.0f, c = 0.0f;
-    if (b.saw) {
-        const float m = b.mix, rest = 1.0f - b.mix;
-        for (int o = 0; o < b.count; ++o) {
-            a += b.square[first[o]] * m + b.saw[first[o]] * rest;
-            c += b.square[second[o]] * m + b.saw[second[o]] * rest;
-        }
-    } else {
-        for (int o = 0; o < b.count; ++o) {
-            a += b.square[first[o]];
-            c += b.square[second[o]];
+constexpr int ROW = OSCILLATOR_SET + OSCILLATOR_SLACK;
+
+// Table indices of every lane, per sample and sub-sample.
+using TIndices = int32_t[OSCILLATOR_RUN][2][ROW];
+
+// Each voice's oscillators' samples in lane order for both sub-samples of each sample; the voices' and
+// samples' sums are independent and overlap.
+inline void sumVoices(const TOscillatorSet& r, const TIndices& index, float (*s1)[OSCILLATOR_RUN],
+                      float (*s2)[OSCILLATOR_RUN]) {
+    for (int v = 0; v < r.voices; ++v) {
+        const int from = r.firstLane[v], to = r.firstLane[v + 1];
+        for (int s = 0; s < r.length; ++s) {
+            const int32_t* first = index[s][0];
+            const int32_t* second = index[s][1];
+            float a = 0.0f, c = 0.0f;
+            if (r.saw) {
+                const float m = r.mix[v][s], rest = 1.0f - r.mix[v][s];
+                for (int o = from; o < to; ++o) {
+                    a += r.square[first[o]] * m + r.saw[first[o]] * rest;
+                    c += r.square[second[o]] * m + r.saw[second[o]] * rest;
+                }
+            } else {
+                for (int o = from; o < to; ++o) {
+                    a += r.square[first[o]];
+                    c += r.square[second[o]];
+                }
+            }
+            s1[v][s] = a;
+            s2[v][s] = c;
         }
     }
-    s1 = a;
-    s2 = c;
 }
 
-void runSse2(const TOscillatorBank& b, float& s1, float& s2) {
-    alignas(16) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
-    for (int o = 0; o < b.count; o += 4) {
-        const __m128 p = _mm_loadu_ps(b.phase + o);
-        const __m128 st = _mm_loadu_ps(b.step + o);
-        const __m128 p1 = fracSse2(_mm_add_ps(p, st));
-        const __m128 p2 = fracSse2(_mm_add_ps(p1, st));
-        if (o + 4 <= b.count) {
-            _mm_storeu_ps(b.phase + o, p2);
-        } else { // the phases past the count belong to sub-voices that do not sound
-            alignas(16) float next[4];
-            _mm_store_ps(next, p2);
-            for (int k = 0; o + k < b.count; ++k)
-                b.phase[o + k] = next[k];
+// Sample by sample, every lane's two steps and indices, the lanes' vectors side by side so that their
+// phase recursions overlap; then the voices' sums.
+void runSse2(const TOscillatorSet& r, float (*s1)[OSCILLATOR_RUN], float (*s2)[OSCILLATOR_RUN]) {
+    alignas(16) TIndices index;
+    alignas(16) float phase[ROW] = {};
+    for (int o = 0; o < r.lanes; ++o)
+        phase[o] = r.phase[o];
+    const int width = (r.lanes + 3) & ~3;
+    for (int s = 0; s < r.length; ++s) {
+        for (int o = 0; o < width; o += 4) {
+            const __m128 p = _mm_load_ps(phase + o);
+            const __m128 st = _mm_loadu_ps(r.step[s] + o);
+            const __m128 p1 = fracSse2(_mm_add_ps(p, st));
+            const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.tableStart[s] + o));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index[s][0] + o),
+                            _mm_add_epi32(base, indexSse2(warpSse2(p, r.warp))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index[s][1] + o),
+                            _mm_add_epi32(base, indexSse2(warpSse2(p1, r.warp))));
+            _mm_store_ps(phase + o, fracSse2(_mm_add_ps(p1, st)));
         }
-        const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.tableStart + o));
-        _mm_store_si128(reinterpret_cast<__m128i*>(first + o),
-                        _mm_add_epi32(base, indexSse2(warpSse2(p, b.warp))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(second + o),
-                        _mm_add_epi32(base, indexSse2(warpSse2(p1, b.warp))));
     }
-    sumInOrder(b, first, second, s1, s2);
+    for (int o = 0; o < r.lanes; ++o)
+        r.phase[o] = phase[o];
+    sumVoices(r, index, s1, s2);
 }
 
 __attribute__((target("avx2"))) inline __m256 fracAvx2(__m256 x) {
@@ -110,24 +125,30 @@ __attribute__((target("avx2"))) inline __m256i indexAvx2(__m256 w) {
     return _mm256_and_si256(above, _mm256_blendv_epi8(_mm256_set1_epi32(LAST_INDEX), scaled, below));
 }
 
-__attribute__((target("avx2"))) void runAvx2(const TOscillatorBank& b, float& s1, float& s2) {
-    alignas(32) int32_t first[OSCILLATOR_LANES], second[OSCILLATOR_LANES];
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int o = 0; o < b.count; o += 8) {
-        const __m256 p = _mm256_loadu_ps(b.phase + o);
-        const __m256 st = _mm256_loadu_ps(b.step + o);
-        const __m256 p1 = fracAvx2(_mm256_add_ps(p, st));
-        // The phases past the count belong to sub-voices that do not sound.
-        const __m256i sounding = _mm256_cmpgt_epi32(_mm256_set1_epi32(b.count - o), lane);
-        _mm256_maskstore_ps(b.phase + o, sounding, fracAvx2(_mm256_add_ps(p1, st)));
-        const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.tableStart + o));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(first + o),
-                           _mm256_add_epi32(base, indexAvx2(warpAvx2(p, b.warp))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(second + o),
-                           _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, b.warp))));
+__attribute__((target("avx2"))) void runAvx2(const TOscillatorSet& r, float (*s1)[OSCILLATOR_RUN],
+                                             float (*s2)[OSCILLATOR_RUN]) {
+    alignas(32) TIndices index;
+    alignas(32) float phase[ROW] = {};
+    for (int o = 0; o < r.lanes; ++o)
+        phase[o] = r.phase[o];
+    const int width = (r.lanes + 7) & ~7;
+    for (int s = 0; s < r.length; ++s) {
+        for (int o = 0; o < width; o += 8) {
+            const __m256 p = _mm256_load_ps(phase + o);
+            const __m256 st = _mm256_loadu_ps(r.step[s] + o);
+            const __m256 p1 = fracAvx2(_mm256_add_ps(p, st));
+            const __m256i base = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.tableStart[s] + o));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index[s][0] + o),
+                               _mm256_add_epi32(base, indexAvx2(warpAvx2(p, r.warp))));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index[s][1] + o),
+                               _mm256_add_epi32(base, indexAvx2(warpAvx2(p1, r.warp))));
+            _mm256_store_ps(phase + o, fracAvx2(_mm256_add_ps(p1, st)));
+        }
     }
+    for (int o = 0; o < r.lanes; ++o)
+        r.phase[o] = phase[o];
     // The samples by plain loads, which outrun the gather instruction here.
-    sumInOrder(b, first, second, s1, s2);
+    sumVoices(r, index, s1, s2);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "gui/cfontface.h"
 
 #ifndef VSTGUI_FONT_FOLDER
-#define VSTGUI_FONT_FOLDER "/usr/share/fonts/truetype/dejavu"
+#error "VSTGUI_FONT_FOLDER names the folder of the kit's fonts"
 #endif
 
 namespace VSTGUI {

@@ -27,8 +27,6 @@ namespace sa = signal_analysis;
 int gHandle;
 const AudioComponentInstance kHandle = reinterpret_cast<AudioComponentInstance>(&gHandle);
 
-constexpr int TAG_MUTE_DRY = 4;
-constexpr int TAG_MUTE_WET = 5;
 constexpr UInt32 SLICE = 1024;
 constexpr UInt32 CHANGE_AT = 600; // the program change's sample in the slice
 constexpr UInt32 LATE_NOTE_AT = 640;

@@ -15,8 +15,6 @@ namespace {
 
 using namespace VSTGUI;
 
-constexpr int TAG_WET_VOLUME = 2;
-
 class StoredSoundsTest : public EditorTest {
   protected:
     void SetUp() override {

@@ -16,10 +16,6 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int TAG_LAST_X = 105, TAG_LAST_Y = 106, TAG_MIDI_X = 107, TAG_MIDI_Y = 108;
-constexpr int TAG_RECORD_MODE = 280, TAG_LOOP = 281, TAG_XY_PLAY_MODE = 282, TAG_POINT_QUANT = 284;
-constexpr int TAG_SPACE_QUANT = 286, TAG_EDIT = 287, TAG_LEN_SEC = 307, TAG_LEN_MS = 308;
-constexpr int TAG_PATH_X = 640, TAG_PATH_Y = 768;
 enum { OFF = 0, RECORD = 1, REPLAY = 2 };
 
 // An editor over the real engine that records what the pad asks of it.
@@ -95,20 +91,20 @@ class XYPadTest : public EditorTest {
 
     // Options stored as the engine's stepped values read them back.
     void set(int tag, float v) { fx->setParameter(tag, v); }
-    void recordMode(int m) { set(TAG_RECORD_MODE, m * 0.5f); }
+    void recordMode(int m) { set(TAG_XY_RECORD_MODE, m * 0.5f); }
     void playMode(int m) { set(TAG_XY_PLAY_MODE, (m + 0.1f) / 3.0f); }
-    void pointQuant(int q) { set(TAG_POINT_QUANT, (q + 0.1f) / 6.0f); }
-    void spaceQuant(int q) { set(TAG_SPACE_QUANT, (q + 0.1f) / 4.0f); }
-    void editing(bool on) { set(TAG_EDIT, on ? 1.0f : 0.0f); }
+    void pointQuant(int q) { set(TAG_XY_POINT_QUANTIZATION, (q + 0.1f) / 6.0f); }
+    void spaceQuant(int q) { set(TAG_XY_SPACE_QUANTIZATION, (q + 0.1f) / 4.0f); }
+    void editing(bool on) { set(TAG_XY_EDIT, on ? 1.0f : 0.0f); }
     void pathLength(float seconds) {
-        set(TAG_LEN_SEC, seconds / 1000.0f);
-        set(TAG_LEN_MS, 0.0f);
+        set(TAG_XY_LEN_SEC, seconds / 1000.0f);
+        set(TAG_XY_LEN_MS, 0.0f);
     }
     // A path along a rising diagonal: point i at (i / 127, i / 127).
     void diagonalPath() {
         for (int i = 0; i < 128; ++i) {
-            set(TAG_PATH_X + i, i / 127.0f);
-            set(TAG_PATH_Y + i, i / 127.0f);
+            set(TAG_XY_PATH_X + i, i / 127.0f);
+            set(TAG_XY_PATH_Y + i, i / 127.0f);
         }
         pathLength(4.0f);
     }
@@ -183,16 +179,16 @@ TEST_F(XYPadTest, PressAndDragByRecordMode) {
         diagonalPath();
         recordMode(c.mode);
         editing(c.edit);
-        set(TAG_LAST_X, 0.9f);
-        set(TAG_LAST_Y, 0.9f);
+        set(TAG_XY_LAST_X, 0.9f);
+        set(TAG_XY_LAST_Y, 0.9f);
         fx->xyRecording = 7; // not 0 or 1: shows whether the press armed a recording
 
         // Press on path point 32, drag to (0.5, 0.8).
         const float p = 32 / 127.0f;
         padPress(p, p);
         if (c.mode == OFF) {
-            EXPECT_NEAR(value(TAG_LAST_X), p, 0.01f);
-            EXPECT_NEAR(value(TAG_LAST_Y), p, 0.01f);
+            EXPECT_NEAR(value(TAG_XY_LAST_X), p, 0.01f);
+            EXPECT_NEAR(value(TAG_XY_LAST_Y), p, 0.01f);
         }
         padMove(0.5f, 0.8f);
         if (c.records) {
@@ -201,15 +197,15 @@ TEST_F(XYPadTest, PressAndDragByRecordMode) {
         padRelease(0.5f, 0.8f);
 
         EXPECT_EQ(ed->edits, c.edits);
-        EXPECT_EQ(std::fabs(value(TAG_LAST_X) - 0.5f) < 0.01f, c.positionFollows);
-        EXPECT_EQ(std::fabs(value(TAG_LAST_Y) - 0.8f) < 0.01f, c.positionFollows);
+        EXPECT_EQ(std::fabs(value(TAG_XY_LAST_X) - 0.5f) < 0.01f, c.positionFollows);
+        EXPECT_EQ(std::fabs(value(TAG_XY_LAST_Y) - 0.8f) < 0.01f, c.positionFollows);
         if (c.records) {
             EXPECT_EQ(fx->xyRecording.load(), 0);
         } else {
             EXPECT_EQ(fx->xyRecording.load(), 7);
         }
-        EXPECT_EQ(std::fabs(value(TAG_PATH_X + 32) - 0.5f) < 0.01f, c.pointMoves);
-        EXPECT_EQ(std::fabs(value(TAG_PATH_Y + 32) - 0.8f) < 0.01f, c.pointMoves);
+        EXPECT_EQ(std::fabs(value(TAG_XY_PATH_X + 32) - 0.5f) < 0.01f, c.pointMoves);
+        EXPECT_EQ(std::fabs(value(TAG_XY_PATH_Y + 32) - 0.8f) < 0.01f, c.pointMoves);
         EXPECT_EQ(pad->getSelectedPoint(), -1);
     }
 }
@@ -221,8 +217,8 @@ TEST_F(XYPadTest, HostHearsThePositionAsAutomation) {
     padRelease(0.25f, 0.75f);
     bool x = false, y = false;
     for (const auto& call : host.callsOf(audioMasterAutomate)) {
-        x = x || (call.index == TAG_LAST_X && std::fabs(call.opt - 0.25f) < 0.01f);
-        y = y || (call.index == TAG_LAST_Y && std::fabs(call.opt - 0.75f) < 0.01f);
+        x = x || (call.index == TAG_XY_LAST_X && std::fabs(call.opt - 0.25f) < 0.01f);
+        y = y || (call.index == TAG_XY_LAST_Y && std::fabs(call.opt - 0.75f) < 0.01f);
     }
     EXPECT_TRUE(x);
     EXPECT_TRUE(y);
@@ -232,34 +228,34 @@ TEST_F(XYPadTest, PressOutsideTheInnerAreaClampsToTheEdge) {
     recordMode(OFF);
     CPoint p(inner().left - 8, inner().bottom + 8); // beyond the lower-left corner, still on the pad
     padFrame->onMouseDown(p, CButtonState(kLButton));
-    EXPECT_FLOAT_EQ(value(TAG_LAST_X), 0.0f);
-    EXPECT_FLOAT_EQ(value(TAG_LAST_Y), 0.0f);
+    EXPECT_FLOAT_EQ(value(TAG_XY_LAST_X), 0.0f);
+    EXPECT_FLOAT_EQ(value(TAG_XY_LAST_Y), 0.0f);
     padFrame->onMouseUp(p, CButtonState(kLButton));
 }
 
 TEST_F(XYPadTest, DefaultGestureCentresThePadWithoutAnEdit) {
     for (int32_t buttons : {kLButton | kDoubleClick, kLButton | kApple}) {
-        set(TAG_LAST_X, 0.1f);
-        set(TAG_LAST_Y, 0.9f);
+        set(TAG_XY_LAST_X, 0.1f);
+        set(TAG_XY_LAST_Y, 0.9f);
         ed->edits.clear();
         EXPECT_EQ(padPress(0.8f, 0.2f, buttons), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
-        EXPECT_FLOAT_EQ(value(TAG_LAST_X), 0.5f);
-        EXPECT_FLOAT_EQ(value(TAG_LAST_Y), 0.5f);
+        EXPECT_FLOAT_EQ(value(TAG_XY_LAST_X), 0.5f);
+        EXPECT_FLOAT_EQ(value(TAG_XY_LAST_Y), 0.5f);
         EXPECT_TRUE(ed->edits.empty());
     }
     // Left + Command + Shift is no default gesture: an ordinary press.
     padPress(0.8f, 0.2f, kLButton | kApple | kShift);
-    EXPECT_NEAR(value(TAG_LAST_X), 0.8f, 0.01f);
+    EXPECT_NEAR(value(TAG_XY_LAST_X), 0.8f, 0.01f);
     padRelease(0.8f, 0.2f);
 }
 
 TEST_F(XYPadTest, RightClickOpensTheXYMenuAndWritesNothing) {
     recordMode(OFF);
-    set(TAG_LAST_X, 0.1f);
+    set(TAG_XY_LAST_X, 0.1f);
     padPress(0.7f, 0.7f, kRButton);
     ASSERT_EQ(ed->xyMenus.size(), 1u);
     EXPECT_EQ(ed->xyMenus[0], CPoint(fx_(0.7f), fy_(0.7f)));
-    EXPECT_FLOAT_EQ(value(TAG_LAST_X), 0.1f);
+    EXPECT_FLOAT_EQ(value(TAG_XY_LAST_X), 0.1f);
     EXPECT_TRUE(ed->edits.empty());
     // The release that follows ends nothing.
     padRelease(0.7f, 0.7f);
@@ -268,10 +264,10 @@ TEST_F(XYPadTest, RightClickOpensTheXYMenuAndWritesNothing) {
 
 TEST_F(XYPadTest, PressesWithoutTheLeftButtonOpenNothing) {
     recordMode(OFF);
-    set(TAG_LAST_X, 0.1f);
+    set(TAG_XY_LAST_X, 0.1f);
     padPress(0.7f, 0.7f, kMButton);
     padRelease(0.7f, 0.7f);
-    EXPECT_FLOAT_EQ(value(TAG_LAST_X), 0.1f);
+    EXPECT_FLOAT_EQ(value(TAG_XY_LAST_X), 0.1f);
     EXPECT_TRUE(ed->edits.empty());
 }
 
@@ -293,8 +289,8 @@ TEST_F(XYPadTest, OnlyQuantisedPointsCanBeSelected) {
 
     // Equal distances: the first point wins.
     for (int i = 0; i < 128; ++i) {
-        set(TAG_PATH_X + i, 0.5f);
-        set(TAG_PATH_Y + i, 0.5f);
+        set(TAG_XY_PATH_X + i, 0.5f);
+        set(TAG_XY_PATH_Y + i, 0.5f);
     }
     padPress(0.2f, 0.2f);
     EXPECT_EQ(pad->getSelectedPoint(), 0);
@@ -328,11 +324,11 @@ TEST_F(XYPadTest, GroupingMovesNeighboursByWeight) {
                 expectX = original * w + 0.9f * (1 - w);
                 expectY = original * w + 0.1f * (1 - w);
             }
-            ASSERT_NEAR(value(TAG_PATH_X + k), expectX, 0.006f) << k;
-            ASSERT_NEAR(value(TAG_PATH_Y + k), expectY, 0.006f) << k;
+            ASSERT_NEAR(value(TAG_XY_PATH_X + k), expectX, 0.006f) << k;
+            ASSERT_NEAR(value(TAG_XY_PATH_Y + k), expectY, 0.006f) << k;
         }
         // The selected point follows the mouse exactly; the outermost neighbours keep their place.
-        EXPECT_NEAR(value(TAG_PATH_X + c.selected), 0.9f, 0.006f);
+        EXPECT_NEAR(value(TAG_XY_PATH_X + c.selected), 0.9f, 0.006f);
         padRelease(0.9f, 0.1f);
     }
 }
@@ -359,7 +355,7 @@ TEST_F(XYPadTest, APressThatSelectsNothingLeavesNoStalePoint) {
     EXPECT_EQ(pad->getSelectedPoint(), -1);
     pathLength(4.0f); // a path appears during the drag: still nothing moves
     padMove(0.1f, 0.9f);
-    EXPECT_NEAR(value(TAG_PATH_X + 40), 40 / 127.0f, 0.001f);
+    EXPECT_NEAR(value(TAG_XY_PATH_X + 40), 40 / 127.0f, 0.001f);
     padRelease(0.1f, 0.9f);
 }
 
@@ -375,7 +371,7 @@ TEST_F(XYPadTest, ModeChangeDuringADragLeavesNothingOpen) {
     EXPECT_EQ(ed->edits, (std::vector<std::string>{"begin 105", "begin 106", "begin 9999", "end 105",
                                                    "end 106", "end 9999"}));
     EXPECT_EQ(fx->xyRecording.load(), 7); // no recording was begun or ended
-    EXPECT_NEAR(value(TAG_LAST_X), 0.4f, 0.01f);
+    EXPECT_NEAR(value(TAG_XY_LAST_X), 0.4f, 0.01f);
 
     // Pressed in "Record", the mode changes to "Replay": the release still ends the recording.
     ed->edits.clear();
@@ -412,8 +408,8 @@ TEST_F(XYPadTest, MidiMovementRecordsFromTheDrawingPass) {
     drawCalls(); // no movement yet: nothing starts
     EXPECT_EQ(fx->xyRecording.load(), 7);
 
-    set(TAG_MIDI_X, 0.2f);
-    set(TAG_MIDI_Y, 0.7f);
+    set(TAG_XY_MIDI_X, 0.2f);
+    set(TAG_XY_MIDI_Y, 0.7f);
     fx->xChanged = 1;
     fx->yChanged = 1;
     drawCalls();
@@ -423,7 +419,7 @@ TEST_F(XYPadTest, MidiMovementRecordsFromTheDrawingPass) {
     EXPECT_FLOAT_EQ(pad->getCurrentX(), 0.2f);
 
     // Later passes feed the recording; "Replay" ends it.
-    set(TAG_MIDI_X, 0.6f);
+    set(TAG_XY_MIDI_X, 0.6f);
     fx->xChanged = 1;
     drawCalls();
     EXPECT_FLOAT_EQ(fx->xyRecordInputX, 0.6f);
@@ -457,7 +453,7 @@ TEST_F(XYPadTest, PathIsDrawnAsDotsAndLinesInReplayEditing) {
     playMode(1);
     fx->xyPlayMode = 1;   // as the render thread caches it
     pointQuant(6);        // 2 points: 0 and 64
-    set(TAG_LOOP, 0.55f); // loop on: a closing line
+    set(TAG_XY_LOOP, 0.55f); // loop on: a closing line
     CRecordingContext context;
     drawInto(context);
     std::vector<std::string> path;
@@ -476,7 +472,7 @@ TEST_F(XYPadTest, PathIsDrawnAsDotsAndLinesInReplayEditing) {
     EXPECT_EQ(path, expected);
 
     // Loop "Off" outside play mode "Free": no closing line.
-    set(TAG_LOOP, 0.0f);
+    set(TAG_XY_LOOP, 0.0f);
     CRecordingContext open;
     drawInto(open);
     EXPECT_EQ(open.count("drawLine"), 2u);
@@ -490,8 +486,8 @@ TEST_F(XYPadTest, PathIsDrawnAsDotsAndLinesInReplayEditing) {
 TEST_F(XYPadTest, PointImageByPlayMode) {
     diagonalPath();
     editing(false);
-    set(TAG_LAST_X, 0.25f);
-    set(TAG_LAST_Y, 0.75f);
+    set(TAG_XY_LAST_X, 0.25f);
+    set(TAG_XY_LAST_Y, 0.75f);
     auto images = [&] {
         CRecordingContext context;
         drawInto(context);
@@ -530,8 +526,8 @@ TEST_F(XYPadTest, PointImageByPlayMode) {
 TEST_F(XYPadTest, PositionsSnapToTheSpaceQuantisation) {
     spaceQuant(4); // multiples of 1/4
     recordMode(OFF);
-    set(TAG_LAST_X, 0.3f); // drawn at 0.25
-    set(TAG_LAST_Y, 0.9f); // 1 - 0.9 = 0.1 drawn at 0
+    set(TAG_XY_LAST_X, 0.3f); // drawn at 0.25
+    set(TAG_XY_LAST_Y, 0.9f); // 1 - 0.9 = 0.1 drawn at 0
     CRecordingContext context;
     drawInto(context);
     const CRecordedCall* image = context.find("drawBitmap");
@@ -561,15 +557,15 @@ TEST_F(XYPadTest, WritesPictures) {
         padFrame->open(&parentWindow);
         for (int i = 0; i < 128; ++i) {
             const double a = 2 * std::numbers::pi * i / 128;
-            set(TAG_PATH_X + i, float(0.5 + 0.4 * std::cos(a)));
-            set(TAG_PATH_Y + i, float(0.5 + 0.3 * std::sin(2 * a)));
+            set(TAG_XY_PATH_X + i, float(0.5 + 0.4 * std::cos(a)));
+            set(TAG_XY_PATH_Y + i, float(0.5 + 0.3 * std::sin(2 * a)));
         }
         pathLength(4.0f);
         recordMode(REPLAY);
         editing(true);
         spaceQuant(2);
         pointQuant(2);
-        set(TAG_LOOP, 0.55f);
+        set(TAG_XY_LOOP, 0.55f);
         fx->xyGlobal.heldX = 0.4f;
         fx->xyGlobal.heldY = 0.2f;
         for (int mode = 0; mode < 4; ++mode) {
@@ -616,23 +612,23 @@ TEST_F(OpenXYPadTest, TheHostSeesOneGesturePerDragInModeOff) {
     TXYDisplay* pad = showXYPage();
     ASSERT_NE(pad, nullptr);
     ASSERT_TRUE(pad->isAttached());
-    fx->setParameter(TAG_RECORD_MODE, 0.0f);
+    fx->setParameter(TAG_XY_RECORD_MODE, 0.0f);
     host.calls.clear();
     const CPoint c = centreOf(pad);
     press(c.x, c.y);
-    EXPECT_EQ(gestures(audioMasterBeginEdit, TAG_LAST_X), 1u);
-    EXPECT_EQ(gestures(audioMasterBeginEdit, TAG_LAST_Y), 1u);
+    EXPECT_EQ(gestures(audioMasterBeginEdit, TAG_XY_LAST_X), 1u);
+    EXPECT_EQ(gestures(audioMasterBeginEdit, TAG_XY_LAST_Y), 1u);
     move(c.x + 20, c.y - 20);
     // The mode changes during the drag (automation) and the pad redraws before the release.
-    fx->setParameter(TAG_RECORD_MODE, 0.5f);
+    fx->setParameter(TAG_XY_RECORD_MODE, 0.5f);
     tick(50);
     release(c.x + 20, c.y - 20);
-    EXPECT_EQ(gestures(audioMasterEndEdit, TAG_LAST_X), 1u);
-    EXPECT_EQ(gestures(audioMasterEndEdit, TAG_LAST_Y), 1u);
-    EXPECT_EQ(openGestures(TAG_LAST_X), 0);
-    EXPECT_EQ(openGestures(TAG_LAST_Y), 0);
-    EXPECT_GT(fx->getParameter(TAG_LAST_X), 0.5f);
-    EXPECT_GT(fx->getParameter(TAG_LAST_Y), 0.5f);
+    EXPECT_EQ(gestures(audioMasterEndEdit, TAG_XY_LAST_X), 1u);
+    EXPECT_EQ(gestures(audioMasterEndEdit, TAG_XY_LAST_Y), 1u);
+    EXPECT_EQ(openGestures(TAG_XY_LAST_X), 0);
+    EXPECT_EQ(openGestures(TAG_XY_LAST_Y), 0);
+    EXPECT_GT(fx->getParameter(TAG_XY_LAST_X), 0.5f);
+    EXPECT_GT(fx->getParameter(TAG_XY_LAST_Y), 0.5f);
 }
 
 TEST_F(OpenXYPadTest, PicturesOfTheXYPage) {
@@ -640,14 +636,14 @@ TEST_F(OpenXYPadTest, PicturesOfTheXYPage) {
     ASSERT_NE(pad, nullptr);
     for (int i = 0; i < 128; ++i) {
         const double a = 2 * std::numbers::pi * i / 128;
-        fx->setParameter(TAG_PATH_X + i, float(0.5 + 0.35 * std::sin(a)));
-        fx->setParameter(TAG_PATH_Y + i, float(0.5 + 0.35 * std::sin(3 * a)));
+        fx->setParameter(TAG_XY_PATH_X + i, float(0.5 + 0.35 * std::sin(a)));
+        fx->setParameter(TAG_XY_PATH_Y + i, float(0.5 + 0.35 * std::sin(3 * a)));
     }
-    fx->setParameter(TAG_LEN_SEC, 0.004f);
-    fx->setParameter(TAG_RECORD_MODE, 1.0f);
-    fx->setParameter(TAG_EDIT, 1.0f);
-    fx->setParameter(TAG_SPACE_QUANT, 3.1f / 4.0f);
-    fx->setParameter(TAG_POINT_QUANT, 2.1f / 6.0f);
+    fx->setParameter(TAG_XY_LEN_SEC, 0.004f);
+    fx->setParameter(TAG_XY_RECORD_MODE, 1.0f);
+    fx->setParameter(TAG_XY_EDIT, 1.0f);
+    fx->setParameter(TAG_XY_SPACE_QUANTIZATION, 3.1f / 4.0f);
+    fx->setParameter(TAG_XY_POINT_QUANTIZATION, 2.1f / 6.0f);
     pad->invalid();
     tick(50);
     EXPECT_TRUE(frame()->writePNG(std::string(EDITOR_TEST_OUTPUT) + "/xy_page_scale0.png"));

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int TAG_MOD_WHEEL = 126;
 constexpr float CC_STEP = 1.0f / 128.0f;
 
 class MidiInput : public MidiEngineTest {
@@ -34,7 +33,7 @@ TEST_F(MidiInput, EventsAreDispatchedAtTheirSamplePositionsInsideOneBuffer) {
         events.push_back(midiEvent(cases[k].delta, 0xB0, 1, int(k + 1) * 10));
     play(events, 64);
 
-    const auto writes = fx->writesOf(TAG_MOD_WHEEL);
+    const auto writes = fx->writesOf(TAG_KEYBOARD_MOD_WHEEL);
     ASSERT_EQ(writes.size(), std::size(cases));
     for (size_t k = 0; k < std::size(cases); ++k) {
         const float v = float((k + 1) * 10) * CC_STEP;
@@ -55,9 +54,9 @@ TEST_F(MidiInput, OffsetsAreClampedToTheBufferThatPlaysThem) {
     fx->recording = true;
     send({midiEvent(5000, 0xB0, 1, 40)});
     render(0);
-    EXPECT_TRUE(fx->writesOf(TAG_MOD_WHEEL).empty());
+    EXPECT_TRUE(fx->writesOf(TAG_KEYBOARD_MOD_WHEEL).empty());
     render(16);
-    const auto writes = fx->writesOf(TAG_MOD_WHEEL);
+    const auto writes = fx->writesOf(TAG_KEYBOARD_MOD_WHEEL);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].sample - bufferStart, 14u);
     EXPECT_EQ(fx->queuedMidiCount, 0);
@@ -75,8 +74,8 @@ TEST_F(MidiInput, AFullQueueDropsTheRestAndTakesEventsAgainOnceEmptied) {
 
     fx->writes.clear();
     play({midiEvent(0, 0xB0, 1, 77)}, 4);
-    ASSERT_EQ(fx->writesOf(TAG_MOD_WHEEL).size(), 1u);
-    EXPECT_FLOAT_EQ(value(TAG_MOD_WHEEL), 77 * CC_STEP);
+    ASSERT_EQ(fx->writesOf(TAG_KEYBOARD_MOD_WHEEL).size(), 1u);
+    EXPECT_FLOAT_EQ(value(TAG_KEYBOARD_MOD_WHEEL), 77 * CC_STEP);
 }
 
 TEST_F(MidiInput, MalformedBlocksAndEventsAreSkipped) {
@@ -94,7 +93,7 @@ TEST_F(MidiInput, MalformedBlocksAndEventsAreSkipped) {
     EXPECT_EQ(fx->processEvents(mixed.get()), 1);
     EXPECT_EQ(fx->queuedMidiCount, 1);
     render(1);
-    EXPECT_FLOAT_EQ(value(TAG_MOD_WHEEL), 90 * CC_STEP);
+    EXPECT_FLOAT_EQ(value(TAG_KEYBOARD_MOD_WHEEL), 90 * CC_STEP);
 }
 
 TEST_F(MidiInput, StatusBytesWithoutAChannelMessageDoNothing) {
@@ -105,7 +104,8 @@ TEST_F(MidiInput, StatusBytesWithoutAChannelMessageDoNothing) {
     play({midiEvent(0, 0x07, 7, 100), midiEvent(0, 0x40, 1, 100), midiEvent(0, 0xC0, 7, 100),
           midiEvent(0, 0xF8, 0, 0), midiEvent(0, 0xFF, 7, 127)},
          4);
-    for (int tag : std::initializer_list<int>{1, TAG_KEYBOARD_PITCH_BEND, TAG_MOD_WHEEL, TAG_KEYBOARD_LATCH})
+    for (int tag :
+         std::initializer_list<int>{1, TAG_KEYBOARD_PITCH_BEND, TAG_KEYBOARD_MOD_WHEEL, TAG_KEYBOARD_LATCH})
         EXPECT_TRUE(fx->writesOf(tag).empty()) << tag;
     EXPECT_EQ(fx->queuedMidiCount, 0);
 }
@@ -203,7 +203,7 @@ TEST_F(MidiInput, FixedControllersDriveTheirModulationSources) {
     }
 
     controller(1, 96);
-    EXPECT_EQ(value(TAG_MOD_WHEEL), 0.75f);
+    EXPECT_EQ(value(TAG_KEYBOARD_MOD_WHEEL), 0.75f);
 
     // Controllers without a fixed meaning leave the controller sources alone.
     for (int s = 13; s <= 31; ++s) fx->modSourceValues[s] = -1.0f;

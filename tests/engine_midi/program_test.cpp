@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int TAG_XY_RECORD_MODE = 280;
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF = std::numeric_limits<float>::infinity();
 

@@ -16,17 +16,6 @@ using sa::Stereo;
 constexpr double RATE = 44100.0;
 constexpr int SECOND = 44100;
 
-constexpr int TAG_MODULATOR_CENTER = 6;
-constexpr int TAG_MODULATOR_SPREAD = 7;
-constexpr int TAG_MODULATOR_WIDTH = 8;
-constexpr int TAG_ATTACK = 9;
-constexpr int TAG_HOLD = 10;
-constexpr int TAG_DECAY = 11;
-constexpr int TAG_CARRIER_CENTER = 12;
-constexpr int TAG_CARRIER_SPREAD = 13;
-constexpr int TAG_MONO = 262;
-constexpr int TAG_BAND_VOLUME = 350;
-constexpr int TAG_BAND_PAN = 382;
 constexpr int EFFECT_SWITCHES[] = {59, 66, 73, 80, 88};  // chorus, flanger, phaser, delay, reverb
 
 float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
@@ -269,9 +258,9 @@ class Followers : public FilterBank {
     std::vector<double> burstLevels(float attack, float hold, float decay) {
         configure(4);
         fx->setParameter(TAG_MODULATOR_WIDTH, 1.0f);
-        fx->setParameter(TAG_ATTACK, attack);
-        fx->setParameter(TAG_HOLD, hold);
-        fx->setParameter(TAG_DECAY, decay);
+        fx->setParameter(TAG_FOLLOWER_ATTACK, attack);
+        fx->setParameter(TAG_FOLLOWER_HOLD, hold);
+        fx->setParameter(TAG_FOLLOWER_DECAY, decay);
         const int n = OFF + SECOND;
         const double f = bandFrequency(3);
         std::vector<float> modulator(size_t(n), 0.0f);

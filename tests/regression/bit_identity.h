@@ -28,6 +28,7 @@ struct TCase {
     bool separateNotes = false; // 32 notes, chord mode off
     bool bypass = false;
     bool programChange = false; // a second program taken between two slices, half way
+    void (*tweak)(APlugin&) = nullptr; // further settings after the patch
 };
 
 constexpr TCase CASES[] = {
@@ -134,6 +135,7 @@ inline std::vector<float> render(const TCase& c, double rate, int slice) {
     std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&reference::silentHost)));
     fx->setSampleRate(float(rate));
     setPatch(*fx, c);
+    if (c.tweak) c.tweak(*fx);
 
     const int64_t frames = int64_t(SECONDS * rate);
     const std::vector<TEvent> timed = events(c, frames);
