@@ -16,6 +16,7 @@
 #include "controls/uGuiResources.h"
 #include "controls/uWidgetHost.h"
 #include "editor/uEditorLayout.h"
+#include "editor/uEditorViews.h"
 #include "engine/sounds/uSoundBank.h"
 #include "engine/uEditorLink.h"
 #include "engine/uPluginShared.h"
@@ -301,8 +302,6 @@ class uEditor : public VSTGUI::AEffGUIEditor,
     uint8_t skipResync[EDITOR_REGISTRY_SIZE] = {};
     float menuMax[EDITOR_REGISTRY_SIZE];
     int32_t menuCount[EDITOR_REGISTRY_SIZE];
-    TOptionMenu* xyDestinationMenus[XY_MOD_DESTINATION_TAG.size()] = {};
-    TOptionMenu* xyDestinationSubMenus[MOD_DESTINATION_HEADER_STRING.size()][XY_MOD_DESTINATION_TAG.size()]{};
 
     int32_t scaleIndex = 0;
     TRelaxed<int32_t> side{0};    // read by updateXYDisplay on the render thread
@@ -327,96 +326,107 @@ class uEditor : public VSTGUI::AEffGUIEditor,
     uint8_t droppable[NUM_PARAMETERS] = {};
     float dropSavedValue = 0.f;
 
+    // The widgets, each held by its handle: zeroFront releases the front set, zeroBackside the
+    // back set, each in declaration order. A widget member is a handle of one of the two sets.
+    TViewSet frontViews;
+    TViewSet backViews;
+
     // Front side.
-    TOptionMenu* presetMenu = nullptr;
-    TOptionMenu* presetSubMenus[8] = {};
-    VSTGUI::CKickButton* prevPresetButton = nullptr;
-    VSTGUI::CKickButton* nextPresetButton = nullptr;
-    VSTGUI::CKickButton* prevFolderButton = nullptr;
-    VSTGUI::CKickButton* nextFolderButton = nullptr;
-    TOptionMenu* folderMenu = nullptr;
-    VSTGUI::CKickButton* goToEditedButton = nullptr;
-    VSTGUI::CKickButton* goToOriginalButton = nullptr;
-    VSTGUI::CKickButton* helpButton = nullptr;
-    VSTGUI::CKickButton* showManagerButton = nullptr;
-    VSTGUI::CKickButton* showBackButton = nullptr;
-    TOptionMenu* ecsMenu = nullptr;
-    TReadout* nameReadout = nullptr;
-    TReadout* valueReadout = nullptr;
-    TVu* vuMeters[layout::VU_METERS.size()] = {};
-    TMenuButton* controlMenuButton = nullptr;
-    TKnob* frontKnobs[layout::FRONT_KNOBS.size()] = {};
-    TOnOff* frontSwitches[layout::FRONT_SWITCHES.size()] = {};
-    TKnob* vocKnobs[layout::VOC_NOT_LOCKED_KNOBS.size()] = {};
-    TKnob* vocLockedKnobs[layout::VOC_LOCKED_KNOBS.size()] = {};
-    TKnob* additiveKnobs[layout::ADDITIVE_KNOBS.size()] = {};
-    TKnob* vocAddKnobs[layout::VOC_ADD_NOT_LOCKED_KNOBS.size()] = {};
-    TKnob* vocAddLockedKnobs[layout::VOC_ADD_LOCKED_KNOBS.size()] = {};
-    TKnob* noiseKnobs[layout::NOISE_NOT_LOCKED_KNOBS.size()] = {};
-    TKnob* noiseLockedKnobs[layout::NOISE_LOCKED_KNOBS.size()] = {};
-    TKnob* tunedNoiseKnobs[layout::TUNED_NOISE_KNOBS.size()] = {};
-    TKnob* tunedCombKnobs[layout::TUNED_COMB_KNOBS.size()] = {};
-    TOnOff* lockSwitch = nullptr;
-    TOnOff* additiveKeyboardSwitch = nullptr;
-    TOnOff* combTypeSwitch = nullptr;
-    VSTGUI::CKickButton* octaveUpButtons[layout::OCTAVE_UP_BUTTONS.size()] = {};
-    VSTGUI::CKickButton* octaveDownButtons[layout::OCTAVE_DOWN_BUTTONS.size()] = {};
-    TOptionMenu* vocoderModeMenu = nullptr;
-    TOptionMenu* bandCountMenu = nullptr;
-    TOptionMenu* bandVarMenu = nullptr;
-    TOptionMenu* tunedNoiseChordMenu = nullptr;
-    TOptionMenu* tunedCombChordMenu = nullptr;
-    TEnvDisplay* envDisplay = nullptr;
-    TBandDisplay* bandDisplay = nullptr;
-    TBandFreqDisplay* bandFreqDisplay = nullptr;
-    TKnob* fxKnobs[layout::FX_KNOBS.size()] = {};
-    TOnOff* fxSwitches[layout::FX_SWITCHES.size()] = {};
-    TRadioButton* pageButtons[layout::PAGE_BUTTONS.size()] = {};
-    TKnob* xyKnobs[layout::XY_KNOBS.size()] = {};
-    TOnOff* xySwitches[layout::XY_SWITCHES.size()] = {};
-    TRadioButton* xyRecordButtons[layout::XY_RECORD_BUTTONS.size()] = {};
-    TOptionMenu* xyPlayModeMenu = nullptr;
-    TOptionMenu* xyLoopMenu = nullptr;
-    TOptionMenu* xySyncMenu = nullptr;
-    TOptionMenu* xyPointQuantMenu = nullptr;
-    TOptionMenu* xyTimeQuantMenu = nullptr;
-    TOptionMenu* xySpaceQuantMenu = nullptr;
-    TOptionMenu* xySpeedSourceMenu[3] = {}; // main menu, MIDI and modulation sub-menus
-    TXYDisplay* xyDisplay = nullptr;
-    TSpecDisplay* specDisplay = nullptr;
-    TMenuButton* xyMenuButton = nullptr;
-    TMenuButton* oscMenuButton = nullptr;
-    TKnob* oscKnobs[layout::OSC_KNOBS.size()] = {};
-    TOnOff* oscSwitches[layout::OSC_SWITCHES.size()] = {};
-    TOptionMenu* playModeMenu = nullptr;
-    TOptionMenu* oscChordMenu = nullptr;
-    TOptionMenu* portamentoMenu = nullptr;
-    TOptionMenu* ampLfoSourceMenu[3] = {};
-    TOptionMenu* pitchLfoSourceMenu[3] = {};
-    TModDisplay* modDisplay = nullptr;
-    TKnob* followerKnobs[layout::FOLLOWER_KNOBS.size()] = {};
-    TOptionMenu* followerSourceMenu = nullptr;
-    TGroupDisplay* groupDisplays[layout::GROUP_DISPLAYS.size()] = {};
-    TOptionMenu* pitchBendUpMenu = nullptr;
-    TOptionMenu* pitchBendDownMenu = nullptr;
-    TOptionMenu* keyboardOctaveMenu = nullptr;
-    TVerticalSlider* pitchBendSlider = nullptr;
-    TVerticalSlider* modWheelSlider = nullptr;
-    TKeyboardDisplay* keyboardDisplay = nullptr;
+    TViewRef<TOptionMenu> presetMenu{frontViews};
+    TViewArray<TViewLink<TOptionMenu>, 8> presetSubMenus{frontViews}; // owned by the preset menu's entries
+    TViewRef<VSTGUI::CKickButton> prevPresetButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> nextPresetButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> prevFolderButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> nextFolderButton{frontViews};
+    TViewRef<TOptionMenu> folderMenu{frontViews};
+    TViewRef<VSTGUI::CKickButton> goToEditedButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> goToOriginalButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> helpButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> showManagerButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> showBackButton{frontViews};
+    TViewRef<TOptionMenu> ecsMenu{frontViews};
+    TViewRef<TReadout> nameReadout{frontViews};
+    TViewRef<TReadout> valueReadout{frontViews};
+    TViewArray<TViewRef<TVu>, layout::VU_METERS.size()> vuMeters{frontViews};
+    TViewRef<TMenuButton> controlMenuButton{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::FRONT_KNOBS.size()> frontKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::FRONT_SWITCHES.size()> frontSwitches{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_NOT_LOCKED_KNOBS.size()> vocKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_LOCKED_KNOBS.size()> vocLockedKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::ADDITIVE_KNOBS.size()> additiveKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_ADD_NOT_LOCKED_KNOBS.size()> vocAddKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_ADD_LOCKED_KNOBS.size()> vocAddLockedKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::NOISE_NOT_LOCKED_KNOBS.size()> noiseKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::NOISE_LOCKED_KNOBS.size()> noiseLockedKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::TUNED_NOISE_KNOBS.size()> tunedNoiseKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::TUNED_COMB_KNOBS.size()> tunedCombKnobs{frontViews};
+    TViewRef<TOnOff> lockSwitch{frontViews};
+    TViewRef<TOnOff> additiveKeyboardSwitch{frontViews};
+    TViewRef<TOnOff> combTypeSwitch{frontViews};
+    TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_UP_BUTTONS.size()> octaveUpButtons{frontViews};
+    TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_DOWN_BUTTONS.size()> octaveDownButtons{
+        frontViews};
+    TViewRef<TOptionMenu> vocoderModeMenu{frontViews};
+    TViewRef<TOptionMenu> bandCountMenu{frontViews};
+    TViewRef<TOptionMenu> bandVarMenu{frontViews};
+    TViewRef<TOptionMenu> tunedNoiseChordMenu{frontViews};
+    TViewRef<TOptionMenu> tunedCombChordMenu{frontViews};
+    TViewRef<TEnvDisplay> envDisplay{frontViews};
+    TViewRef<TBandDisplay> bandDisplay{frontViews};
+    TViewRef<TBandFreqDisplay> bandFreqDisplay{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::FX_KNOBS.size()> fxKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::FX_SWITCHES.size()> fxSwitches{frontViews};
+    TViewArray<TViewRef<TRadioButton>, layout::PAGE_BUTTONS.size()> pageButtons{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::XY_KNOBS.size()> xyKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::XY_SWITCHES.size()> xySwitches{frontViews};
+    TViewArray<TViewRef<TRadioButton>, layout::XY_RECORD_BUTTONS.size()> xyRecordButtons{frontViews};
+    TViewRef<TOptionMenu> xyPlayModeMenu{frontViews};
+    TViewRef<TOptionMenu> xyLoopMenu{frontViews};
+    TViewRef<TOptionMenu> xySyncMenu{frontViews};
+    TViewRef<TOptionMenu> xyPointQuantMenu{frontViews};
+    TViewRef<TOptionMenu> xyTimeQuantMenu{frontViews};
+    TViewRef<TOptionMenu> xySpaceQuantMenu{frontViews};
+    TMenuViews<TOptionMenu, 2> xySpeedSourceMenu{frontViews}; // main menu, MIDI and modulation sub-menus
+    TMenuViews<TOptionMenu, 2> ampLfoSourceMenu{frontViews};
+    TMenuViews<TOptionMenu, 2> pitchLfoSourceMenu{frontViews};
+    TViewArray<TViewRef<TOptionMenu>, XY_MOD_DESTINATION_TAG.size()> xyDestinationMenus{frontViews};
+    // Sub-menu g of XY destination menu k, owned by that menu's entries.
+    TViewArray<TViewArray<TViewLink<TOptionMenu>, XY_MOD_DESTINATION_TAG.size()>,
+               MOD_DESTINATION_HEADER_STRING.size()>
+        xyDestinationSubMenus{frontViews};
+    TViewRef<TXYDisplay> xyDisplay{frontViews};
+    TViewRef<TSpecDisplay> specDisplay{frontViews};
+    TViewRef<TMenuButton> xyMenuButton{frontViews};
+    TViewRef<TMenuButton> oscMenuButton{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::OSC_KNOBS.size()> oscKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::OSC_SWITCHES.size()> oscSwitches{frontViews};
+    TViewRef<TOptionMenu> playModeMenu{frontViews};
+    TViewRef<TOptionMenu> oscChordMenu{frontViews};
+    TViewRef<TOptionMenu> portamentoMenu{frontViews};
+    TViewRef<TModDisplay> modDisplay{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::FOLLOWER_KNOBS.size()> followerKnobs{frontViews};
+    TViewRef<TOptionMenu> followerSourceMenu{frontViews};
+    TViewArray<TViewRef<TGroupDisplay>, layout::GROUP_DISPLAYS.size()> groupDisplays{frontViews};
+    TViewRef<TOptionMenu> pitchBendUpMenu{frontViews};
+    TViewRef<TOptionMenu> pitchBendDownMenu{frontViews};
+    TViewRef<TOptionMenu> keyboardOctaveMenu{frontViews};
+    TViewRef<TVerticalSlider> pitchBendSlider{frontViews};
+    TViewRef<TVerticalSlider> modWheelSlider{frontViews};
+    TViewRef<TKeyboardDisplay> keyboardDisplay{frontViews};
 
     // Back side.
-    VSTGUI::CKickButton* backLogoButton = nullptr;
-    TReadout* versionReadout = nullptr;
-    TOnOff* keyboardSwitch = nullptr;
-    TOnOff* midiPresetSwitch = nullptr;
-    TOnOff* midiBankSwitch = nullptr;
-    TOnOff* captureSwitch = nullptr;
-    TOptionMenu* midiChannelMenu = nullptr;
-    TOptionMenu* barRespondMenu = nullptr;
-    TOptionMenu* screenSizeMenu = nullptr;
-    TTextButton* a4Button = nullptr;
-    TTextButton* tuningButton = nullptr;
-    VSTGUI::CKickButton* resetTuningButton = nullptr;
+    TViewRef<VSTGUI::CKickButton> backLogoButton{backViews};
+    TViewRef<TReadout> versionReadout{backViews};
+    TViewRef<TOnOff> keyboardSwitch{backViews};
+    TViewRef<TOnOff> midiPresetSwitch{backViews};
+    TViewRef<TOnOff> midiBankSwitch{backViews};
+    TViewRef<TOnOff> captureSwitch{backViews};
+    TViewRef<TOptionMenu> midiChannelMenu{backViews};
+    TViewRef<TOptionMenu> barRespondMenu{backViews};
+    TViewRef<TOptionMenu> screenSizeMenu{backViews};
+    TViewRef<TTextButton> a4Button{backViews};
+    TViewRef<TTextButton> tuningButton{backViews};
+    TViewRef<VSTGUI::CKickButton> resetTuningButton{backViews};
 
   protected:
     // Registers a control: kind 0 plain, 1 knob, 2 on/off, 3 menu.
