@@ -229,7 +229,7 @@ TEST_F(GestureTest, APressWithoutItsReleaseIsEndedByTheNextPress) {
 // gesture still reaches it.
 TEST_F(GestureTest, TheEditorsOwnControlsKeepTheirGesturesFromTheHost) {
     host.calls.clear();
-    for (CKickButton* button : {editor()->showBackButton, editor()->backLogoButton}) {
+    for (CKickButton* button : {editor()->showBackButton.get(), editor()->backLogoButton.get()}) {
         ASSERT_NE(button, nullptr);
         ASSERT_NE(button->getFrame(), nullptr);
         ASSERT_EQ(button->getTag(), EDITOR_ONLY_TAG);
