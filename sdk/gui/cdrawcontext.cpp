@@ -109,7 +109,10 @@ CColor COffscreenContext::getPixel(int32_t x, int32_t y) {
     cairo_surface_flush(surface);
     if (x < 0 || y < 0 || x >= getWidth() || y >= getHeight())
         return CColor(0, 0, 0, 0);
+    // A surface cairo could not make (too large) has no pixels.
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+        return CColor(0, 0, 0, 0);
     int stride = cairo_image_surface_get_stride(surface);
     uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
     uint8_t a = p >> 24;

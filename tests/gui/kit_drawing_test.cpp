@@ -180,6 +180,14 @@ TEST(KitDrawing, ACallCairoRefusesLeavesTheContextDrawing) {
     white->forget();
 }
 
+// A context larger than cairo can make has no pixels: reading one gives transparent black.
+TEST(KitDrawing, AContextCairoCouldNotMakeReadsAsTransparent) {
+    COffscreenContext huge(40000, 4);
+    const CColor c = huge.getPixel(0, 0);
+    EXPECT_EQ(c.alpha, 0);
+    EXPECT_EQ(huge.getPixel(39999, 3).alpha, 0);
+}
+
 // Bytes that are not UTF-8 are drawn and measured as replacement characters, the rest as it is,
 // and later measures are unchanged.
 TEST(KitDrawing, TextThatIsNotUtf8IsDrawnAndMeasuredAroundItsBadBytes) {
