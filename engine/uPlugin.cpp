@@ -196,13 +196,17 @@ void APlugin::setParameterAutomated(VstInt32 tag, float value) {
     callHost(audioMasterAutomate, tag, 0, nullptr, getParameter(tag));
 }
 
+// The editor hears every gesture (its readout follows the control); the host hears only those of
+// parameters, never of the editor's own controls.
 bool APlugin::beginEdit(VstInt32 tag) {
     if (pluginEditor) pluginEditor->setEditTag(tag);
+    if (tag < 0 || tag >= NUM_PARAMETERS) return false;
     return AudioEffectX::beginEdit(tag);
 }
 
 bool APlugin::endEdit(VstInt32 tag) {
     if (pluginEditor) pluginEditor->setEditTag(-1);
+    if (tag < 0 || tag >= NUM_PARAMETERS) return false;
     return AudioEffectX::endEdit(tag);
 }
 
