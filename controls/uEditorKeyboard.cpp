@@ -1,3 +1,4 @@
+// The on-screen keyboard: drawing the keys and held notes, and playing them with the mouse, latched or not.
 #include "controls/uEditorKeyboard.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The waveform history: taking each new output snapshot and drawing the ten curves from back to front.
 #include "controls/uEditorSpecDisplay.h"
 
 #include <algorithm>

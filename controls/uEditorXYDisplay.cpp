@@ -1,3 +1,4 @@
+// The XY pad widget: drawing the grid, the path and the point; moving, recording and editing with the mouse.
 #include "controls/uEditorXYDisplay.h"
 
 #include <algorithm>

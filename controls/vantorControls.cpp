@@ -1,3 +1,4 @@
+// The editor's widgets: how knobs, menus, slider, switches, buttons, readouts and meter draw and react.
 #include "controls/vantorControls.h"
 
 #include <algorithm>

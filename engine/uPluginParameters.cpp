@@ -1,3 +1,4 @@
+// Parameter access: setting and reading tags, switches, stepped values, defaults, names and option readers.
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// Programs: choosing one, resets, compare, program names, and the chunk that saves and restores the state.
 #include <cmath>
 #include <cstring>
 

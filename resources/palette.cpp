@@ -1,3 +1,4 @@
+// The colours and the shared drawing helpers: gradients, rounded boxes, glows and text.
 #include "palette.h"
 
 #include <cairo-ft.h>
