@@ -1,3 +1,4 @@
+// Bitmaps: PNG files by resource id from the resource folder, drawn plain or alpha-blended, read by pixel.
 #include "gui/cbitmap.h"
 
 #include <cairo.h>

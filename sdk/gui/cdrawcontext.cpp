@@ -1,3 +1,4 @@
+// The drawing state, and the image context that draws with cairo into an ARGB image written as PNG.
 #include "gui/cdrawcontext.h"
 
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// Fonts: the standard font descriptions, the DejaVu faces, text made valid UTF-8, and text metrics.
 #include "gui/cfont.h"
 
 #include <cairo-ft.h>

@@ -1,3 +1,4 @@
+// The plug-in through its dispatcher: capabilities, names, pins, host recognition, automation, editor.
 #include <cmath>
 #include <cstring>
 #include <string>
