@@ -5,8 +5,8 @@
 
 #include "controls/uEditorBarDisplay.h"
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 

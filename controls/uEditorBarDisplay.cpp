@@ -6,8 +6,8 @@
 #include <string>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -258,7 +258,7 @@ void TBandDisplay::draw(CDrawContext* context) {
 CMouseEventResult TBandDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
     editingValue = false;
     dragging = false;
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin || !(buttons.isLeftButton() || buttons.isRightButton()) ||
         isTunedMode(plugin))

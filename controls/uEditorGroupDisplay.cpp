@@ -3,8 +3,8 @@
 
 #include "controls/uEditorBarDisplay.h"
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -58,7 +58,7 @@ void TGroupDisplay::draw(CDrawContext* context) {
 }
 
 CMouseEventResult TGroupDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (buttons.isRightButton() && !buttons.isLeftButton()) {

@@ -1,11 +1,12 @@
+// The on-screen keyboard: drawing the keys and held notes, and playing them with the mouse, latched or not.
 #include "controls/uEditorKeyboard.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -36,7 +37,7 @@ int32_t TKeyboardDisplay::rowAt(double x, double y) const {
 }
 
 void TKeyboardDisplay::draw(CDrawContext* context) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = getUPlugin(this);
     if (!editor || !plugin) return;
     context->setFontColor(kBlackCColor);
@@ -77,7 +78,7 @@ void TKeyboardDisplay::draw(CDrawContext* context) {
 CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
     pressedNote = -1;
     APlugin* plugin = getUPlugin(this);
-    if (!getMouseEnabled() || !getUEditor(this) || !plugin ||
+    if (!getMouseEnabled() || !getWidgetHost(this) || !plugin ||
         !(buttons.isLeftButton() || buttons.isRightButton()))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 
@@ -112,7 +113,7 @@ CMouseEventResult TKeyboardDisplay::onMouseDown(CPoint& where, const CButtonStat
 
 CMouseEventResult TKeyboardDisplay::onMouseUp(CPoint&, const CButtonState&) {
     APlugin* plugin = getUPlugin(this);
-    if (!getUEditor(this) || !plugin) return kMouseEventHandled;
+    if (!getWidgetHost(this) || !plugin) return kMouseEventHandled;
     if (pressedNote >= 0 && pressedNote <= HIGHEST_NOTE && !latched) {
         plugin->setOnOff(TAG_STORED_NOTE + pressedNote, false);
         plugin->noteReleased(pressedNote);

@@ -6,8 +6,8 @@
 
 #include "controls/uEditorBarDisplay.h"
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 #include "gui/cframe.h"
@@ -114,7 +114,7 @@ bool TModDisplay::removed(CViewContainer* parent) {
 }
 
 void TModDisplay::choosePopup(int32_t column) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     CFrame* frame = getFrame();
     if (!editor || !frame) return;
     const bool source = column == 1;
@@ -164,7 +164,7 @@ void TModDisplay::choosePopup(int32_t column) {
 }
 
 CMouseEventResult TModDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 

@@ -1,11 +1,12 @@
+// The waveform history: taking each new output snapshot and drawing the ten curves from back to front.
 #include "controls/uEditorSpecDisplay.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -39,7 +40,7 @@ TSpecDisplay::TSpecDisplay(const TSpecDisplay& other)
 void TSpecDisplay::updateDisplay(int32_t counter) {
     // The listener is the editor; it is read instead of the view tree, which the main thread may
     // be rebuilding.
-    auto* editor = dynamic_cast<uEditor*>(listener);
+    auto* editor = dynamic_cast<TWidgetHost*>(listener);
     if (!editor || !editor->getPlugin()) return;
     if (counter == frameCounter.load(std::memory_order_relaxed) || drawing.load(std::memory_order_acquire))
         return;
@@ -49,7 +50,7 @@ void TSpecDisplay::updateDisplay(int32_t counter) {
 
 void TSpecDisplay::draw(CDrawContext* context) {
     APlugin* plugin = getUPlugin(this);
-    if (!getUEditor(this) || !plugin) return;
+    if (!getWidgetHost(this) || !plugin) return;
     drawing.store(true, std::memory_order_release);
     plugin->getWaveSpectrum(snapshot);
 

@@ -1,11 +1,12 @@
+// The XY pad widget: drawing the grid, the path and the point; moving, recording and editing with the mouse.
 #include "controls/uEditorXYDisplay.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -82,7 +83,7 @@ bool TXYDisplay::pathExists(APlugin* plugin) const {
 }
 
 void TXYDisplay::drawPointImage(CDrawContext* context, int32_t x, int32_t y) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     CBitmap* bitmap = editor ? editor->getEditorBitmap(XY_POINT_BITMAP) : nullptr;
     if (!bitmap) return;
     const int w = int(bitmap->getWidth()), h = int(bitmap->getHeight());
@@ -190,7 +191,7 @@ void TXYDisplay::draw(CDrawContext* context) {
 }
 
 CMouseEventResult TXYDisplay::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!getMouseEnabled() || !plugin) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 

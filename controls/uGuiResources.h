@@ -10,6 +10,12 @@
 #include "gui/ccolor.h"
 #include "gui/cfont.h"
 
+// The tag of the controls the editor's routing passes over, and that of the controller-assignment menu.
+constexpr int32_t EDITOR_ONLY_TAG = 9999;
+constexpr int32_t ECS_MENU_TAG = 9998;
+// First destination of each of the nine destination groups, then the end.
+constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
+
 // Screen sizes 100, 125, 150 and 200 %, by scale index.
 constexpr int NUM_SCALES = 4;
 constexpr std::array<float, NUM_SCALES> SCALE_BIG = {1.0f, 1.25f, 1.5f, 2.0f};

@@ -1,3 +1,4 @@
+// The editor's widgets: how knobs, menus, slider, switches, buttons, readouts and meter draw and react.
 #include "controls/vantorControls.h"
 
 #include <algorithm>
@@ -5,10 +6,11 @@
 #include <cstring>
 
 #include "controls/uGuiResources.h"
-#include "editor/uEditor.h"
+#include "controls/uWidgetHost.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
+#include "gui/cframe.h"
 
 using namespace VSTGUI;
 
@@ -57,12 +59,12 @@ void drawBoldText(CDrawContext* context, const std::string& text, const CRect& r
 
 } // namespace
 
-uEditor* getUEditor(const CView* view) {
-    return view ? dynamic_cast<uEditor*>(view->getEditor()) : nullptr;
+TWidgetHost* getWidgetHost(const CView* view) {
+    return view ? dynamic_cast<TWidgetHost*>(view->getEditor()) : nullptr;
 }
 
 APlugin* getUPlugin(const CView* view) {
-    uEditor* editor = getUEditor(view);
+    TWidgetHost* editor = getWidgetHost(view);
     return editor ? editor->getPlugin() : nullptr;
 }
 
@@ -99,7 +101,7 @@ void TKnob::setBackground(CBitmap* bitmap) {
 
 void TKnob::draw(CDrawContext* context) {
     const int32_t h = static_cast<int32_t>(getHeightOfOneImage());
-    if (!getUEditor(this) || !ringBitmap || !knobBitmap || h <= 0) return;
+    if (!getWidgetHost(this) || !ringBitmap || !knobBitmap || h <= 0) return;
     const uint8_t alpha = bypassed ? BYPASSED_ALPHA : 255;
     const int32_t y = filmstripOffset(knobPosition(*this), getNumSubPixmaps(), h);
     knobBitmap->drawAlphaBlend(context, size, CPoint(offset.x, offset.y + y), alpha);
@@ -112,7 +114,7 @@ float TKnob::dragStep(float range, const CButtonState& buttons) {
 }
 
 CMouseEventResult TKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     if (!getMouseEnabled() || tag == EDITOR_ONLY_TAG || bypassed || !editor)
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     dragging = false;
@@ -160,7 +162,7 @@ CMouseEventResult TKnob::onMouseUp(CPoint&, const CButtonState&) {
     dragging = false;
     if (isEditing()) endEdit();
     setDirty();
-    if (uEditor* editor = getUEditor(this)) editor->releasedDropDial();
+    if (TWidgetHost* editor = getWidgetHost(this)) editor->releasedDropDial();
     return kMouseEventHandled;
 }
 
@@ -267,7 +269,7 @@ CMouseEventResult TOptionMenu::onMouseDown(CPoint& where, const CButtonState& bu
 }
 
 bool TOptionMenu::onWheel(const CPoint&, const float& distance, const CButtonState&) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     APlugin* plugin = editor ? editor->getPlugin() : nullptr;
     if (!plugin || bypassed) return false;
     const int sign = distance > 0.f ? 1 : distance < 0.f ? -1 : 0;
@@ -402,7 +404,7 @@ void TOnOff::draw(CDrawContext* context) {
 }
 
 CMouseEventResult TOnOff::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     if (!getMouseEnabled() || bypassed || !editor) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (buttons.isRightButton() && tag <= ECS_MENU_TAG) {
         // No edit is open here, so none is ended: the host sees no gesture.
@@ -463,7 +465,7 @@ TMenuButton::TMenuButton(const CRect& size, IControlListener* listener, int32_t 
 void TMenuButton::draw(CDrawContext*) {}
 
 CMouseEventResult TMenuButton::onMouseDown(CPoint& where, const CButtonState&) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     if (!getMouseEnabled() || !editor || bypassed) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     CPoint at = where;
     switch (kind) {
@@ -560,7 +562,7 @@ TVu::TVu(const CRect& size, IControlListener* listener)
 TVu::TVu(const TVu& other) : CControl(other), covered(other.covered.load(std::memory_order_relaxed)) {}
 
 void TVu::draw(CDrawContext* context) {
-    uEditor* editor = getUEditor(this);
+    TWidgetHost* editor = getWidgetHost(this);
     CBitmap* lit = editor ? editor->getEditorBitmap(LIT_METER_BITMAP) : nullptr;
     if (!lit) return;
     const int32_t hidden = covered.load(std::memory_order_relaxed);

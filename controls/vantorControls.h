@@ -14,11 +14,11 @@
 #include "gui/coptionmenu.h"
 #include "gui/cparamdisplay.h"
 
-class uEditor;
+class TWidgetHost;
 class APlugin;
 
 // The editor of the frame a view is shown in, when it is ours; the engine through it.
-uEditor* getUEditor(const VSTGUI::CView* view);
+TWidgetHost* getWidgetHost(const VSTGUI::CView* view);
 APlugin* getUPlugin(const VSTGUI::CView* view);
 
 // Exactly left + Command, or any state with the double-click bit.

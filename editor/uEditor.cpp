@@ -49,6 +49,29 @@ struct TFixedReadout {
 
 } // namespace
 
+// The widget handles' release, for every widget type the editor holds.
+template <class T> void releaseView(T*& view) {
+    forgetAndNull(view);
+}
+template void releaseView(CKickButton*&);
+template void releaseView(TBandDisplay*&);
+template void releaseView(TBandFreqDisplay*&);
+template void releaseView(TEnvDisplay*&);
+template void releaseView(TGroupDisplay*&);
+template void releaseView(TKeyboardDisplay*&);
+template void releaseView(TKnob*&);
+template void releaseView(TMenuButton*&);
+template void releaseView(TModDisplay*&);
+template void releaseView(TOnOff*&);
+template void releaseView(TOptionMenu*&);
+template void releaseView(TRadioButton*&);
+template void releaseView(TReadout*&);
+template void releaseView(TSpecDisplay*&);
+template void releaseView(TTextButton*&);
+template void releaseView(TVerticalSlider*&);
+template void releaseView(TVu*&);
+template void releaseView(TXYDisplay*&);
+
 uEditor::uEditor(APlugin* plugin) : AEffGUIEditor(plugin), plugin(plugin) {
     programChanged = 0;
     opened = 0;
@@ -476,8 +499,8 @@ void uEditor::resume() {
 void uEditor::doResume() {
     if (!frame || !plugin || !opened) return;
     if (presetMenu) updatePresetMenu();
-    for (TOptionMenu** menu : {&vocoderModeMenu, &bandCountMenu, &bandVarMenu, &pitchBendUpMenu,
-                               &pitchBendDownMenu, &keyboardOctaveMenu})
+    for (TViewRef<TOptionMenu>* menu : {&vocoderModeMenu, &bandCountMenu, &bandVarMenu, &pitchBendUpMenu,
+                                        &pitchBendDownMenu, &keyboardOctaveMenu})
         menuResume(*menu);
     if (a4Button) {
         char text[32];

@@ -13,8 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "controls/uGuiResources.h"
+#include "controls/uWidgetHost.h"
 #include "editor/uEditorLayout.h"
+#include "editor/uEditorViews.h"
 #include "engine/sounds/uSoundBank.h"
+#include "engine/uEditorLink.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginStrings.h"
 #include "engine/uRelaxed.h"
@@ -74,38 +78,42 @@ constexpr std::array<int32_t, 8> PRESET_END = [] {
 }();
 constexpr std::array<const char*, 4> XY_X_STRING = {"XY X 1", "XY X 2", "XY X 3", "XY X 4"};
 constexpr std::array<const char*, 4> XY_Y_STRING = {"XY Y 1", "XY Y 2", "XY Y 3", "XY Y 4"};
-// First destination of each of the nine destination groups, then the end.
-constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
 
 constexpr int32_t EDITOR_REGISTRY_SIZE = 10000;
 // The idle tick works at most this often, whatever the host's timer does.
 constexpr uint32_t EDITOR_IDLE_INTERVAL_MS = 50;
 // How long the mouse rests on a control before its tooltip shows.
 constexpr uint32_t EDITOR_TOOLTIP_DELAY_MS = 200;
-constexpr int32_t EDITOR_ONLY_TAG = 9999;
-constexpr int32_t ECS_MENU_TAG = 9998;
 
-class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, public VSTGUI::IKeyboardHook {
+// The engine reaches it through TEditorLink, the widgets through TWidgetHost.
+class uEditor : public VSTGUI::AEffGUIEditor,
+                public VSTGUI::IControlListener,
+                public VSTGUI::IKeyboardHook,
+                public TEditorLink,
+                public TWidgetHost {
   public:
     explicit uEditor(APlugin* plugin);
     ~uEditor() override;
 
-    APlugin* getPlugin() const { return plugin; }
+    APlugin* getPlugin() const override { return plugin; }
 
     // --- Lifecycle -------------------------------------------------------------------------------
     bool open(void* parent) override;
     void close() override;
     void idle() override;
+    bool isOpen() override { return AEffGUIEditor::isOpen(); }
+    bool hasFrame() override { return getFrame() != nullptr; }
+    bool onWheel(float distance) override { return AEffGUIEditor::onWheel(distance); }
     // Full refresh of every control from the engine.
-    virtual void resume();
+    void resume() override;
     // The engine's echo of a parameter change (any thread).
     void setParameter(int32_t tag, float value) override;
     // Meter levels from the render thread: input L/R, output L/R, follower L/R.
-    void setVU(float inL, float inR, float outL, float outR, float followerL, float followerR);
+    void setVU(float inL, float inR, float outL, float outR, float followerL, float followerR) override;
     // The render thread asks for the XY and 3-D displays to follow.
-    void updateXYDisplay();
+    void updateXYDisplay() override;
     // The engine reports the control being edited (beginEdit/endEdit); below 0 or 9999 clears it.
-    void setEditTag(int tag);
+    void setEditTag(int tag) override;
     int getEditTag() const { return editTag; }
     int getPresetsInColumns() const { return PRESETS_PER_SUB_MENU; }
     bool isOpened() const { return opened != 0; }
@@ -115,8 +123,8 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     int32_t onKeyDown(const VSTGUI::CKeyCode& code, VSTGUI::CFrame* frame) override;
     int32_t onKeyUp(const VSTGUI::CKeyCode& code, VSTGUI::CFrame* frame) override;
     // Dial drag-and-drop: a knob pressed, a knob released, and the drops the idle tick takes.
-    virtual void setDropTag(int tag);
-    virtual void releasedDropDial();
+    void setDropTag(int tag) override;
+    void releasedDropDial() override;
     void dropMod();
     void dropXYMod(int k);
     void displayBandReadout();
@@ -128,9 +136,9 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
 
     // --- Stored sounds: preset and folder stepping -----------------------------------------------
     // Steps the current sound by delta within the current folder (wrapping) and loads it.
-    virtual void changePresetDelta(int delta);
+    void changePresetDelta(int delta) override;
     // Steps the current preset folder by delta (wrapping); the lists follow, no sound is loaded.
-    virtual void changeFolderDelta(int delta);
+    void changeFolderDelta(int delta) override;
     // Loads the sound chosen in preset sub-menu `subMenu` at entry `index`.
     virtual void selectPreset(int subMenu, int index);
     // Lists the preset folders again, at the engine's place (its program's folder and sound).
@@ -156,7 +164,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     void updatePresetMenu();
     // The preset menu's choice, by the chosen entry's text; then the full refresh (resume).
     void presetMenuChosen(const std::string& text);
-    virtual void showControlMenu(VSTGUI::CPoint& where);
+    void showControlMenu(VSTGUI::CPoint& where) override;
 
     // --- Pop-up menus ----------------------------------------------------------------------------
     // A pop-up menu for the point under the mouse (tag 9999, no listener, style 0x110, 16 × 16
@@ -165,13 +173,13 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // Shows a menu built by newPopupMenu: adds it to the frame, pops it up, the frame loses the
     // focus; returns the chosen text (empty when closed without a choice), then removes and
     // releases the menu. `stillOpen` tells whether the same frame is still open afterwards.
-    std::string runPopupMenu(VSTGUI::COptionMenu* menu, bool* stillOpen = nullptr);
-    virtual void midiLearnMenu(VSTGUI::CControl* control, VSTGUI::CPoint& where);
-    virtual void showBandMenu(VSTGUI::CPoint& where);
-    virtual void showGroupMenu(VSTGUI::CPoint& where, int group);
-    virtual void showModMenu(VSTGUI::CPoint& where, int slot);
-    virtual void showOscMenu(VSTGUI::CPoint& where);
-    virtual void showXYMenu(VSTGUI::CPoint& where);
+    std::string runPopupMenu(VSTGUI::COptionMenu* menu, bool* stillOpen = nullptr) override;
+    void midiLearnMenu(VSTGUI::CControl* control, VSTGUI::CPoint& where) override;
+    void showBandMenu(VSTGUI::CPoint& where) override;
+    void showGroupMenu(VSTGUI::CPoint& where, int group) override;
+    void showModMenu(VSTGUI::CPoint& where, int slot) override;
+    void showOscMenu(VSTGUI::CPoint& where) override;
+    void showXYMenu(VSTGUI::CPoint& where) override;
     // A menu of fixed entries whose chosen text goes to command; then resume and a full redraw, or
     // (withResume false) the frame and the modulation display marked dirty.
     void runCommandMenu(VSTGUI::CPoint& where, const char* const* entries, size_t count,
@@ -241,7 +249,7 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     // --- Bitmaps and front side ------------------------------------------------------------------
     int getBitmap(int base) const { return base + 1000 * scaleIndex; }
     // The loaded bitmap of a base id (null when not loaded or not one of the editor's).
-    VSTGUI::CBitmap* getEditorBitmap(int base) const;
+    VSTGUI::CBitmap* getEditorBitmap(int base) const override;
     void createBitmaps();
     // The frame's size: that of the front background, or the editor's rectangle when it is missing.
     VSTGUI::CRect getFrontFrameSize() const;
@@ -271,8 +279,6 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
 
     // Lifecycle and state.
     TFlag computerKeyboardOn;
-    TFlag keyboardDirty;
-    TFlag programChanged;
     VSTGUI::CControl* editControl = nullptr;
     // Sequentially consistent with callsInside: close stores 0 then waits for the calls inside,
     // a call from another thread counts itself in and then reads it.
@@ -296,8 +302,6 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     uint8_t skipResync[EDITOR_REGISTRY_SIZE] = {};
     float menuMax[EDITOR_REGISTRY_SIZE];
     int32_t menuCount[EDITOR_REGISTRY_SIZE];
-    TOptionMenu* xyDestinationMenus[XY_MOD_DESTINATION_TAG.size()] = {};
-    TOptionMenu* xyDestinationSubMenus[MOD_DESTINATION_HEADER_STRING.size()][XY_MOD_DESTINATION_TAG.size()]{};
 
     int32_t scaleIndex = 0;
     TRelaxed<int32_t> side{0};    // read by updateXYDisplay on the render thread
@@ -322,96 +326,107 @@ class uEditor : public VSTGUI::AEffGUIEditor, public VSTGUI::IControlListener, p
     uint8_t droppable[NUM_PARAMETERS] = {};
     float dropSavedValue = 0.f;
 
+    // The widgets, each held by its handle: zeroFront releases the front set, zeroBackside the
+    // back set, each in declaration order. A widget member is a handle of one of the two sets.
+    TViewSet frontViews;
+    TViewSet backViews;
+
     // Front side.
-    TOptionMenu* presetMenu = nullptr;
-    TOptionMenu* presetSubMenus[8] = {};
-    VSTGUI::CKickButton* prevPresetButton = nullptr;
-    VSTGUI::CKickButton* nextPresetButton = nullptr;
-    VSTGUI::CKickButton* prevFolderButton = nullptr;
-    VSTGUI::CKickButton* nextFolderButton = nullptr;
-    TOptionMenu* folderMenu = nullptr;
-    VSTGUI::CKickButton* goToEditedButton = nullptr;
-    VSTGUI::CKickButton* goToOriginalButton = nullptr;
-    VSTGUI::CKickButton* helpButton = nullptr;
-    VSTGUI::CKickButton* showManagerButton = nullptr;
-    VSTGUI::CKickButton* showBackButton = nullptr;
-    TOptionMenu* ecsMenu = nullptr;
-    TReadout* nameReadout = nullptr;
-    TReadout* valueReadout = nullptr;
-    TVu* vuMeters[layout::VU_METERS.size()] = {};
-    TMenuButton* controlMenuButton = nullptr;
-    TKnob* frontKnobs[layout::FRONT_KNOBS.size()] = {};
-    TOnOff* frontSwitches[layout::FRONT_SWITCHES.size()] = {};
-    TKnob* vocKnobs[layout::VOC_NOT_LOCKED_KNOBS.size()] = {};
-    TKnob* vocLockedKnobs[layout::VOC_LOCKED_KNOBS.size()] = {};
-    TKnob* additiveKnobs[layout::ADDITIVE_KNOBS.size()] = {};
-    TKnob* vocAddKnobs[layout::VOC_ADD_NOT_LOCKED_KNOBS.size()] = {};
-    TKnob* vocAddLockedKnobs[layout::VOC_ADD_LOCKED_KNOBS.size()] = {};
-    TKnob* noiseKnobs[layout::NOISE_NOT_LOCKED_KNOBS.size()] = {};
-    TKnob* noiseLockedKnobs[layout::NOISE_LOCKED_KNOBS.size()] = {};
-    TKnob* tunedNoiseKnobs[layout::TUNED_NOISE_KNOBS.size()] = {};
-    TKnob* tunedCombKnobs[layout::TUNED_COMB_KNOBS.size()] = {};
-    TOnOff* lockSwitch = nullptr;
-    TOnOff* additiveKeyboardSwitch = nullptr;
-    TOnOff* combTypeSwitch = nullptr;
-    VSTGUI::CKickButton* octaveUpButtons[layout::OCTAVE_UP_BUTTONS.size()] = {};
-    VSTGUI::CKickButton* octaveDownButtons[layout::OCTAVE_DOWN_BUTTONS.size()] = {};
-    TOptionMenu* vocoderModeMenu = nullptr;
-    TOptionMenu* bandCountMenu = nullptr;
-    TOptionMenu* bandVarMenu = nullptr;
-    TOptionMenu* tunedNoiseChordMenu = nullptr;
-    TOptionMenu* tunedCombChordMenu = nullptr;
-    TEnvDisplay* envDisplay = nullptr;
-    TBandDisplay* bandDisplay = nullptr;
-    TBandFreqDisplay* bandFreqDisplay = nullptr;
-    TKnob* fxKnobs[layout::FX_KNOBS.size()] = {};
-    TOnOff* fxSwitches[layout::FX_SWITCHES.size()] = {};
-    TRadioButton* pageButtons[layout::PAGE_BUTTONS.size()] = {};
-    TKnob* xyKnobs[layout::XY_KNOBS.size()] = {};
-    TOnOff* xySwitches[layout::XY_SWITCHES.size()] = {};
-    TRadioButton* xyRecordButtons[layout::XY_RECORD_BUTTONS.size()] = {};
-    TOptionMenu* xyPlayModeMenu = nullptr;
-    TOptionMenu* xyLoopMenu = nullptr;
-    TOptionMenu* xySyncMenu = nullptr;
-    TOptionMenu* xyPointQuantMenu = nullptr;
-    TOptionMenu* xyTimeQuantMenu = nullptr;
-    TOptionMenu* xySpaceQuantMenu = nullptr;
-    TOptionMenu* xySpeedSourceMenu[3] = {}; // main menu, MIDI and modulation sub-menus
-    TXYDisplay* xyDisplay = nullptr;
-    TSpecDisplay* specDisplay = nullptr;
-    TMenuButton* xyMenuButton = nullptr;
-    TMenuButton* oscMenuButton = nullptr;
-    TKnob* oscKnobs[layout::OSC_KNOBS.size()] = {};
-    TOnOff* oscSwitches[layout::OSC_SWITCHES.size()] = {};
-    TOptionMenu* playModeMenu = nullptr;
-    TOptionMenu* oscChordMenu = nullptr;
-    TOptionMenu* portamentoMenu = nullptr;
-    TOptionMenu* ampLfoSourceMenu[3] = {};
-    TOptionMenu* pitchLfoSourceMenu[3] = {};
-    TModDisplay* modDisplay = nullptr;
-    TKnob* followerKnobs[layout::FOLLOWER_KNOBS.size()] = {};
-    TOptionMenu* followerSourceMenu = nullptr;
-    TGroupDisplay* groupDisplays[layout::GROUP_DISPLAYS.size()] = {};
-    TOptionMenu* pitchBendUpMenu = nullptr;
-    TOptionMenu* pitchBendDownMenu = nullptr;
-    TOptionMenu* keyboardOctaveMenu = nullptr;
-    TVerticalSlider* pitchBendSlider = nullptr;
-    TVerticalSlider* modWheelSlider = nullptr;
-    TKeyboardDisplay* keyboardDisplay = nullptr;
+    TViewRef<TOptionMenu> presetMenu{frontViews};
+    TViewArray<TViewLink<TOptionMenu>, 8> presetSubMenus{frontViews}; // owned by the preset menu's entries
+    TViewRef<VSTGUI::CKickButton> prevPresetButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> nextPresetButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> prevFolderButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> nextFolderButton{frontViews};
+    TViewRef<TOptionMenu> folderMenu{frontViews};
+    TViewRef<VSTGUI::CKickButton> goToEditedButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> goToOriginalButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> helpButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> showManagerButton{frontViews};
+    TViewRef<VSTGUI::CKickButton> showBackButton{frontViews};
+    TViewRef<TOptionMenu> ecsMenu{frontViews};
+    TViewRef<TReadout> nameReadout{frontViews};
+    TViewRef<TReadout> valueReadout{frontViews};
+    TViewArray<TViewRef<TVu>, layout::VU_METERS.size()> vuMeters{frontViews};
+    TViewRef<TMenuButton> controlMenuButton{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::FRONT_KNOBS.size()> frontKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::FRONT_SWITCHES.size()> frontSwitches{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_NOT_LOCKED_KNOBS.size()> vocKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_LOCKED_KNOBS.size()> vocLockedKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::ADDITIVE_KNOBS.size()> additiveKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_ADD_NOT_LOCKED_KNOBS.size()> vocAddKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::VOC_ADD_LOCKED_KNOBS.size()> vocAddLockedKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::NOISE_NOT_LOCKED_KNOBS.size()> noiseKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::NOISE_LOCKED_KNOBS.size()> noiseLockedKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::TUNED_NOISE_KNOBS.size()> tunedNoiseKnobs{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::TUNED_COMB_KNOBS.size()> tunedCombKnobs{frontViews};
+    TViewRef<TOnOff> lockSwitch{frontViews};
+    TViewRef<TOnOff> additiveKeyboardSwitch{frontViews};
+    TViewRef<TOnOff> combTypeSwitch{frontViews};
+    TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_UP_BUTTONS.size()> octaveUpButtons{frontViews};
+    TViewArray<TViewRef<VSTGUI::CKickButton>, layout::OCTAVE_DOWN_BUTTONS.size()> octaveDownButtons{
+        frontViews};
+    TViewRef<TOptionMenu> vocoderModeMenu{frontViews};
+    TViewRef<TOptionMenu> bandCountMenu{frontViews};
+    TViewRef<TOptionMenu> bandVarMenu{frontViews};
+    TViewRef<TOptionMenu> tunedNoiseChordMenu{frontViews};
+    TViewRef<TOptionMenu> tunedCombChordMenu{frontViews};
+    TViewRef<TEnvDisplay> envDisplay{frontViews};
+    TViewRef<TBandDisplay> bandDisplay{frontViews};
+    TViewRef<TBandFreqDisplay> bandFreqDisplay{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::FX_KNOBS.size()> fxKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::FX_SWITCHES.size()> fxSwitches{frontViews};
+    TViewArray<TViewRef<TRadioButton>, layout::PAGE_BUTTONS.size()> pageButtons{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::XY_KNOBS.size()> xyKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::XY_SWITCHES.size()> xySwitches{frontViews};
+    TViewArray<TViewRef<TRadioButton>, layout::XY_RECORD_BUTTONS.size()> xyRecordButtons{frontViews};
+    TViewRef<TOptionMenu> xyPlayModeMenu{frontViews};
+    TViewRef<TOptionMenu> xyLoopMenu{frontViews};
+    TViewRef<TOptionMenu> xySyncMenu{frontViews};
+    TViewRef<TOptionMenu> xyPointQuantMenu{frontViews};
+    TViewRef<TOptionMenu> xyTimeQuantMenu{frontViews};
+    TViewRef<TOptionMenu> xySpaceQuantMenu{frontViews};
+    TMenuViews<TOptionMenu, 2> xySpeedSourceMenu{frontViews}; // main menu, MIDI and modulation sub-menus
+    TMenuViews<TOptionMenu, 2> ampLfoSourceMenu{frontViews};
+    TMenuViews<TOptionMenu, 2> pitchLfoSourceMenu{frontViews};
+    TViewArray<TViewRef<TOptionMenu>, XY_MOD_DESTINATION_TAG.size()> xyDestinationMenus{frontViews};
+    // Sub-menu g of XY destination menu k, owned by that menu's entries.
+    TViewArray<TViewArray<TViewLink<TOptionMenu>, XY_MOD_DESTINATION_TAG.size()>,
+               MOD_DESTINATION_HEADER_STRING.size()>
+        xyDestinationSubMenus{frontViews};
+    TViewRef<TXYDisplay> xyDisplay{frontViews};
+    TViewRef<TSpecDisplay> specDisplay{frontViews};
+    TViewRef<TMenuButton> xyMenuButton{frontViews};
+    TViewRef<TMenuButton> oscMenuButton{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::OSC_KNOBS.size()> oscKnobs{frontViews};
+    TViewArray<TViewRef<TOnOff>, layout::OSC_SWITCHES.size()> oscSwitches{frontViews};
+    TViewRef<TOptionMenu> playModeMenu{frontViews};
+    TViewRef<TOptionMenu> oscChordMenu{frontViews};
+    TViewRef<TOptionMenu> portamentoMenu{frontViews};
+    TViewRef<TModDisplay> modDisplay{frontViews};
+    TViewArray<TViewRef<TKnob>, layout::FOLLOWER_KNOBS.size()> followerKnobs{frontViews};
+    TViewRef<TOptionMenu> followerSourceMenu{frontViews};
+    TViewArray<TViewRef<TGroupDisplay>, layout::GROUP_DISPLAYS.size()> groupDisplays{frontViews};
+    TViewRef<TOptionMenu> pitchBendUpMenu{frontViews};
+    TViewRef<TOptionMenu> pitchBendDownMenu{frontViews};
+    TViewRef<TOptionMenu> keyboardOctaveMenu{frontViews};
+    TViewRef<TVerticalSlider> pitchBendSlider{frontViews};
+    TViewRef<TVerticalSlider> modWheelSlider{frontViews};
+    TViewRef<TKeyboardDisplay> keyboardDisplay{frontViews};
 
     // Back side.
-    VSTGUI::CKickButton* backLogoButton = nullptr;
-    TReadout* versionReadout = nullptr;
-    TOnOff* keyboardSwitch = nullptr;
-    TOnOff* midiPresetSwitch = nullptr;
-    TOnOff* midiBankSwitch = nullptr;
-    TOnOff* captureSwitch = nullptr;
-    TOptionMenu* midiChannelMenu = nullptr;
-    TOptionMenu* barRespondMenu = nullptr;
-    TOptionMenu* screenSizeMenu = nullptr;
-    TTextButton* a4Button = nullptr;
-    TTextButton* tuningButton = nullptr;
-    VSTGUI::CKickButton* resetTuningButton = nullptr;
+    TViewRef<VSTGUI::CKickButton> backLogoButton{backViews};
+    TViewRef<TReadout> versionReadout{backViews};
+    TViewRef<TOnOff> keyboardSwitch{backViews};
+    TViewRef<TOnOff> midiPresetSwitch{backViews};
+    TViewRef<TOnOff> midiBankSwitch{backViews};
+    TViewRef<TOnOff> captureSwitch{backViews};
+    TViewRef<TOptionMenu> midiChannelMenu{backViews};
+    TViewRef<TOptionMenu> barRespondMenu{backViews};
+    TViewRef<TOptionMenu> screenSizeMenu{backViews};
+    TViewRef<TTextButton> a4Button{backViews};
+    TViewRef<TTextButton> tuningButton{backViews};
+    TViewRef<VSTGUI::CKickButton> resetTuningButton{backViews};
 
   protected:
     // Registers a control: kind 0 plain, 1 knob, 2 on/off, 3 menu.

@@ -57,7 +57,7 @@ void uEditor::createBackControls() {
                int(MIDI_CHANNEL_STRING.size()), MIDI_CHANNEL_STRING.data(), false, 0, 0, 0, 0, 0, 0);
     if (midiChannelMenu) midiChannelMenu->setBackMenu(scaleIndex);
 
-    TOnOff** switches[4] = {&keyboardSwitch, &midiPresetSwitch, &midiBankSwitch, &captureSwitch};
+    TViewRef<TOnOff>* switches[4] = {&keyboardSwitch, &midiPresetSwitch, &midiBankSwitch, &captureSwitch};
     for (size_t i = 0; i < 4; ++i)
         createOnOff(*switches[i], EDITOR_ONLY_TAG, layout::BACK_SWITCHES[i].x, layout::BACK_SWITCHES[i].y,
                     getEditorBitmap(TWO_STATE_BUTTON), 0, 0, 0, 0, 0, 0);

@@ -38,20 +38,21 @@ namespace {
 // Option menus open at their top edge.
 constexpr int32_t MENU_STYLE = 0x100;
 
-template <typename T> void attach(CViewContainer* container, T* view) {
+void attach(CViewContainer* container, CView* view) {
     if (container && view) container->addView(view);
 }
 
-template <typename T, size_t N> void attachAll(CViewContainer* container, T* const (&views)[N]) {
-    for (T* view : views)
+// Every view of a row of handles.
+template <typename Views> void attachAll(CViewContainer* container, const Views& views) {
+    for (CView* view : views)
         attach(container, view);
 }
 
-template <typename T> void markDirty(T* view) {
+void markDirty(CView* view) {
     if (view) view->setDirty(true);
 }
 
-template <typename T> void setBypassedLook(T* view, bool state) {
+template <typename View> void setBypassedLook(const View& view, bool state) {
     if (view) view->setBypassed(state);
 }
 
@@ -464,8 +465,8 @@ void uEditor::showMidScreen() {
         attachAll(area, xyKnobs);
         attachAll(area, xySwitches);
         recordButtons();
-        for (TOptionMenu* m :
-             {xyPlayModeMenu, xySyncMenu, xyLoopMenu, xyPointQuantMenu, xySpaceQuantMenu, xyTimeQuantMenu})
+        for (TOptionMenu* m : std::initializer_list<TOptionMenu*>{
+                 xyPlayModeMenu, xySyncMenu, xyLoopMenu, xyPointQuantMenu, xySpaceQuantMenu, xyTimeQuantMenu})
             attach(area, m);
         attach(area, xySpeedSourceMenu[0]);
         attachAll(area, xyDestinationMenus);

@@ -3,6 +3,7 @@
 // document.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "appkit/opener.h"
@@ -40,7 +41,7 @@ enum TEchoMark : uint8_t {
 struct TEchoRow {
     int32_t first, last;
     uint8_t marks;
-    TOptionMenu* uEditor::*menu;
+    TViewRef<TOptionMenu> uEditor::*menu;
 };
 
 // Tags absent from the table set their controls and mark nothing; TAG_KEYBOARD_REDRAW is answered on
@@ -94,261 +95,313 @@ int a4FromText(const char* text) {
     return value < A4_MIN || value > A4_MAX ? A4_DEFAULT : static_cast<int>(value);
 }
 
+// --- Control reports -------------------------------------------------------------------------------
+
+// One control's report as the routing rows see it.
+struct TReport {
+    uEditor& editor;
+    APlugin& plugin;
+    CControl* control;
+    int32_t tag;
+    bool pressed; // a button counts as pressed above one half
+    int slot;     // which of the row's controls reported, in the row's order
+};
+
+// A row's controls: the slot of the reporting control among them, or -1.
+using TFind = int (*)(const uEditor&, const CControl*);
+using TRun = void (*)(const TReport&);
+
+enum TPress : uint8_t {
+    kAnyValue,    // the row takes every report of its controls
+    kPressedOnly, // a released button passes the row by and ends as an editor-only control
+};
+
+struct TRouteRow {
+    TFind find;
+    TPress press;
+    TRun run;
+};
+
+// Controls held in single members, slots in the order given.
+template <auto... Members> int oneOf(const uEditor& e, const CControl* c) {
+    const CControl* const held[] = {(e.*Members)...};
+    for (int i = 0; i < static_cast<int>(sizeof...(Members)); ++i)
+        if (held[i] == c) return i;
+    return -1;
+}
+
+// Controls held in one array member (or a menu with its sub-menus), slots by index.
+template <auto Member> int among(const uEditor& e, const CControl* c) {
+    const auto& held = e.*Member;
+    for (size_t i = 0; i < held.size(); ++i)
+        if (held[i] == c) return static_cast<int>(i);
+    return -1;
+}
+
+// XY destination menu k, the main menu or one of its sub-menus: slot k.
+int xyDestination(const uEditor& e, const CControl* c) {
+    for (size_t k = 0; k < e.xyDestinationMenus.size(); ++k) {
+        if (e.xyDestinationMenus[k] == c) return static_cast<int>(k);
+        for (const auto& group : e.xyDestinationSubMenus)
+            if (group[k] == c) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+// The rows' slots index these tables.
+static_assert(OCTAVE_TAGS.size() == layout::OCTAVE_UP_BUTTONS.size() &&
+              OCTAVE_TAGS.size() == layout::OCTAVE_DOWN_BUTTONS.size());
+static_assert(std::size(XY_RECORD_MODE_VALUES) == layout::XY_RECORD_BUTTONS.size());
+static_assert(layout::PAGE_BUTTONS.size() == 6); // one per middle page
+
+void nothing(const TReport&) {}
+
+// An option menu sends its entry through the tag's menu scale.
+void chooseEntry(const TReport& r) {
+    if (r.tag >= 0 && r.tag < NUM_PARAMETERS)
+        r.editor.setMenuVar(r.tag, chosenIndex(r.control), r.editor.menuMax[r.tag]);
+}
+void chooseEntryForMidPage(const TReport& r) {
+    chooseEntry(r);
+    r.editor.midPageDirty = 1;
+}
+void chooseVocoderMode(const TReport& r) {
+    chooseEntry(r);
+    r.editor.vocScreenDirty = 1;
+}
+void chooseBandVar(const TReport& r) {
+    chooseEntry(r);
+    r.editor.bandDisplayDirty = 1;
+}
+// A new band count first resets the band table.
+void chooseBandCount(const TReport& r) {
+    for (int t = BAND_VAR_TAG.front(); t <= BAND_VAR_TAG.back(); ++t)
+        r.plugin.setToDefaultValue(t);
+    chooseEntry(r);
+    r.editor.bandDisplayDirty = 1;
+}
+
+// A source menu (main or sub-menu) sends the source its chosen text names.
+template <int32_t SourceTag> void chooseSource(const TReport& r) {
+    const int source = findName(MOD_SOURCE_STRING, chosenText(r.control));
+    if (source < 0) return;
+    r.editor.setMenuVar(SourceTag, source, MOD_SOURCE_SCALE);
+    r.editor.midPageDirty = 1;
+}
+// An XY destination menu (main or sub-menu) sends the destination its chosen text names.
+void chooseXYDestination(const TReport& r) {
+    const int destination = findName(MOD_DESTINATION_STRING, chosenText(r.control));
+    if (destination < 0) return;
+    r.editor.setMenuVar(XY_MOD_DESTINATION_TAG[static_cast<size_t>(r.slot)], destination,
+                        MOD_DESTINATION_SCALE);
+    r.editor.midPageDirty = 1;
+}
+
+// The preset menu, its sub-menus and the preset and folder steps.
+void choosePresetCommand(const TReport& r) {
+    r.editor.presetMenuChosen(chosenText(r.control));
+}
+void choosePreset(const TReport& r) {
+    r.editor.selectPreset(r.slot, chosenIndex(r.control));
+}
+void stepPreset(const TReport& r) {
+    if (r.pressed) r.editor.changePresetDelta(r.slot == 0 ? -1 : 1);
+}
+void stepFolder(const TReport& r) {
+    if (r.pressed) r.editor.changeFolderDelta(r.slot == 0 ? -1 : 1);
+}
+
+// The controller-assignment menu's commands, by the chosen text; any other text does nothing.
+struct TEcsCommand {
+    const char* text;
+    void (APlugin::*run)();
+};
+constexpr TEcsCommand ECS_COMMANDS[] = {
+    {"Load ECS", &APlugin::loadECS},
+    {"Save ECS", &APlugin::saveECS},
+    {"Clear MIDI", &APlugin::clearMidi},
+};
+void runEcsCommand(const TReport& r) {
+    const std::string text = chosenText(r.control);
+    for (const TEcsCommand& command : ECS_COMMANDS)
+        if (text == command.text) {
+            (r.plugin.*command.run)();
+            return;
+        }
+}
+
+void openHelp(const TReport& r) {
+    r.editor.openHelp();
+}
+// Back to the edited (slot 0) or the original (slot 1) program.
+void goToProgram(const TReport& r) {
+    if (r.slot == 0)
+        r.plugin.editProgram();
+    else
+        r.plugin.origProgram();
+    r.editor.resume();
+    if (CFrame* frame = r.editor.getFrame()) frame->invalid();
+}
+
+// The octave buttons step their tag by an octave.
+template <bool Up> void stepOctave(const TReport& r) {
+    const int t = OCTAVE_TAGS[static_cast<size_t>(r.slot)];
+    r.plugin.setParameterAutomated(t, octaveStep(r.plugin.getParameter(t), Up));
+    r.editor.vocScreenDirty = 1;
+    r.editor.midPageDirty = 1;
+}
+void showPage(const TReport& r) {
+    r.editor.midPage = r.slot;
+    r.editor.midPageDirty = 1;
+}
+// The XY record modes, written without telling the host.
+void writeRecordMode(const TReport& r) {
+    r.plugin.setParameter(TAG_XY_RECORD_MODE, XY_RECORD_MODE_VALUES[r.slot]);
+    r.editor.midPageDirty = 1;
+}
+
+void showBackside(const TReport& r) {
+    r.editor.showBackControls();
+}
+void hideBackside(const TReport& r) {
+    r.editor.hideBackside();
+}
+
+// The settings side's switches, in the row's order: stored as "Y" or "N"; the computer keyboard is
+// followed at once, and a new capture setting resets the capture.
+constexpr const char* SETTING_KEYS[4] = {"Key", "MidiPreset", "MidiBank", "Capture"};
+void storeSetting(const TReport& r) {
+    const bool on = r.control->getValue() > 0.5f;
+    r.editor.setBackRegValue(SETTING_KEYS[r.slot], on);
+    if (r.slot == 0) r.editor.computerKeyboardOn = on ? 1 : 0;
+    if (r.slot == 3) r.plugin.resetMidiCapture();
+}
+
+// The screen size, applied at the next opening; the size change tells the user in a modal message.
+void chooseScreenSize(const TReport& r) {
+    uEditor::TFrameHold hold(r.editor);
+    r.editor.setScreenSize(chosenIndex(r.control));
+    if (hold.stillOpen()) r.editor.showBackControls();
+}
+
+// A settings menu of a string table: the chosen index stored and shown; false for no entry.
+template <class Table> bool storeChoice(TOptionMenu* menu, const char* key, const Table& names) {
+    const int index = chosenIndex(menu);
+    if (index < 0 || index >= static_cast<int>(names.size())) return false;
+    saveIntToPrefs(key, index);
+    menu->setString(names[static_cast<size_t>(index)]);
+    menu->setDirty(true);
+    return true;
+}
+void chooseMidiChannel(const TReport& r) {
+    if (storeChoice(r.editor.midiChannelMenu, "Midi Channel", MIDI_CHANNEL_STRING))
+        r.plugin.updateMidiChannel(true);
+}
+void chooseBarRespond(const TReport& r) {
+    if (storeChoice(r.editor.barRespondMenu, "Bar Respond", BAR_RESPOND_TIME_STRING))
+        r.plugin.updateBarRespond();
+}
+
+// Tuning reset, the A4 frequency and the tuning file.
+void showTuningName(const TReport& r) {
+    TTextButton* button = r.editor.tuningButton;
+    if (!button) return;
+    char name[APlugin::TUNING_NAME_SIZE] = {};
+    r.plugin.getTuningName(name);
+    button->setString(name);
+    button->setDirty(true);
+}
+void resetTuning(const TReport& r) {
+    if (r.pressed) r.plugin.resetTuning();
+    showTuningName(r);
+}
+// The input box and the file selector are modal: the editor may close while they are up.
+void enterA4(const TReport& r) {
+    uEditor::TFrameHold hold(r.editor);
+    char entry[TEXT_SIZE] = "440";
+    inputBox("A4 Tuning", "HZ", entry);
+    entry[TEXT_SIZE - 1] = 0;
+    const int a4 = a4FromText(entry);
+    saveIntToPrefs("A4", a4);
+    if (hold.stillOpen() && r.editor.a4Button) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%dhz", a4);
+        r.editor.a4Button->setString(text);
+        r.editor.a4Button->setDirty(true);
+    }
+    r.plugin.updateBaseNote();
+}
+void loadTuning(const TReport& r) {
+    uEditor::TFrameHold hold(r.editor);
+    r.plugin.loadTuning();
+    if (hold.stillOpen()) showTuningName(r);
+}
+
+// The editor's own controls, recognised by identity in this order; the first row that takes a
+// report ends it. Every other control is a parameter, except the editor-only tag.
+constexpr TRouteRow ROUTES[] = {
+    {oneOf<&uEditor::presetMenu>, kAnyValue, choosePresetCommand},
+    {among<&uEditor::presetSubMenus>, kAnyValue, choosePreset},
+    {oneOf<&uEditor::prevPresetButton, &uEditor::nextPresetButton>, kAnyValue, stepPreset},
+    // The folder menu shows the current folder only; its buttons step through the folders.
+    {oneOf<&uEditor::folderMenu>, kAnyValue, nothing},
+    {oneOf<&uEditor::prevFolderButton, &uEditor::nextFolderButton>, kAnyValue, stepFolder},
+    {oneOf<&uEditor::ecsMenu>, kAnyValue, runEcsCommand},
+    {oneOf<&uEditor::helpButton>, kPressedOnly, openHelp},
+    {oneOf<&uEditor::goToEditedButton, &uEditor::goToOriginalButton>, kPressedOnly, goToProgram},
+    // The keyboard section's menus; the echo redraws the keyboard for the octave.
+    {oneOf<&uEditor::pitchBendUpMenu, &uEditor::pitchBendDownMenu, &uEditor::keyboardOctaveMenu>, kAnyValue,
+     chooseEntry},
+    {oneOf<&uEditor::vocoderModeMenu>, kAnyValue, chooseVocoderMode},
+    {oneOf<&uEditor::bandVarMenu>, kAnyValue, chooseBandVar},
+    {oneOf<&uEditor::bandCountMenu>, kAnyValue, chooseBandCount},
+    {among<&uEditor::octaveUpButtons>, kPressedOnly, stepOctave<true>},
+    {among<&uEditor::octaveDownButtons>, kPressedOnly, stepOctave<false>},
+    {among<&uEditor::pageButtons>, kPressedOnly, showPage},
+    {among<&uEditor::xyRecordButtons>, kPressedOnly, writeRecordMode},
+    {oneOf<&uEditor::xyPlayModeMenu, &uEditor::xyLoopMenu, &uEditor::xySyncMenu, &uEditor::xySpaceQuantMenu,
+           &uEditor::xyTimeQuantMenu, &uEditor::xyPointQuantMenu>,
+     kAnyValue, chooseEntryForMidPage},
+    {among<&uEditor::xySpeedSourceMenu>, kAnyValue, chooseSource<TAG_XY_SPEED_MOD_SOURCE>},
+    {xyDestination, kAnyValue, chooseXYDestination},
+    {oneOf<&uEditor::playModeMenu, &uEditor::oscChordMenu, &uEditor::portamentoMenu,
+           &uEditor::followerSourceMenu>,
+     kAnyValue, chooseEntryForMidPage},
+    {among<&uEditor::ampLfoSourceMenu>, kAnyValue, chooseSource<TAG_AMP_LFO_CONTROL_SOURCE>},
+    {among<&uEditor::pitchLfoSourceMenu>, kAnyValue, chooseSource<TAG_PITCH_LFO_CONTROL_SOURCE>},
+    // The vocoder screen's chord menus.
+    {oneOf<&uEditor::tunedNoiseChordMenu, &uEditor::tunedCombChordMenu>, kAnyValue, chooseEntry},
+    // The logos.
+    {oneOf<&uEditor::showManagerButton>, kAnyValue, nothing},
+    {oneOf<&uEditor::showBackButton>, kPressedOnly, showBackside},
+    {oneOf<&uEditor::backLogoButton>, kPressedOnly, hideBackside},
+    // The settings side.
+    {oneOf<&uEditor::keyboardSwitch, &uEditor::midiPresetSwitch, &uEditor::midiBankSwitch,
+           &uEditor::captureSwitch>,
+     kAnyValue, storeSetting},
+    {oneOf<&uEditor::screenSizeMenu>, kAnyValue, chooseScreenSize},
+    {oneOf<&uEditor::midiChannelMenu>, kAnyValue, chooseMidiChannel},
+    {oneOf<&uEditor::barRespondMenu>, kAnyValue, chooseBarRespond},
+    {oneOf<&uEditor::resetTuningButton>, kAnyValue, resetTuning},
+    {oneOf<&uEditor::a4Button>, kPressedOnly, enterA4},
+    {oneOf<&uEditor::tuningButton>, kPressedOnly, loadTuning},
+};
+
 } // namespace
 
-// A control's report. The editor's own controls are recognised by identity, in this order, and the
-// first that matches ends the call; a button counts as pressed above one half. Every other control
-// is a parameter, except the editor-only tag.
+// A control's report: the first row of ROUTES that takes it handles it; any other control is a
+// parameter, except the editor-only tag.
 void uEditor::valueChanged(CControl* control) {
     if (!plugin || !frame || !control) return;
+    const int32_t tag = control->getTag();
     const bool pressed = control->getValue() > 0.5f;
-    const int tag = control->getTag();
-    // An option menu sends its entry through the tag's menu scale.
-    auto chooseEntry = [&] {
-        if (tag >= 0 && tag < NUM_PARAMETERS) setMenuVar(tag, chosenIndex(control), menuMax[tag]);
-    };
-    // A source menu (main or sub-menu) sends the source its chosen text names.
-    auto chooseSource = [&](int sourceTag) {
-        const int source = findName(MOD_SOURCE_STRING, chosenText(control));
-        if (source < 0) return;
-        setMenuVar(sourceTag, source, MOD_SOURCE_SCALE);
-        midPageDirty = 1;
-    };
-    auto isSourceMenu = [&](TOptionMenu* const(&menus)[3]) {
-        return control == menus[0] || control == menus[1] || control == menus[2];
-    };
-
-    // The preset menu, its sub-menus and the preset buttons.
-    if (control == presetMenu) {
-        presetMenuChosen(chosenText(control));
+    for (const TRouteRow& row : ROUTES) {
+        if (row.press == kPressedOnly && !pressed) continue;
+        const int slot = row.find(*this, control);
+        if (slot < 0) continue;
+        row.run({*this, *plugin, control, tag, pressed, slot});
         return;
     }
-    for (int i = 0; i < 8; ++i)
-        if (control == presetSubMenus[i]) {
-            selectPreset(i, chosenIndex(control));
-            return;
-        }
-    if (control == prevPresetButton || control == nextPresetButton) {
-        if (pressed) changePresetDelta(control == prevPresetButton ? -1 : 1);
-        return;
-    }
-    // The folder menu shows the current folder only; its buttons step through the folders.
-    if (control == folderMenu) return;
-    if (control == prevFolderButton || control == nextFolderButton) {
-        if (pressed) changeFolderDelta(control == prevFolderButton ? -1 : 1);
-        return;
-    }
-    // The controller-assignment menu.
-    if (control == ecsMenu) {
-        const std::string text = chosenText(control);
-        if (text == "Load ECS")
-            plugin->loadECS();
-        else if (text == "Save ECS")
-            plugin->saveECS();
-        else if (text == "Clear MIDI")
-            plugin->clearMidi();
-        return;
-    }
-    // The help document.
-    if (control == helpButton && pressed) {
-        openHelp();
-        return;
-    }
-    // Back to the edited or the original program.
-    if ((control == goToEditedButton || control == goToOriginalButton) && pressed) {
-        if (control == goToEditedButton)
-            plugin->editProgram();
-        else
-            plugin->origProgram();
-        resume();
-        if (frame) frame->invalid();
-        return;
-    }
-    // The keyboard section's menus; the echo redraws the keyboard for the octave.
-    if (control == pitchBendUpMenu || control == pitchBendDownMenu || control == keyboardOctaveMenu) {
-        chooseEntry();
-        return;
-    }
-    // Vocoder mode, band variable, band count (which first resets the band table).
-    if (control == vocoderModeMenu) {
-        chooseEntry();
-        vocScreenDirty = 1;
-        return;
-    }
-    if (control == bandVarMenu) {
-        chooseEntry();
-        bandDisplayDirty = 1;
-        return;
-    }
-    if (control == bandCountMenu) {
-        for (int t = BAND_VAR_TAG.front(); t <= BAND_VAR_TAG.back(); ++t)
-            plugin->setToDefaultValue(t);
-        chooseEntry();
-        bandDisplayDirty = 1;
-        return;
-    }
-    // The octave buttons step their tag by an octave.
-    for (int i = 0; i < static_cast<int>(OCTAVE_TAGS.size()); ++i) {
-        const bool up = control == octaveUpButtons[i];
-        if ((up || control == octaveDownButtons[i]) && pressed) {
-            const int t = OCTAVE_TAGS[static_cast<size_t>(i)];
-            plugin->setParameterAutomated(t, octaveStep(plugin->getParameter(t), up));
-            vocScreenDirty = 1;
-            midPageDirty = 1;
-            return;
-        }
-    }
-    // The middle page buttons.
-    for (int i = 0; i < 6; ++i)
-        if (control == pageButtons[i] && pressed) {
-            midPage = i;
-            midPageDirty = 1;
-            return;
-        }
-    // The XY record modes, written without telling the host.
-    for (int i = 0; i < 3; ++i)
-        if (control == xyRecordButtons[i] && pressed) {
-            plugin->setParameter(TAG_XY_RECORD_MODE, XY_RECORD_MODE_VALUES[i]);
-            midPageDirty = 1;
-            return;
-        }
-    // The XY page's menus.
-    if (control == xyPlayModeMenu || control == xyLoopMenu || control == xySyncMenu ||
-        control == xySpaceQuantMenu || control == xyTimeQuantMenu || control == xyPointQuantMenu) {
-        chooseEntry();
-        midPageDirty = 1;
-        return;
-    }
-    // The XY speed source menu, by the chosen name.
-    if (isSourceMenu(xySpeedSourceMenu)) {
-        chooseSource(TAG_XY_SPEED_MOD_SOURCE);
-        return;
-    }
-    // The XY destination menus, main or sub-menu, by the chosen name.
-    for (int k = 0; k < 8; ++k) {
-        bool mine = control == xyDestinationMenus[k];
-        for (int g = 0; g < 9 && !mine; ++g)
-            mine = control == xyDestinationSubMenus[g][k];
-        if (!mine) continue;
-        const int destination = findName(MOD_DESTINATION_STRING, chosenText(control));
-        if (destination >= 0) {
-            setMenuVar(XY_MOD_DESTINATION_TAG[static_cast<size_t>(k)], destination, MOD_DESTINATION_SCALE);
-            midPageDirty = 1;
-        }
-        return;
-    }
-    // The oscillator and follower pages' menus.
-    if (control == playModeMenu || control == oscChordMenu || control == portamentoMenu ||
-        control == followerSourceMenu) {
-        chooseEntry();
-        midPageDirty = 1;
-        return;
-    }
-    // The LFO control source menus.
-    if (isSourceMenu(ampLfoSourceMenu)) {
-        chooseSource(TAG_AMP_LFO_CONTROL_SOURCE);
-        return;
-    }
-    if (isSourceMenu(pitchLfoSourceMenu)) {
-        chooseSource(TAG_PITCH_LFO_CONTROL_SOURCE);
-        return;
-    }
-    // The vocoder screen's chord menus.
-    if (control == tunedNoiseChordMenu || control == tunedCombChordMenu) {
-        chooseEntry();
-        return;
-    }
-    // The logos.
-    if (control == showManagerButton) return;
-    if (control == showBackButton && pressed) {
-        showBackControls();
-        return;
-    }
-    if (control == backLogoButton && pressed) {
-        hideBackside();
-        return;
-    }
-    // The settings side's switches.
-    if (control == keyboardSwitch || control == midiPresetSwitch || control == midiBankSwitch ||
-        control == captureSwitch) {
-        const bool on = control->getValue() > 0.5f;
-        if (control == keyboardSwitch) {
-            setBackRegValue("Key", on);
-            computerKeyboardOn = on ? 1 : 0;
-        } else if (control == midiPresetSwitch) {
-            setBackRegValue("MidiPreset", on);
-        } else if (control == midiBankSwitch) {
-            setBackRegValue("MidiBank", on);
-        } else {
-            setBackRegValue("Capture", on);
-            plugin->resetMidiCapture();
-        }
-        return;
-    }
-    // The screen size, applied at the next opening.
-    if (control == screenSizeMenu) {
-        TFrameHold hold(*this); // the size change tells the user in a modal message
-        setScreenSize(chosenIndex(control));
-        if (hold.stillOpen()) showBackControls();
-        return;
-    }
-    // The MIDI input channel.
-    if (control == midiChannelMenu) {
-        const int index = chosenIndex(control);
-        if (index < 0 || index >= static_cast<int>(MIDI_CHANNEL_STRING.size())) return;
-        saveIntToPrefs("Midi Channel", index);
-        midiChannelMenu->setString(MIDI_CHANNEL_STRING[static_cast<size_t>(index)]);
-        midiChannelMenu->setDirty(true);
-        plugin->updateMidiChannel(true);
-        return;
-    }
-    // The band bars' response time.
-    if (control == barRespondMenu) {
-        const int index = chosenIndex(control);
-        if (index < 0 || index >= static_cast<int>(BAR_RESPOND_TIME_STRING.size())) return;
-        saveIntToPrefs("Bar Respond", index);
-        barRespondMenu->setString(BAR_RESPOND_TIME_STRING[static_cast<size_t>(index)]);
-        barRespondMenu->setDirty(true);
-        plugin->updateBarRespond();
-        return;
-    }
-    // Tuning reset, the A4 frequency and the tuning file.
-    auto showTuningName = [&] {
-        if (!tuningButton) return;
-        char name[APlugin::TUNING_NAME_SIZE] = {};
-        plugin->getTuningName(name);
-        tuningButton->setString(name);
-        tuningButton->setDirty(true);
-    };
-    if (control == resetTuningButton) {
-        if (pressed) plugin->resetTuning();
-        showTuningName();
-        return;
-    }
-    // The input box and the file selector are modal: the editor may close while they are up.
-    if (control == a4Button && pressed) {
-        TFrameHold hold(*this);
-        char entry[TEXT_SIZE] = "440";
-        inputBox("A4 Tuning", "HZ", entry);
-        entry[TEXT_SIZE - 1] = 0;
-        const int a4 = a4FromText(entry);
-        saveIntToPrefs("A4", a4);
-        if (hold.stillOpen() && a4Button) {
-            char text[32];
-            std::snprintf(text, sizeof(text), "%dhz", a4);
-            a4Button->setString(text);
-            a4Button->setDirty(true);
-        }
-        plugin->updateBaseNote();
-        return;
-    }
-    if (control == tuningButton && pressed) {
-        TFrameHold hold(*this);
-        plugin->loadTuning();
-        if (hold.stillOpen()) showTuningName();
-        return;
-    }
-    // Every other control is a parameter.
     if (tag == EDITOR_ONLY_TAG) return;
     plugin->setParameterAutomated(tag, control->getValue());
 }

@@ -1,3 +1,4 @@
+// Number reading and writing through a "C" locale of its own.
 #include "engine/uNumberText.h"
 
 #include <charconv>

@@ -10,10 +10,7 @@
 
 #include <immintrin.h>
 
-#include "editor/uEditor.h"
 #include "platform/uFileSelect.h"
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new APlugin(audioMaster); }
 
 namespace {
 
@@ -32,7 +29,8 @@ float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 }  // namespace
 
-APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
+APlugin::APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor)
+    : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
     // Member construction: every modulator at 44100 Hz.
     globalPitchEnvelope.init(44100.0f);
     for (int v = 0; v < NUM_VOICES; ++v) {
@@ -64,8 +62,8 @@ APlugin::APlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     editorOpening = 0;
     editorOpened = 0;
 
-    pluginEditor = new uEditor(this);
-    setEditor(pluginEditor);
+    // The factory also places the editor in the base's editor field.
+    if (makeEditor) pluginEditor = makeEditor(this);
 
     std::srand(static_cast<unsigned>(std::clock()));
 
@@ -122,7 +120,7 @@ APlugin::~APlugin() {
     // The editor goes while the engine is whole: closing it ends the gestures it has open, which
     // reach this engine and its host.
     if (pluginEditor) {
-        if (pluginEditor->isOpen() || pluginEditor->getFrame()) pluginEditor->close();
+        if (pluginEditor->isOpen() || pluginEditor->hasFrame()) pluginEditor->close();
         delete pluginEditor;
         pluginEditor = nullptr;
         editor = nullptr;
@@ -201,13 +199,17 @@ void APlugin::setParameterAutomated(VstInt32 tag, float value) {
     callHost(audioMasterAutomate, tag, 0, nullptr, getParameter(tag));
 }
 
+// The editor hears every gesture (its readout follows the control); the host hears only those of
+// parameters, never of the editor's own controls.
 bool APlugin::beginEdit(VstInt32 tag) {
     if (pluginEditor) pluginEditor->setEditTag(tag);
+    if (tag < 0 || tag >= NUM_PARAMETERS) return false;
     return AudioEffectX::beginEdit(tag);
 }
 
 bool APlugin::endEdit(VstInt32 tag) {
     if (pluginEditor) pluginEditor->setEditTag(-1);
+    if (tag < 0 || tag >= NUM_PARAMETERS) return false;
     return AudioEffectX::endEdit(tag);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/sounds/uSoundBank.h"
 #include "engine/sounds/uSoundFile.h"
 #include "engine/sounds/uSoundSet.h"
+#include "engine/uEditorLink.h"
 #include "engine/uEngineCommands.h"
 #include "engine/uPluginShared.h"
 #include "engine/uPluginTables.h"
@@ -40,7 +41,9 @@ inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
 
 class APlugin : public AudioEffectX {
   public:
-    explicit APlugin(audioMasterCallback audioMaster);
+    // makeEditor builds the editor object (createEffectInstance passes the plug-in's own); without
+    // one the engine has no editor.
+    explicit APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor = nullptr);
     ~APlugin() override;
 
     // --- Plug-in interface -------------------------------------------------------------------------
@@ -151,7 +154,9 @@ class APlugin : public AudioEffectX {
     // --- End of entry and tuning ---------------------------------------------------------------------
 
     // --- Editor link -------------------------------------------------------------------------------
-    uEditor* getPluginEditor() { return pluginEditor; }
+    // The concrete editor, for the editor's side (defined there); the engine calls it through
+    // pluginEditor.
+    uEditor* getPluginEditor();
     bool isEditorOpen();
     void editorResume();
     void getWaveSpectrum(float* out);
@@ -1218,6 +1223,6 @@ class APlugin : public AudioEffectX {
   private:
     // Read at construction from the last session's place (main thread only afterwards).
     TSoundPlace soundPlace;
-    uEditor* pluginEditor = nullptr;  // the same object as the base's editor
+    TEditorLink* pluginEditor = nullptr;  // the same object as the base's editor
     std::unique_ptr<VstMidiEvent[]> midiEventStorage;
 };

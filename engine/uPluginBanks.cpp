@@ -1,3 +1,4 @@
+// MIDI input: the event queue timed within the block, controller bindings and learning, ".ecs" files.
 #include <cctype>
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Set-up: the idle running state, the folder paths, the sample rate and the host's transport.
 #include <cmath>
 #include <cstring>
 

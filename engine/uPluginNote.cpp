@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "platform/uPrefs.h"
 

@@ -2,7 +2,6 @@
 
 #include <immintrin.h>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -235,7 +234,7 @@ void APlugin::updateMeters() {
             m = _mm_load_ps(levels);
             for (int k = 0; k < 4; ++k) meterLevels[k] = levels[k];
             meterLevels[4] = follower;
-            getPluginEditor()->setVU(levels[0], levels[1], levels[2], levels[3], follower, follower);
+            pluginEditor->setVU(levels[0], levels[1], levels[2], levels[3], follower, follower);
         }
     }
     alignas(16) float levels[4];

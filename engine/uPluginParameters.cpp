@@ -1,8 +1,8 @@
+// Parameter access: setting and reading tags, switches, stepped values, defaults, names and option readers.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
 

@@ -1,3 +1,4 @@
+// The section commands of groups, bands, modulation slots and the oscillators, their undo and side presets.
 #include <array>
 #include <cmath>
 #include <cstdio>

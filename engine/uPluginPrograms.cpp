@@ -1,7 +1,7 @@
+// Programs: choosing one, resets, compare, program names, and the chunk that saves and restores the state.
 #include <cmath>
 #include <cstring>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {

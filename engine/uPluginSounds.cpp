@@ -1,3 +1,4 @@
+// Stored sounds in the engine: applying and loading a sound, the current sound folder and place.
 #include <cstring>
 #include <filesystem>
 

@@ -1,3 +1,4 @@
+// Building the read-only tables: sine, filter coefficients, band-limited waves by FFT, note ranges.
 #include "engine/uPluginTables.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "editor/uEditor.h"
 #include "engine/uPlugin.h"
 
 namespace {

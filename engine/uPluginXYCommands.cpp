@@ -1,3 +1,4 @@
+// The XY pad's menu commands (shapes, lines, spirals, flips, rotation, grid, scaling, latches) and presets.
 #include <array>
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The Cocoa view's factory, the view that holds and ticks the editor, and its window controller.
 #include "host/AUPLUGINCocoaView.h"
 
 #include "appkit/classes.h"

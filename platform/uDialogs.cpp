@@ -1,3 +1,4 @@
+// The message and text-input windows on the kit's panels, each run as a modal session.
 #include "platform/uDialogs.h"
 
 #include "platform/uText.h"

@@ -1,3 +1,4 @@
+// The open and save selectors on the kit's file selector, with the extension and replace checks.
 #include "platform/uFileSelect.h"
 
 #include "platform/uDialogs.h"

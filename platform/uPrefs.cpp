@@ -1,3 +1,4 @@
+// Reading and writing the user's settings through the platform's preference store.
 #include "platform/uPrefs.h"
 
 #include "platform/uText.h"

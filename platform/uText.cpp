@@ -1,3 +1,4 @@
+// Bounded text copies that never split a UTF-8 character.
 #include "platform/uText.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Drawing each widget image: knobs and rings, buttons, page buttons, meter, wheel, XY point, keyboard.
 #include "artwork.h"
 
 #include <algorithm>

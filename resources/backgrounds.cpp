@@ -1,3 +1,4 @@
+// Drawing the backgrounds from the layout tables: front and back sides, logo, vocoder screens, pages.
 #include "backgrounds.h"
 
 #include <algorithm>

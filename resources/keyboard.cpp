@@ -1,3 +1,4 @@
+// Shading the keyboard pixel by pixel, plain or pressed.
 #include "keyboard.h"
 
 #include <algorithm>

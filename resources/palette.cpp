@@ -1,3 +1,4 @@
+// The colours and the shared drawing helpers: gradients, rounded boxes, glows and text.
 #include "palette.h"
 
 #include <cairo-ft.h>
@@ -8,7 +9,7 @@
 #include <string>
 
 #ifndef ARTWORK_FONT_FOLDER
-#define ARTWORK_FONT_FOLDER "/usr/share/fonts/truetype/dejavu"
+#error "ARTWORK_FONT_FOLDER names the font folder (MERIVOX_FONT_DIR of the build)"
 #endif
 
 namespace artwork {

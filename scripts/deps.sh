@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-need=(cmake g++ make pkg-config libcairo2-dev libsndfile1-dev libgtest-dev libbenchmark-dev fonts-dejavu-core locales)
+need=(cmake g++ make pkg-config clang-format libcairo2-dev libsndfile1-dev libgtest-dev libbenchmark-dev fonts-dejavu-core locales)
 [ "${1:-}" = "--demo" ] && need+=(espeak-ng)
 missing=()
 for p in "${need[@]}"; do

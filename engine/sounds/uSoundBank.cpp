@@ -1,3 +1,4 @@
+// Finding the bank folders and listing their preset folders and sound files in name order.
 #include "engine/sounds/uSoundBank.h"
 
 #include <algorithm>

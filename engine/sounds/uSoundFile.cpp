@@ -1,3 +1,4 @@
+// Reading, checking and writing sound files, and the file names made from sound names.
 #include "engine/sounds/uSoundFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Reading every listed sound ahead into a sound set, and handing the newest set to the render thread.
 #include "engine/sounds/uSoundSet.h"
 
 #include <algorithm>

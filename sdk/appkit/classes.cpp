@@ -1,3 +1,4 @@
+// The process-wide class table: registering, finding and removing classes by name, and their protocols.
 #include "appkit/classes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Modal sessions on panels, answered by the installed dialog responder in place of a user.
 #include "appkit/modal.h"
 
 #include <atomic>

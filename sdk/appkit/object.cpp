@@ -1,3 +1,4 @@
+// Counted objects: retain and release, the weak slot that outlives its object, the live count.
 #include "appkit/object.h"
 
 namespace appkit {

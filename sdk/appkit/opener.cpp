@@ -1,3 +1,4 @@
+// Opening a document: the opener found in PATH, started in a process of its own with no shell between.
 #include "appkit/opener.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Timers and the run loop of each thread that fires them when due, with a replaceable clock.
 #include "appkit/runloop.h"
 
 #include <algorithm>

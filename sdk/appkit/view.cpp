@@ -1,3 +1,4 @@
+// The view tree: frames, hit testing, event delivery, drawing into images and PNG, windows, controllers.
 #include "appkit/view.h"
 
 #include <cairo.h>

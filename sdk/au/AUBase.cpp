@@ -1,3 +1,4 @@
+// The unit base: elements and scopes, parameters, stream formats, properties, state, presets, rendering.
 #include "au/AUBase.h"
 
 #include <bit>

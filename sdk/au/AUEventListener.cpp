@@ -1,3 +1,4 @@
+// The table of event listeners shared by every unit: registering, unregistering and notifying them.
 #include "au/AUEventListener.h"
 
 #include <atomic>

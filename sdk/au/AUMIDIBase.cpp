@@ -1,3 +1,4 @@
+// A unit's MIDI entries: a channel message split into status, channel and data; no MIDI properties.
 #include "au/AUMIDIBase.h"
 
 OSStatus AUMIDIBase::MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame) {

@@ -1,3 +1,4 @@
+// A unit's C entry points: the interface record, the selector lookup and the Component Manager entry.
 #include "au/AUPlugInDispatch.h"
 
 #include <cstring>

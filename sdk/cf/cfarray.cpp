@@ -1,3 +1,4 @@
+// Arrays: creating, appending and reading values, retained only with the CF type callbacks.
 #include "cf/cfarray.h"
 
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0};

@@ -1,3 +1,4 @@
+// The object model's core: type registration, retain and release, equality and hashing.
 #include "cf/cfbase.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The bundle registry: folders registered by identifier, the main bundle, a bundle's identifier and URL.
 #include "cf/cfbundle.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Byte buffers: copied at creation, compared and hashed by content.
 #include "cf/cfdata.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Dictionaries: keys matched by value, every key and value retained, insertion order kept.
 #include "cf/cfdictionary.h"
 
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0};

@@ -1,3 +1,4 @@
+// Numbers: stored as an integer or a double, read back in any type, a lossy conversion reported.
 #include "cf/cfnumber.h"
 
 #include <cmath>

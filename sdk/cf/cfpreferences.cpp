@@ -1,3 +1,4 @@
+// The preference store: domains in memory with wait-free reads, their files loaded, merged and replaced.
 #include "cf/cfpreferences.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Strings: kept as checked UTF-8, converted to and from C strings in UTF-8, ASCII and Mac Roman.
 #include "cf/cfstring.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// File URLs: made from a path, read back as a path or file-system bytes, and whether they name a folder.
 #include "cf/cfurl.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The editor base: the frame opened in the host's window, idle, key and wheel forwarding, edit handlers.
 #include "gui/aeffguieditor.h"
 
 #include "gui/canimknob.h"

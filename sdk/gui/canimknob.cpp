@@ -1,3 +1,4 @@
+// The filmstrip knob: the frame drawn for the value, and the value from drags in each mode and the wheel.
 #include "gui/canimknob.h"
 
 #include <cmath>

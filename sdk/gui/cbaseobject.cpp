@@ -1,3 +1,4 @@
+// Reference counting of the kit's objects and the count of those alive.
 #include "gui/cbaseobject.h"
 
 namespace VSTGUI {

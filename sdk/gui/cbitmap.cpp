@@ -1,3 +1,4 @@
+// Bitmaps: PNG files by resource id from the resource folder, drawn plain or alpha-blended, read by pixel.
 #include "gui/cbitmap.h"
 
 #include <cairo.h>
@@ -54,6 +55,11 @@ CBitmap::CBitmap(cairo_surface_t* loaded) { adopt(loaded); }
 CBitmap* CBitmap::loadFile(const std::string& path) { return new CBitmap(loadPNG(path)); }
 
 void CBitmap::adopt(cairo_surface_t* loaded) {
+    // An image cairo could not make (too large) is none: the bitmap stays 0 x 0 and draws nothing.
+    if (loaded && cairo_surface_status(loaded) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(loaded);
+        loaded = nullptr;
+    }
     surface = loaded;
     if (surface) {
         width = cairo_image_surface_get_width(surface);

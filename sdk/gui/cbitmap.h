@@ -16,7 +16,7 @@ class CDrawContext;
 class CBitmap : public CBaseObject {
 public:
     explicit CBitmap(int32_t resourceId);
-    // A transparent image of the given size.
+    // A transparent image of the given size (0 x 0 when cairo cannot make one that large).
     CBitmap(CCoord width, CCoord height);
     ~CBitmap() override;
 

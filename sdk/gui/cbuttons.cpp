@@ -1,3 +1,4 @@
+// The on/off switch and the kick button: drawing their state and the values a click reports.
 #include "gui/cbuttons.h"
 
 #include "gui/cbitmap.h"

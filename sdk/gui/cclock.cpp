@@ -1,3 +1,4 @@
+// The kit's millisecond clock: the system tick count, or a clock a test installs.
 #include "gui/cclock.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Controls: the value within its limits, normalised values, the dirty rule and nested edit gestures.
 #include "gui/ccontrol.h"
 
 #include <algorithm>

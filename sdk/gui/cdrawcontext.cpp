@@ -1,3 +1,4 @@
+// The drawing state, and the image context that draws with cairo into an ARGB image written as PNG.
 #include "gui/cdrawcontext.h"
 
 #include <cairo.h>
@@ -101,7 +102,7 @@ void COffscreenContext::clear(const CColor& color) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha));
     cairo_paint(cr);
-    cairo_restore(cr);
+    end();
 }
 
 CColor COffscreenContext::getPixel(int32_t x, int32_t y) {
@@ -109,7 +110,10 @@ CColor COffscreenContext::getPixel(int32_t x, int32_t y) {
     cairo_surface_flush(surface);
     if (x < 0 || y < 0 || x >= getWidth() || y >= getHeight())
         return CColor(0, 0, 0, 0);
+    // A surface cairo could not make (too large) has no pixels.
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+        return CColor(0, 0, 0, 0);
     int stride = cairo_image_surface_get_stride(surface);
     uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
     uint8_t a = p >> 24;
@@ -174,7 +178,17 @@ void COffscreenContext::begin(bool antialiasShapes) {
     cairo_new_path(cr);
 }
 
-void COffscreenContext::end() { cairo_restore(cr); }
+// After a call cairo refuses (text that is not UTF-8, a shape or font size it cannot transform)
+// it ignores everything further on that cairo_t, including the restore of the call's saved state,
+// and hands out a new pattern for each cairo_get_source. Nothing is kept in the cairo_t between
+// calls, so a fresh one on the same image takes over.
+void COffscreenContext::end() {
+    cairo_restore(cr);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        cr = cairo_create(surface);
+    }
+}
 
 void COffscreenContext::setSource(const CColor& color) {
     cairo_set_source_rgba(cr, unit(color.red), unit(color.green), unit(color.blue),
@@ -349,7 +363,7 @@ void COffscreenContext::drawString(const char* text, const CPoint& point, bool a
     cairo_font_options_destroy(options);
     setSource(state.fontColor);
     cairo_move_to(cr, point.x + state.offset.x, point.y + state.offset.y);
-    cairo_show_text(cr, text);
+    cairo_show_text(cr, validUtf8(text).c_str());
     end();
 }
 
@@ -364,8 +378,13 @@ void COffscreenContext::drawBitmap(CBitmap* bitmap, const CRect& rect, const CPo
     begin(false);
     cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, bitmap->getSurface(), r.left - offset.x, r.top - offset.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(bitmap->getSurface());
+    cairo_matrix_t placed;
+    cairo_matrix_init_translate(&placed, offset.x - r.left, offset.y - r.top);
+    cairo_pattern_set_matrix(pattern, &placed);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
     cairo_paint_with_alpha(cr, std::clamp(alpha, 0.f, 1.f) * state.globalAlpha);
     end();
 }

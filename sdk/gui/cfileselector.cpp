@@ -1,3 +1,4 @@
+// The open and save selectors: their settings, and the choice the installed file chooser makes.
 #include "gui/cfileselector.h"
 
 #include <atomic>

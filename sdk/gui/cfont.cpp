@@ -1,3 +1,4 @@
+// Fonts: the standard font descriptions, the DejaVu faces, text made valid UTF-8, and text metrics.
 #include "gui/cfont.h"
 
 #include <cairo-ft.h>
@@ -5,12 +6,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstring>
 #include <mutex>
 
 #include "gui/cfontface.h"
 
 #ifndef VSTGUI_FONT_FOLDER
-#define VSTGUI_FONT_FOLDER "/usr/share/fonts/truetype/dejavu"
+#error "VSTGUI_FONT_FOLDER names the folder of the kit's fonts"
 #endif
 
 namespace VSTGUI {
@@ -52,10 +54,15 @@ Faces& faces() {
     return f;
 }
 
-// A 1x1 surface for measuring text outside any drawing.
+// A 1x1 surface for measuring text outside any drawing; one that cairo has stopped (after a font
+// size it cannot use) is replaced.
 cairo_t* measuringContext() {
     static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     static cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        cr = cairo_create(surface);
+    }
     return cr;
 }
 } // namespace
@@ -77,14 +84,48 @@ void selectFont(cairo_t* cr, CCoord size, int32_t style) {
     cairo_set_font_size(cr, size > 0 ? size : 12);
 }
 
+std::string validUtf8(const char* text) {
+    static constexpr char kReplacement[] = "\xef\xbf\xbd";
+    static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000}; // shorter forms are refused
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const size_t n = std::strlen(text);
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        const size_t length = c < 0x80             ? 1
+                              : (c & 0xE0) == 0xC0 ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+        uint32_t code = length == 1 ? c : length == 2 ? (c & 0x1Fu) : length == 3 ? (c & 0x0Fu) : (c & 0x07u);
+        bool ok = length > 0 && i + length <= n;
+        for (size_t k = 1; ok && k < length; ++k) {
+            ok = (s[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (s[i + k] & 0x3Fu);
+        }
+        // No surrogate and no noncharacter (cairo refuses those too).
+        ok = ok && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) &&
+             (code < 0xFDD0 || code > 0xFDEF) && (code & 0xFFFE) != 0xFFFE;
+        if (ok) {
+            out.append(text + i, length);
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
 CCoord measureStringWidth(const char* text, CCoord size, int32_t style) {
     if (!text || !*text)
         return 0;
     cairo_t* cr = measuringContext();
     selectFont(cr, size, style);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-    return extents.x_advance;
+    cairo_text_extents(cr, validUtf8(text).c_str(), &extents);
+    return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? extents.x_advance : 0;
 }
 
 CFontMetrics measureFont(CCoord size, int32_t style) {

@@ -1,3 +1,4 @@
+// The frame: open and close, routing mouse, wheel and keys, focus, tooltips, drawing the dirty views.
 #include "gui/cframe.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The frame's view in a host's view: showing the frame's image and passing on the platform's events.
 #include "gui/cframeplatformview.h"
 
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// Menu items and option menus: entries and sub-menus, checks, the current entry, and the pop-up.
 #include "gui/coptionmenu.h"
 
 #include <cmath>

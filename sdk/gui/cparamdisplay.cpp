@@ -1,3 +1,4 @@
+// The text display of a value: its styles, background, frame and the text it draws.
 #include "gui/cparamdisplay.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The installed pop-up chooser, and the scripted one that picks queued entries by title, path or index.
 #include "gui/cpopupchooser.h"
 
 #include "gui/coptionmenu.h"

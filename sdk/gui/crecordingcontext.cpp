@@ -1,3 +1,4 @@
+// The recording context: every drawing call logged with its coordinates and described as one line.
 #include "gui/crecordingcontext.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Views: drawing and event defaults, dirty marks, coordinates, attaching, attributes and the tooltip.
 #include "gui/cview.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Containers: adding, removing and finding children in z-order, drawing them, passing events down.
 #include "gui/cviewcontainer.h"
 
 #include <algorithm>

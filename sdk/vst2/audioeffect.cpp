@@ -1,3 +1,4 @@
+// The plug-in base: the AEffect record's callbacks, and programs, parameters, editor and chunks by opcode.
 #include "vst2/audioeffectx.h"
 
 namespace {

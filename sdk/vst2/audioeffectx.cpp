@@ -1,3 +1,4 @@
+// The extended dispatcher: events, pins, names, version, vendor-specific calls and capabilities.
 #include "vst2/audioeffectx.h"
 
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {

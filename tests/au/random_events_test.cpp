@@ -1,6 +1,7 @@
 // A seeded random user on the open editor: mouse presses with any buttons and modifiers, drags
 // (also past the edges of what was pressed), hovering, wheel steps, keys, pop-up choices, panel
-// answers and file choices, and the editor closed by the host in the middle of any of them. The
+// answers and file choices, the same through the host's window while it draws and tooltips show,
+// and the editor closed by the host in the middle of any of them. The
 // unit is driven as a host drives it: through its view factory, its run loop and its listeners.
 // At the end every gesture the host heard has its end, every value is finite and within 0..1 in
 // the engine and the unit's store, and nothing of the kit or the views outlives the editor (the
@@ -20,6 +21,9 @@
 #include "appkit/modal.h"
 #include "appkit/opener.h"
 #include "appkit/runloop.h"
+#include "cf/cfdata.h"
+#include "cf/cfdictionary.h"
+#include "cf/cfstring.h"
 #include "controls/vantorControls.h"
 #include "editor/uEditor.h"
 #include "gui/cbuttons.h"
@@ -240,6 +244,98 @@ class RandomEvents : public ::testing::Test {
         appkit::RunLoop::current().runFor(seconds);
     }
 
+    // The host saves the unit's state and restores it, or restores a state from elsewhere whose
+    // program name is in another encoding than UTF-8 or cut inside a character.
+    void restoreState() {
+        CFPropertyListRef saved = nullptr;
+        ASSERT_EQ(unit->SaveState(&saved), noErr);
+        CFMutableDictionaryRef state =
+            CFDictionaryCreateMutableCopy(nullptr, 0, static_cast<CFDictionaryRef>(saved));
+        CFRelease(saved);
+        CFStringRef key = CFStringCreateWithCString(nullptr, "mCompleteData", kCFStringEncodingUTF8);
+        if (auto* data = cf::as<cf::Data>(static_cast<CFTypeRef>(CFDictionaryGetValue(state, key)));
+            data && rng.chance(0.5)) {
+            std::vector<UInt8> bytes(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data));
+            static const std::vector<std::string> names = {"Ch\xf6re", "Stra\xdf" "e", "Caf\xc3",
+                                                           "\xe2\x82", "\xff\xfe", "Kl\xc3\xa4nge"};
+            const std::string& name = rng.of(names);
+            std::fill(bytes.begin(), bytes.begin() + 27, UInt8(0)); // the name's bytes before its zero
+            std::copy(name.begin(), name.end(), bytes.begin());
+            CFDataRef edited = CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size()));
+            CFDictionarySetValue(state, key, edited);
+            CFRelease(edited);
+        }
+        CFRelease(key);
+        EXPECT_EQ(unit->RestoreState(state), noErr);
+        CFRelease(state);
+    }
+
+    // The same user through the host's window: events in the host view's coordinates (one button
+    // each, modifiers as flags, double clicks as a click count) routed by the host's view, the
+    // host drawing all or part of its window, the mouse resting until a tooltip shows, and the host
+    // restoring a state.
+    void hostStep() {
+        auto* platform = dynamic_cast<CFramePlatformView*>(view->subviews()[0]);
+        const CPoint q = target();
+        appkit::Event e;
+        e.location = platform->convertToAncestor(appkit::Point{q.x, q.y}, view);
+        for (uint32_t flag : {appkit::shiftKeyMask, appkit::controlKeyMask, appkit::alternateKeyMask,
+                              appkit::commandKeyMask})
+            if (rng.chance(0.25)) e.modifierFlags |= flag;
+        const int kind = rng.below(100);
+        if (kind < 45) {
+            if (hostHeld && rng.chance(0.8)) {
+                e.type = rng.chance(0.8) ? appkit::EventType::mouseDragged : appkit::EventType::mouseUp;
+                e.button = hostButton;
+                hostHeld = e.type == appkit::EventType::mouseDragged;
+            } else {
+                static const std::vector<appkit::MouseButton> pressed = {
+                    appkit::MouseButton::left, appkit::MouseButton::left, appkit::MouseButton::right,
+                    appkit::MouseButton::other};
+                e.type = appkit::EventType::mouseDown;
+                e.button = hostButton = rng.of(pressed);
+                e.clickCount = rng.chance(0.1) ? 2 : 1;
+                hostHeld = true;
+            }
+        } else if (kind < 55) {
+            e.type = appkit::EventType::mouseMoved;
+        } else if (kind < 65) {
+            e.type = appkit::EventType::scrollWheel;
+            e.deltaY = rng.real(-3, 3);
+        } else if (kind < 75) {
+            static const std::vector<appkit::Key> keys = {
+                appkit::Key::leftArrow, appkit::Key::rightArrow, appkit::Key::upArrow, appkit::Key::downArrow,
+                appkit::Key::pageUp, appkit::Key::pageDown, appkit::Key::home, appkit::Key::end,
+                appkit::Key::returnKey, appkit::Key::enter, appkit::Key::escape, appkit::Key::tab,
+                appkit::Key::backspace, appkit::Key::forwardDelete, appkit::Key::space, appkit::Key::help};
+            if (rng.chance(0.5))
+                e.character = uint32_t("azsxdcfvgbhnjmk,l.q2w3er5t6y7ui9o0p1-="[rng.below(38)]);
+            else
+                e.key = rng.of(keys);
+            e.type = rng.chance(0.6) ? appkit::EventType::keyDown : appkit::EventType::keyUp;
+        } else if (kind < 90) {
+            if (rng.chance(0.5)) {
+                view->snapshot();
+            } else {
+                const appkit::Rect bounds = view->bounds();
+                appkit::Image image(int32_t(bounds.size.width), int32_t(bounds.size.height));
+                const double x = rng.real(-20, bounds.size.width), y = rng.real(-20, bounds.size.height);
+                view->displayInto(image, appkit::Point{0, 0},
+                                  appkit::makeRect(x, y, rng.real(0, 200), rng.real(0, 200)));
+            }
+            return;
+        } else if (kind < 96) {
+            // The pointer rests past the tooltip delay, the view's timer ticking meanwhile.
+            for (int i = 0; i < 8; ++i) tick(0.05);
+            if (view) view->snapshot();
+            return;
+        } else {
+            restoreState();
+            return;
+        }
+        if (view->sendEvent(e)) ++hostEventsTaken;
+    }
+
     // One event on the open editor. Each goes to the frame the editor has at that moment, as a
     // platform sends it (the host may have closed the editor meanwhile). Presses are mostly
     // followed by drags and a release, but any order comes: a press without its release, a
@@ -247,6 +343,15 @@ class RandomEvents : public ::testing::Test {
     void step() {
         CFrame* f = frame();
         if (!f) return;
+        if (rng.chance(0.15)) {
+            hostStep();
+            if (!editor()) {
+                held = hostHeld = false;
+                closeView();
+                openView();
+            }
+            return;
+        }
         const int kind = rng.below(100);
         if (held && kind < 45) {
             CPoint q = rng.chance(0.3) ? target() : CPoint(last.x + rng.real(-40, 40), last.y + rng.real(-300, 300));
@@ -318,7 +423,7 @@ class RandomEvents : public ::testing::Test {
             openView();
         }
         if (!editor()) {
-            held = false;
+            held = hostHeld = false;
             closeView();
             openView();
         }
@@ -379,6 +484,7 @@ class RandomEvents : public ::testing::Test {
         EXPECT_EQ(CBaseObject::getLiveObjectCount(), kitObjects);
         EXPECT_EQ(appkit::View::liveViewCount(), views);
         EXPECT_GT(menusShown, 0) << "the run reached the pop-ups";
+        EXPECT_GT(hostEventsTaken, 0) << "the run reached the editor through the host's window";
     }
 
     TempPrefs prefs;
@@ -392,10 +498,11 @@ class RandomEvents : public ::testing::Test {
     Rng rng{0};
     HostEar ear;
     int64_t kitObjects = 0, views = 0;
-    int menusShown = 0, panelsShown = 0, filesShown = 0;
+    int menusShown = 0, panelsShown = 0, filesShown = 0, hostEventsTaken = 0;
     int64_t renderPosition = 0;
-    bool held = false;
+    bool held = false, hostHeld = false;
     int32_t heldButtons = 0;
+    appkit::MouseButton hostButton = appkit::MouseButton::left;
     CPoint last;
 };
 

@@ -1,3 +1,4 @@
+// CF data, dictionaries, arrays, URLs and bundles: equality by value, what each holds, bundles by id.
 #include "cf/cfarray.h"
 #include "cf/cfbundle.h"
 #include "cf/cfdata.h"

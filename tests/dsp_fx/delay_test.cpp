@@ -1,3 +1,4 @@
+// The delay: echo length and gain, feedback and equal decay, the feedback filter, clearing and limits.
 #include "engine/dsp/uDelay.h"
 
 #include "signal_analysis.h"

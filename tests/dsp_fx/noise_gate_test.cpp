@@ -1,3 +1,4 @@
+// The noise gate: opening above the threshold, the hold count, the smoothing law, bad boosts muted.
 #include "engine/dsp/uNoiseGate.h"
 
 #include <gtest/gtest.h>

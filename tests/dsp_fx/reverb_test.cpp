@@ -1,3 +1,4 @@
+// The reverb: a tail that decays with the room, stereo spread, damping, the high-pass, silence, its laws.
 #include "engine/dsp/uReverb.h"
 
 #include "signal_analysis.h"

@@ -1,3 +1,4 @@
+// The envelope: free and synced stage times, release from every stage, quick release, triggers, limits.
 #include "engine/dsp/uEnvelope.h"
 
 #include <gtest/gtest.h>

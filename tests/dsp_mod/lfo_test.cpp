@@ -1,3 +1,4 @@
+// The LFO: free and synced rates, the shape's symmetry and phase offset, switching on and off, bad input.
 #include "engine/dsp/uLfo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The read-only tables: sine, filter coefficients, band-limited waves, note ranges, FFT, modulation tables.
 #include "engine/uPluginTables.h"
 
 #include <gtest/gtest.h>

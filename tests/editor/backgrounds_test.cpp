@@ -69,7 +69,7 @@ TEST_F(BackgroundsTest, EveryMenuAndReadoutSitsOnABoxAtEverySize) {
                 expectBoxes(e->midPageContainer, "page " + std::to_string(page));
         }
         // The meters' unlit slots: dark where the lit image is not drawn.
-        for (TVu* meter : {e->vuMeters[0], e->vuMeters[3]}) {
+        for (TVu* meter : std::initializer_list<TVu*>{e->vuMeters[0], e->vuMeters[3]}) {
             const CRect r = meter->getViewSize();
             CColor p;
             frame()->getBackground()->getPixel(int(r.left), int(r.top), p);

@@ -34,12 +34,8 @@ class BackSideTest : public EditorTest {
     }
     void drop() {
         if (!ed) return;
+        // The frame only borrows the views; the editor's handles release them as it goes.
         if (ed->getFrame()) ed->getFrame()->removeAll(false);
-        CView* views[] = {ed->backLogoButton, ed->versionReadout, ed->keyboardSwitch,  ed->midiPresetSwitch,
-                          ed->midiBankSwitch, ed->captureSwitch,  ed->midiChannelMenu, ed->barRespondMenu,
-                          ed->screenSizeMenu, ed->a4Button,       ed->tuningButton,    ed->resetTuningButton};
-        for (CView* v : views)
-            if (v) v->forget();
         ed.reset();
     }
     std::unique_ptr<FramedEditor> ed;

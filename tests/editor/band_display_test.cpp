@@ -278,7 +278,7 @@ TEST_F(BandDisplayTest, PressAndDragWriteEveryBandPassed) {
     EXPECT_EQ(press(slotCentre(2, 16), y0), kMouseEventHandled);
     EXPECT_FLOAT_EQ(fx->bandUndo[352], 0.3f);
     EXPECT_FLOAT_EQ(value(352), 0.8f);
-    EXPECT_EQ(begins(), 1u);
+    EXPECT_EQ(editsBegun(), 1u);
     EXPECT_TRUE(band->isShowingValue());
 
     for (double x = slotCentre(2, 16); x <= slotCentre(6, 16); x += 10)
@@ -303,9 +303,10 @@ TEST_F(BandDisplayTest, PressAndDragWriteEveryBandPassed) {
     EXPECT_FLOAT_EQ(value(358), 0.5f);
 
     release(slotCentre(8, 16), TOP + 50);
-    EXPECT_EQ(ends(), 1u);
+    EXPECT_EQ(editsEnded(), 1u);
     EXPECT_FALSE(band->isShowingValue());
-    EXPECT_EQ(host.callsOf(audioMasterBeginEdit)[0].index, EDITOR_ONLY_TAG);
+    EXPECT_EQ(recorder->begun, std::vector<int32_t>{EDITOR_ONLY_TAG});
+    EXPECT_EQ(begins() + ends(), 0u) << "the host hears no gesture of the display's own tag";
 
     // Hovering afterwards only moves the readout point.
     const size_t writes = automated().size();
@@ -325,13 +326,13 @@ TEST_F(BandDisplayTest, PressesThatOnlyResetOrOpenTheMenuBeginNoGesture) {
                  {kRButton | kShift, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buttons);
-        host.calls.clear();
+        clearCalls();
         recorder->menus.clear();
         fx->setParameter(354, 0.2f);
         fx->bandUndo[354] = -1.0f;
         click(slotCentre(4, 16), TOP + 20, c.buttons);
-        EXPECT_EQ(begins(), 0u);
-        EXPECT_EQ(ends(), 0u);
+        EXPECT_EQ(editsBegun(), 0u);
+        EXPECT_EQ(editsEnded(), 0u);
         EXPECT_TRUE(automated().empty());
         EXPECT_FALSE(band->isShowingValue());
         if (c.menu) {
@@ -346,10 +347,10 @@ TEST_F(BandDisplayTest, PressesThatOnlyResetOrOpenTheMenuBeginNoGesture) {
         }
     }
     // Command with Shift is no default gesture: a plain edit with its gesture.
-    host.calls.clear();
+    clearCalls();
     click(slotCentre(4, 16), TOP + 29, kLButton | kApple | kShift);
-    EXPECT_EQ(begins(), 1u);
-    EXPECT_EQ(ends(), 1u);
+    EXPECT_EQ(editsBegun(), 1u);
+    EXPECT_EQ(editsEnded(), 1u);
     EXPECT_FLOAT_EQ(value(354), 0.8f);
 }
 
@@ -377,7 +378,7 @@ TEST_F(BandDisplayTest, TunedModesIgnoreTheMouse) {
     for (int mode : {4, 5}) {
         SCOPED_TRACE(mode);
         setMode(mode);
-        host.calls.clear();
+        clearCalls();
         fx->setParameter(353, 0.3f);
         EXPECT_EQ(press(slotCentre(3, 16), TOP + 10), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
         move(slotCentre(5, 16), TOP + 10);
@@ -387,7 +388,7 @@ TEST_F(BandDisplayTest, TunedModesIgnoreTheMouse) {
         EXPECT_FLOAT_EQ(value(353), 0.3f);
         EXPECT_TRUE(automated().empty());
         EXPECT_TRUE(recorder->menus.empty());
-        EXPECT_EQ(begins(), 0u);
+        EXPECT_EQ(editsBegun(), 0u);
     }
 }
 

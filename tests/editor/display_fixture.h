@@ -27,8 +27,15 @@ class TRecordingEditor : public uEditor {
     };
 
     explicit TRecordingEditor(APlugin* plugin) : uEditor(plugin) {
-        setEditHandlers([plugin](int32_t tag) { return plugin->beginEdit(tag); },
-                        [plugin](int32_t tag) { return plugin->endEdit(tag); });
+        setEditHandlers(
+            [this, plugin](int32_t tag) {
+                begun.push_back(tag);
+                return plugin->beginEdit(tag);
+            },
+            [this, plugin](int32_t tag) {
+                ended.push_back(tag);
+                return plugin->endEdit(tag);
+            });
     }
     ~TRecordingEditor() override { frame = nullptr; }
 
@@ -40,6 +47,7 @@ class TRecordingEditor : public uEditor {
     }
 
     std::vector<MenuCall> menus;
+    std::vector<int32_t> begun, ended; // the tags of the gestures passed to the engine
 };
 
 using Calls = std::vector<VSTGUI::CRecordedCall>;
@@ -163,6 +171,14 @@ class DisplayTest : public EditorTest {
     std::vector<RecordingHost::Call> automated() const { return host.callsOf(audioMasterAutomate); }
     size_t begins() const { return host.count(audioMasterBeginEdit); }
     size_t ends() const { return host.count(audioMasterEndEdit); }
+    // Gestures the displays pass to the engine (the host hears only those of parameters).
+    size_t editsBegun() const { return recorder->begun.size(); }
+    size_t editsEnded() const { return recorder->ended.size(); }
+    void clearCalls() {
+        host.calls.clear();
+        recorder->begun.clear();
+        recorder->ended.clear();
+    }
 
     void renderSilence(int frames) {
         std::vector<float> z(size_t(frames), 0.0f), l(z), r(z);

@@ -122,7 +122,7 @@ TEST_F(EchoTest, AnEchoFromAnotherThreadSetsTheControlsWhileTheUserEdits) {
 TEST_F(EchoTest, TheEchoReselectsTheOptionMenusOfItsTags) {
     uEditor* e = editor();
     struct Row {
-        TOptionMenu* uEditor::*member;
+        TViewRef<TOptionMenu> uEditor::*member;
         int tag;
         float scale;
         int count;

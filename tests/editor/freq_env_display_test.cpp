@@ -147,7 +147,7 @@ TEST_F(FreqDisplayTest, PressTargetsByHalfAndLockAndKeepsItAcrossTheCentre) {
         fx->setParameter(6, 0.5f);
         fx->setParameter(12, 0.25f);
         fx->setParameter(TAG_LOCK_CARRIER, c.locked ? 1.0f : 0.0f);
-        host.calls.clear();
+        clearCalls();
         const float before = fx->getParameter(c.untouched);
         // The middle of the axis is 640 Hz, the centre value 0.5 unshifted.
         EXPECT_EQ(press(LEFT + 522, c.pressY), kMouseEventHandled);
@@ -159,8 +159,9 @@ TEST_F(FreqDisplayTest, PressTargetsByHalfAndLockAndKeepsItAcrossTheCentre) {
         EXPECT_FLOAT_EQ(fx->getParameter(c.target), 0.0f);
         release(LEFT, c.dragY);
         EXPECT_FLOAT_EQ(fx->getParameter(c.untouched), before);
-        ASSERT_EQ(begins(), 1u);
-        EXPECT_EQ(ends(), 1u);
+        ASSERT_EQ(editsBegun(), 1u);
+        EXPECT_EQ(editsEnded(), 1u);
+        EXPECT_EQ(begins() + ends(), 0u) << "the host hears no gesture of the display's own tag";
         const auto writes = automated();
         ASSERT_EQ(writes.size(), 3u);
         for (const auto& w : writes)
@@ -172,15 +173,15 @@ TEST_F(FreqDisplayTest, DefaultGestureResetsWithoutAGestureAndRightPressEdits) {
     fx->setParameter(12, 0.9f);
     click(LEFT + 100, TOP + 25, kLButton | kDoubleClick);
     EXPECT_FLOAT_EQ(fx->getParameter(12), fx->defaultValues[12]);
-    EXPECT_EQ(begins(), 0u);
-    EXPECT_EQ(ends(), 0u);
+    EXPECT_EQ(editsBegun(), 0u);
+    EXPECT_EQ(editsEnded(), 0u);
     EXPECT_TRUE(automated().empty());
 
     // A right press is an edit like a left one.
     click(LEFT + 522, TOP + 5, kRButton);
     EXPECT_FLOAT_EQ(fx->getParameter(6), 0.5f);
-    EXPECT_EQ(begins(), 1u);
-    EXPECT_EQ(ends(), 1u);
+    EXPECT_EQ(editsBegun(), 1u);
+    EXPECT_EQ(editsEnded(), 1u);
 }
 
 TEST_F(FreqDisplayTest, WheelChangesTheSpreadOfTheHalfUnderIt) {
@@ -223,12 +224,13 @@ TEST_F(DisplayTest, EnvelopeDrawsThreeSegmentsOfTheFollower) {
 
 TEST_F(DisplayTest, EnvelopeOnlyBracketsAGesture) {
     EXPECT_EQ(press(250, 50), kMouseEventHandled);
-    EXPECT_EQ(begins(), 1u);
+    EXPECT_EQ(editsBegun(), 1u);
     move(260, 60);
     EXPECT_FALSE(wheel(250, 50, 3.0f));
     release(260, 60);
-    EXPECT_EQ(ends(), 1u);
+    EXPECT_EQ(editsEnded(), 1u);
+    EXPECT_EQ(begins() + ends(), 0u) << "the host hears no gesture of the display's own tag";
     EXPECT_TRUE(automated().empty());
     EXPECT_EQ(press(250, 50, kMButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
-    EXPECT_EQ(begins(), 1u);
+    EXPECT_EQ(editsBegun(), 1u);
 }

@@ -46,9 +46,12 @@ TEST_F(FrontDisplaysTest, EditsThroughTheRealEditorReachTheEngineAndTheHost) {
     host.calls.clear();
     press(c.x, c.y - 29);
     move(c.x + 80, c.y - 29);
+    EXPECT_EQ(editor()->getEditTag(), EDITOR_ONLY_TAG) << "the editor follows the display's gesture";
     release(c.x + 80, c.y - 29);
-    EXPECT_EQ(host.count(audioMasterBeginEdit), 1u);
-    EXPECT_EQ(host.count(audioMasterEndEdit), 1u);
+    EXPECT_EQ(editor()->getEditTag(), -1);
+    // The host hears the bands' values, and no gesture of the display's own tag.
+    EXPECT_EQ(host.count(audioMasterBeginEdit), 0u);
+    EXPECT_EQ(host.count(audioMasterEndEdit), 0u);
     EXPECT_GE(host.count(audioMasterAutomate), 2u);
     const int band = editor()->bandDisplay->getBand();
     EXPECT_NEAR(fx->getParameter(350 + band), 0.7f, 0.01f);

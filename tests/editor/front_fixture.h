@@ -2,6 +2,7 @@
 // to read what an area shows.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,14 @@ class FrontTest : public EditorTest {
     }
     int idOf(int base) const { return base + 1000 * editor()->scaleIndex; }
 
-    template <typename T, size_t N>
-    static void append(std::vector<VSTGUI::CView*>& out, T* const (&views)[N]) {
-        for (T* v : views)
+    // A row of views (an array or a row of the editor's handles), or single views.
+    template <typename Views>
+    requires requires(const Views& views) { std::begin(views); }
+    static void append(std::vector<VSTGUI::CView*>& out, const Views& views) {
+        for (VSTGUI::CView* v : views)
             out.push_back(v);
     }
-    template <typename... T> static void append(std::vector<VSTGUI::CView*>& out, T*... views) {
-        (out.push_back(views), ...);
+    template <typename... View> static void append(std::vector<VSTGUI::CView*>& out, const View&... views) {
+        (out.push_back(static_cast<VSTGUI::CView*>(views)), ...);
     }
 };

@@ -224,3 +224,27 @@ TEST_F(GestureTest, APressWithoutItsReleaseIsEndedByTheNextPress) {
     EXPECT_EQ(count(audioMasterBeginEdit)[105], 3);
     EXPECT_EQ(count(audioMasterBeginEdit)[1], 2);
 }
+
+// The host hears nothing of the gestures of the editor's own buttons (tag 9999); a parameter's
+// gesture still reaches it.
+TEST_F(GestureTest, TheEditorsOwnControlsKeepTheirGesturesFromTheHost) {
+    host.calls.clear();
+    for (CKickButton* button : {editor()->showBackButton.get(), editor()->backLogoButton.get()}) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->getFrame(), nullptr);
+        ASSERT_EQ(button->getTag(), EDITOR_ONLY_TAG);
+        click(centreOf(button).x, centreOf(button).y);
+        EXPECT_EQ(editor()->getEditTag(), -1);
+    }
+    EXPECT_EQ(editor()->side, 0) << "to the back and to the front again";
+    EXPECT_TRUE(host.callsOf(audioMasterBeginEdit).empty());
+    EXPECT_TRUE(host.callsOf(audioMasterEndEdit).empty());
+
+    CControl* knob = shownControl(1);
+    ASSERT_NE(knob, nullptr);
+    const CPoint k = centreOf(knob);
+    press(k.x, k.y);
+    move(k.x, k.y - 12);
+    release(k.x, k.y - 12);
+    expectOneBalancedGesture(1);
+}

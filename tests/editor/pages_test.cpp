@@ -228,8 +228,9 @@ TEST_F(PagesTest, TheOscillatorPageDimsWhatTheModeDoesNotUse) {
         }
         for (TOnOff* s : e->oscSwitches)
             EXPECT_EQ(s->isBypassed(), c.state == 1) << "switch " << s->getTag();
-        for (TOptionMenu* m : {e->playModeMenu, e->oscChordMenu, e->portamentoMenu, e->ampLfoSourceMenu[0],
-                               e->pitchLfoSourceMenu[0]})
+        for (TOptionMenu* m :
+             std::initializer_list<TOptionMenu*>{e->playModeMenu, e->oscChordMenu, e->portamentoMenu,
+                                                 e->ampLfoSourceMenu[0], e->pitchLfoSourceMenu[0]})
             EXPECT_EQ(m->isBypassed(), c.state == 1) << "menu " << m->getTag();
         EXPECT_EQ(e->oscMenuButton->isBypassed(), c.state == 1);
     }

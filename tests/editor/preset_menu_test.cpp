@@ -14,8 +14,7 @@ using namespace VSTGUI;
 class PresetMenuTest : public EditorTest {
   protected:
     void TearDown() override {
-        if (ed && ed->presetMenu) ed->presetMenu->forget(); // its entries release the sub-menus
-        ed.reset();
+        ed.reset(); // its handles release the menu, whose entries release the sub-menus
         EditorTest::TearDown();
     }
     FramedEditor& make(int scaleIndex = 0) {
@@ -31,7 +30,6 @@ TEST_F(PresetMenuTest, PlacedByScaleWithItsYCorrection) {
                                            CRect(114, 42, 328, 64), CRect(152, 56, 438, 86)};
     for (int s = 0; s < 4; ++s) {
         SCOPED_TRACE(s);
-        if (ed && ed->presetMenu) ed->presetMenu->forget();
         make(s);
         ASSERT_NE(ed->presetMenu, nullptr);
         EXPECT_EQ(ed->presetMenu->getViewSize(), expected[size_t(s)]);
@@ -134,7 +132,6 @@ TEST_F(PresetMenuTest, CommandsCopyTheirArrayThenRefresh) {
         ed->presetMenuChosen(c.text);
         EXPECT_FLOAT_EQ(fx->getParameter(TAG), c.expected);
         EXPECT_EQ(ed->resumes, 1);
-        ed->presetMenu->forget();
         ed.reset();
     }
 }
@@ -164,7 +161,6 @@ TEST_F(PresetMenuTest, ScreenCommandsStoreTheNextSize) {
                                               std::string(SHORT_SCREEN_SIZE_STRING[size_t(s)]) +
                                               " Screen Mode");
         EXPECT_EQ(ed->resumes, 1);
-        ed->presetMenu->forget();
         ed.reset();
     }
     // The lower-case spelling of the Control menu is no command here.

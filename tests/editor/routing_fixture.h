@@ -86,13 +86,13 @@ class RoutedEditorTest : public EditorTest {
     }
 
     // Shows control in the frame and stores it in the editor's member, which owns it from then on.
-    template <class T, class U> T* place(U*& member, T* control) {
+    template <class T, class Member> T* place(Member& member, T* control) {
         frame()->addView(control);
         member = control;
         return control;
     }
     // The editor's control in member, or, where the editor builds none, one made by make.
-    template <class T, class F> T* ensure(T*& member, F make) {
+    template <class Member, class F> auto ensure(Member& member, F make) -> decltype(make()) {
         if (!member) place(member, make());
         return member;
     }

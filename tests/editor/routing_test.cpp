@@ -2,8 +2,11 @@
 // controls back; the editor-only controls do their editor work and nothing else.
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "controls/uEditorBarDisplay.h"
+#include "framed_editor.h"
 #include "routing_fixture.h"
 #include "signal_analysis.h"
 
@@ -217,7 +220,7 @@ TEST_F(RoutingTest, ControllerAssignmentMenuRunsItsThreeCommands) {
 TEST_F(RoutingTest, OptionMenusSendTheirEntryAndMarkTheirScreens) {
     uEditor* e = editor();
     struct Row {
-        TOptionMenu* uEditor::*member;
+        TViewRef<TOptionMenu> uEditor::*member;
         int tag;
         float scale;
         int count;
@@ -284,7 +287,7 @@ TEST_F(RoutingTest, AChosenBandCountFirstResetsTheBandTable) {
 // The source and XY destination menus keep their entries in sub-menus and send by the chosen name.
 TEST_F(RoutingTest, SourceAndDestinationMenusSendTheNameChosenInASubMenu) {
     uEditor* e = editor();
-    const std::pair<TOptionMenu*(*)[3], int> sources[] = {
+    const std::pair<TMenuViews<TOptionMenu, 2>*, int> sources[] = {
         {&e->xySpeedSourceMenu, 288}, {&e->ampLfoSourceMenu, 276}, {&e->pitchLfoSourceMenu, 279}};
     for (const auto& [members, tag] : sources) {
         SCOPED_TRACE(tag);
@@ -333,7 +336,7 @@ TEST_F(RoutingTest, SourceAndDestinationMenusSendTheNameChosenInASubMenu) {
 
 TEST_F(RoutingTest, SettingsSwitchesAreStoredAndFollowed) {
     uEditor* e = editor();
-    const std::pair<TOnOff * uEditor::*, const char*> switches[] = {
+    const std::pair<TViewRef<TOnOff> uEditor::*, const char*> switches[] = {
         {&uEditor::keyboardSwitch, "Key"},
         {&uEditor::midiPresetSwitch, "MidiPreset"},
         {&uEditor::midiBankSwitch, "MidiBank"},
@@ -516,6 +519,279 @@ TEST_F(RoutingTest, TheBandReadoutFollowsTheBandUnderTheMouse) {
     tick();
     EXPECT_EQ(e->nameReadout->getString(), name);
     EXPECT_EQ(e->valueReadout->getString(), display);
+}
+
+// --- The routing rows ---------------------------------------------------------------------------
+
+// A second editor over the engine in a frame of its own, which records the preset and folder steps
+// its rows ask for. The engine's own editor stays closed, so no echo marks this one's screens.
+class RowEditor : public FramedEditor {
+  public:
+    using FramedEditor::FramedEditor;
+    void changePresetDelta(int delta) override { steps.push_back("preset " + std::to_string(delta)); }
+    void changeFolderDelta(int delta) override { steps.push_back("folder " + std::to_string(delta)); }
+    void selectPreset(int subMenu, int index) override {
+        steps.push_back("select " + std::to_string(subMenu) + " " + std::to_string(index));
+    }
+    std::vector<std::string> steps;
+};
+
+class RoutingRowsTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ed = std::make_unique<RowEditor>(fx.get());
+        ed->attach();
+    }
+    void TearDown() override {
+        ed.reset(); // its handles release the controls built into its members
+        for (CView* v : owned)
+            v->forget();
+        EditorTest::TearDown();
+    }
+
+    static CRect box() { return CRect(0, 0, 40, 20); }
+    CKickButton* kick(int tag = EDITOR_ONLY_TAG) { return new CKickButton(box(), ed.get(), tag, nullptr); }
+    TRadioButton* radio(int tag = EDITOR_ONLY_TAG) {
+        auto* r = new TRadioButton(box(), ed.get(), nullptr);
+        r->setTag(tag);
+        return r;
+    }
+    TOptionMenu* menu(int tag, float scale, int count) {
+        auto* m = new TOptionMenu(box(), ed.get(), tag, nullptr, nullptr, 0x100, 0, true, false);
+        for (int i = 0; i < count; ++i)
+            m->addEntry("Entry " + std::to_string(i));
+        ed->menuMax[tag] = scale;
+        ed->menuCount[tag] = count;
+        return m;
+    }
+    // Reports a value (an option menu's entry index) as the control does when the user moves it.
+    static void report(CControl* control, float value) {
+        control->setValue(value);
+        control->valueChanged();
+    }
+    size_t automated(int tag) const {
+        size_t n = 0;
+        for (const auto& c : host.callsOf(audioMasterAutomate))
+            n += c.index == tag;
+        return n;
+    }
+    // The screens a report marked, as "voc mid band keyboard" flags.
+    std::string marks() const {
+        return std::string(ed->vocScreenDirty ? "v" : "-") + (ed->midPageDirty ? "m" : "-") +
+               (ed->bandDisplayDirty ? "b" : "-") + (ed->keyboardDirty ? "k" : "-");
+    }
+    void clear() {
+        ed->vocScreenDirty = ed->midPageDirty = ed->bandDisplayDirty = ed->keyboardDirty = 0;
+        ed->steps.clear();
+        host.calls.clear();
+    }
+
+    std::unique_ptr<RowEditor> ed;
+    std::vector<CView*> owned; // sub-menus the editor only links to
+};
+
+// Each row takes the reports of its own controls, tells them apart by their slot, and hands them to
+// its handler; a control of no row is a parameter.
+TEST_F(RoutingRowsTest, EachRowHandsItsControlsToItsHandlerBySlot) {
+    const float VOCODER_MODE_SCALE = 9.99f, CHORD_SCALE = 19.99f;
+    struct Case {
+        const char* row;
+        std::function<CControl*()> build; // builds the control into its member
+        float value;
+        std::vector<std::string> steps; // the recorded preset and folder steps
+        std::string marks;
+        std::function<void()> expect; // the handler's work on the engine and the preferences
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"preset sub-menu 6",
+         [&] {
+             TOptionMenu* sub = menu(EDITOR_ONLY_TAG, 1.f, 4);
+             owned.push_back(sub);
+             ed->presetSubMenus[6] = sub;
+             return sub;
+         },
+         2,
+         {"select 6 2"},
+         "----",
+         none},
+        {"previous preset",
+         [&]() -> CControl* { return ed->prevPresetButton = kick(); },
+         1,
+         {"preset -1"},
+         "----",
+         none},
+        {"next preset, released",
+         [&]() -> CControl* { return ed->nextPresetButton = kick(); },
+         0,
+         {},
+         "----",
+         none},
+        {"next folder",
+         [&]() -> CControl* { return ed->nextFolderButton = kick(); },
+         1,
+         {"folder 1"},
+         "----",
+         none},
+        {"keyboard octave menu",
+         [&]() -> CControl* { return ed->keyboardOctaveMenu = menu(343, 8.99f, 9); },
+         2,
+         {},
+         "----",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(343), 2.5f / 8.99f); }},
+        {"vocoder mode menu",
+         [&]() -> CControl* { return ed->vocoderModeMenu = menu(TAG_VOCODER_MODE, VOCODER_MODE_SCALE, 7); },
+         3,
+         {},
+         "v---",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(TAG_VOCODER_MODE), 3.5f / VOCODER_MODE_SCALE); }},
+        {"band variable menu",
+         [&]() -> CControl* { return ed->bandVarMenu = menu(TAG_BAND_VAR, 3.99f, 4); },
+         1,
+         {},
+         "--b-",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(TAG_BAND_VAR), 1.5f / 3.99f); }},
+        {"octave down 4",
+         [&]() -> CControl* {
+             fx->setParameter(OCTAVE_TAGS[4], 0.5f);
+             return ed->octaveDownButtons[4] = kick();
+         },
+         1,
+         {},
+         "vm--",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(OCTAVE_TAGS[4]), 24.1f / 72.0f); }},
+        {"page 4",
+         [&]() -> CControl* { return ed->pageButtons[4] = radio(); },
+         1,
+         {},
+         "-m--",
+         [&] { EXPECT_EQ(ed->midPage, 4); }},
+        {"record mode 1",
+         [&]() -> CControl* { return ed->xyRecordButtons[1] = radio(); },
+         1,
+         {},
+         "-m--",
+         [&] {
+             EXPECT_FLOAT_EQ(fx->getParameter(TAG_XY_RECORD_MODE), 0.55f);
+             EXPECT_EQ(automated(TAG_XY_RECORD_MODE), 0u);
+         }},
+        {"XY loop menu",
+         [&]() -> CControl* { return ed->xyLoopMenu = menu(281, 2.99f, 3); },
+         1,
+         {},
+         "-m--",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(281), 1.5f / 2.99f); }},
+        {"XY speed source, modulation sub-menu",
+         [&] {
+             ed->createSourceMenu(ed->xySpeedSourceMenu[0], ed->xySpeedSourceMenu[1],
+                                  ed->xySpeedSourceMenu[2], TAG_XY_SPEED_MOD_SOURCE, 0, 0, 100, 0, 0, 0, 0, 0,
+                                  0);
+             return ed->xySpeedSourceMenu[2];
+         },
+         8,
+         {},
+         "-m--",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(TAG_XY_SPEED_MOD_SOURCE), 40.5f / 99.99f); }},
+        {"XY destination 5, sub-menu 2",
+         [&]() -> CControl* {
+             ed->createXYDestinationMenu(5, 0, 0, 100, 0, 0, 0, 0, 0, 0);
+             return ed->xyDestinationSubMenus[2][5];
+         },
+         1,
+         {},
+         "-m--",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(XY_MOD_DESTINATION_TAG[5]), 21.5f / 199.99f); }},
+        {"pitch LFO source, main menu",
+         [&] {
+             ed->createSourceMenu(ed->pitchLfoSourceMenu[0], ed->pitchLfoSourceMenu[1],
+                                  ed->pitchLfoSourceMenu[2], TAG_PITCH_LFO_CONTROL_SOURCE, 0, 0, 100, 0, 0, 0,
+                                  0, 0, 0);
+             fx->setParameter(TAG_PITCH_LFO_CONTROL_SOURCE, 0.9f);
+             return ed->pitchLfoSourceMenu[0];
+         },
+         0,
+         {},
+         "-m--",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(TAG_PITCH_LFO_CONTROL_SOURCE), 0.5f / 99.99f); }},
+        // Two rows for menus of one tag: the oscillator page's marks the page, the vocoder screen's not.
+        {"oscillator chord menu",
+         [&]() -> CControl* { return ed->oscChordMenu = menu(TAG_CHORD_MODE, CHORD_SCALE, 20); },
+         4,
+         {},
+         "-m--",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(TAG_CHORD_MODE), 4.5f / CHORD_SCALE); }},
+        {"tuned comb chord menu",
+         [&]() -> CControl* { return ed->tunedCombChordMenu = menu(TAG_CHORD_MODE, CHORD_SCALE, 20); },
+         5,
+         {},
+         "----",
+         [&] { EXPECT_FLOAT_EQ(fx->getParameter(TAG_CHORD_MODE), 5.5f / CHORD_SCALE); }},
+        {"MIDI bank switch",
+         [&]() -> CControl* {
+             return ed->midiBankSwitch = new TOnOff(box(), ed.get(), EDITOR_ONLY_TAG, nullptr, true, 0);
+         },
+         1,
+         {},
+         "----",
+         [&] { EXPECT_EQ(TempPrefs::userText("MidiBank"), std::optional<std::string>("Y")); }},
+        {"a plain knob",
+         [&] {
+             auto* knob = new TKnob(box(), ed.get(), 25, nullptr, nullptr, CPoint(0, 0), 149, true);
+             owned.push_back(knob);
+             return knob;
+         },
+         0.3f,
+         {},
+         "----",
+         [&] {
+             const auto calls = host.callsOf(audioMasterAutomate);
+             ASSERT_EQ(calls.size(), 1u);
+             EXPECT_EQ(calls[0].index, 25);
+             EXPECT_FLOAT_EQ(calls[0].opt, 0.3f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        CControl* control = c.build();
+        ASSERT_NE(control, nullptr);
+        clear();
+        report(control, c.value);
+        EXPECT_EQ(ed->steps, c.steps);
+        EXPECT_EQ(marks(), c.marks);
+        c.expect();
+    }
+}
+
+// The first row that takes a report ends it, also for a control with a parameter tag; a released
+// button passes its press-only row by and ends as what its tag makes it.
+TEST_F(RoutingRowsTest, TheFirstRowEndsTheReportAndAReleasedButtonPassesOn) {
+    const int TAG = 36;
+    fx->setParameter(TAG, 0.25f);
+    ed->folderMenu = menu(EDITOR_ONLY_TAG, 1.f, 2);
+    ed->folderMenu->setTag(TAG);
+    ed->showManagerButton = kick(TAG);
+    ed->pageButtons[2] = radio(TAG);
+    clear();
+
+    report(ed->folderMenu, 1);
+    report(ed->showManagerButton, 1);
+    EXPECT_EQ(automated(TAG), 0u);
+    EXPECT_EQ(marks(), "----");
+
+    const int page = ed->midPage;
+    report(ed->pageButtons[2], 0);
+    EXPECT_EQ(ed->midPage, page);
+    ASSERT_EQ(automated(TAG), 1u) << "released: a parameter control";
+    EXPECT_FLOAT_EQ(fx->getParameter(TAG), 0.0f);
+    report(ed->pageButtons[2], 1);
+    EXPECT_EQ(ed->midPage, 2);
+    EXPECT_EQ(automated(TAG), 1u) << "pressed: the page button's row alone";
+
+    // Without a frame the editor takes no report at all.
+    ed->detach();
+    report(ed->pageButtons[2], 0);
+    EXPECT_EQ(automated(TAG), 1u);
 }
 
 } // namespace

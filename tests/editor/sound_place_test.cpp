@@ -195,3 +195,55 @@ TEST_F(SoundPlaceTest, ANewSessionReturnsToTheLastPlace) {
 }
 
 } // namespace
+
+namespace {
+// The sum of a frame image's pixels in a rectangle (frame coordinates).
+uint64_t pixelSum(COffscreenContext* image, const CRect& r) {
+    uint64_t sum = 0;
+    for (int32_t y = int32_t(r.top); y < int32_t(r.bottom); ++y)
+        for (int32_t x = int32_t(r.left); x < int32_t(r.right); ++x) {
+            const CColor c = image->getPixel(x, y);
+            sum += uint64_t(c.red) + c.green + c.blue;
+        }
+    return sum;
+}
+CRect frameRectOf(const CView* view) {
+    CRect r = view->getViewSize();
+    CPoint origin(0, 0);
+    if (view->getParentView()) view->getParentView()->localToFrame(origin);
+    return r.offset(origin.x, origin.y);
+}
+} // namespace
+
+// A restored state whose name is not UTF-8 (saved elsewhere, or damaged): the box shows it, and the
+// editor goes on drawing what changes afterwards.
+TEST_F(SoundPlaceTest, ANameThatIsNotUtf8IsShownAndTheEditorKeepsDrawing) {
+    openFront();
+    ProgramRecord restored = fx->getProgramRecord();
+    std::snprintf(restored.name, sizeof restored.name, "%s", "Ch\xf6re");
+    fx->siblingHost = true; // a host the chunk travels with
+    fx->setChunk(&restored, sizeof restored, false);
+    tick();
+    EXPECT_EQ(box(), "Ch\xf6re");
+
+    CControl* wet = nullptr;
+    for (TKnob* k : editor()->frontKnobs)
+        if (k && k->getTag() == 2) wet = k;
+    ASSERT_NE(wet, nullptr);
+    COffscreenContext* image = frame()->getBackBuffer();
+    const CRect knob = frameRectOf(wet), name = frameRectOf(editor()->presetMenu);
+    for (int round = 0; round < 3; ++round) {
+        fx->setParameterAutomated(2, 0.0f);
+        tick();
+        const uint64_t low = pixelSum(image, knob);
+        fx->setParameterAutomated(2, 1.0f);
+        tick();
+        EXPECT_NE(pixelSum(image, knob), low) << "the knob is drawn at its new value";
+    }
+    // The box shows the name: its readable letters and a mark for the byte it cannot read.
+    const uint64_t shown = pixelSum(image, name);
+    std::snprintf(restored.name, sizeof restored.name, "%s", "Ch");
+    fx->setChunk(&restored, sizeof restored, false);
+    tick();
+    EXPECT_GT(shown, pixelSum(image, name));
+}

@@ -138,3 +138,36 @@ TEST_F(TeardownTest, DestroyingTheEngineDuringADragEndsTheGestureThroughIt) {
     EXPECT_EQ(ended[0].index, begun[0].index);
     EXPECT_EQ(liveKitObjects(), before);
 }
+
+// A widget member that no tear-down list names: declared as a handle of the front set, it is
+// released by close like every other, and one still held when the editor goes is released then.
+class GrownEditor : public uEditor {
+  public:
+    using uEditor::uEditor;
+    TViewRef<TKnob> addedKnob{frontViews};
+    TViewArray<TViewRef<TOnOff>, 2> addedSwitches{backViews};
+};
+
+TEST_F(TeardownTest, AWidgetMemberNamedNowhereIsReleasedByClose) {
+    const int64_t before = liveKitObjects();
+    int parent = 0;
+    auto grown = std::make_unique<GrownEditor>(fx.get());
+    ASSERT_TRUE(grown->open(&parent));
+    grown->createKnob(grown->addedKnob, 25, 917, 428, 10021, 0, 0, 0, 0, 0, 0);
+    ASSERT_NE(grown->addedKnob, nullptr);
+    grown->getFrame()->addView(grown->addedKnob); // shown: the frame borrows the handle's reference
+    grown->addedSwitches[1] = new TOnOff(CRect(0, 0, 10, 10), grown.get(), EDITOR_ONLY_TAG, nullptr, true, 0);
+    grown->close();
+    EXPECT_EQ(liveKitObjects(), before);
+    EXPECT_EQ(grown->addedKnob, nullptr);
+    EXPECT_EQ(grown->addedSwitches[1], nullptr);
+
+    // Held without a window: the editor's going releases it.
+    grown->addedKnob =
+        new TKnob(CRect(0, 0, 10, 10), grown.get(), 25, nullptr, nullptr, CPoint(0, 0), 149, true);
+    grown->presetMenu = new TOptionMenu(CRect(0, 0, 10, 10), grown.get(), EDITOR_ONLY_TAG, nullptr, nullptr,
+                                        0x100, 0, true, false);
+    EXPECT_GT(liveKitObjects(), before);
+    grown.reset();
+    EXPECT_EQ(liveKitObjects(), before);
+}

@@ -1,3 +1,4 @@
+// The audio loop: the same output whatever the buffers, bad input as silence, and the block-start work.
 #include <cmath>
 #include <limits>
 #include <vector>

@@ -1,3 +1,4 @@
+// Following the host: sample rate, tempo, transport, and what a start or stop does to LFOs and voices.
 #include <cmath>
 
 #include "engine_fixture.h"

@@ -1,3 +1,4 @@
+// Construction: the folder settings written back or kept, and the tables built.
 #include <memory>
 
 #include "engine/uPlugin.h"

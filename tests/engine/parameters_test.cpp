@@ -1,3 +1,4 @@
+// The parameter store: clamps, snaps and refusals, typed getters, text in parameters, names and defaults.
 #include <cmath>
 #include <limits>
 #include <string>

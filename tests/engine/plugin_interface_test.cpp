@@ -1,3 +1,4 @@
+// The plug-in through its dispatcher: capabilities, names, pins, host recognition, automation, editor.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -148,6 +149,23 @@ TEST_F(PluginInterface, AutomationAndGesturesReachTheHost) {
     ASSERT_EQ(host.callsOf(audioMasterBeginEdit).size(), 1u);
     EXPECT_EQ(host.callsOf(audioMasterBeginEdit)[0].index, 12);
     ASSERT_EQ(host.callsOf(audioMasterEndEdit).size(), 1u);
+
+    // Only parameters are told to the host; the editor still follows every tag.
+    const struct {
+        VstInt32 tag;
+        bool told;
+    } tags[] = {{0, true}, {2047, true}, {2048, false}, {9999, false}, {-1, false}};
+    for (const auto& c : tags) {
+        host.calls.clear();
+        fx->beginEdit(c.tag);
+        EXPECT_EQ(fx->getPluginEditor()->getEditTag(), c.tag) << c.tag;
+        fx->endEdit(c.tag);
+        EXPECT_EQ(host.callsOf(audioMasterBeginEdit).size(), c.told ? 1u : 0u) << c.tag;
+        EXPECT_EQ(host.callsOf(audioMasterEndEdit).size(), c.told ? 1u : 0u) << c.tag;
+        if (c.told) {
+            EXPECT_EQ(host.callsOf(audioMasterBeginEdit)[0].index, c.tag);
+        }
+    }
 }
 
 TEST_F(PluginInterface, VendorSpecificTakesOnlyTheWheelCode) {

@@ -1,3 +1,4 @@
+// The section commands of groups, bands, modulation and oscillator: what each writes, undo, copy, paste.
 #include <cmath>
 #include <functional>
 #include <ostream>

@@ -1,3 +1,4 @@
+// The band, modulation, oscillator and XY side presets: round trips in any locale, damaged files refused.
 #include <charconv>
 #include <clocale>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The XY pad's commands: shapes, transforms, snapping, three undo levels, copy and paste, edit, latches.
 #include <cmath>
 #include <functional>
 #include <optional>

@@ -1,3 +1,4 @@
+// Tuning files: good and damaged ones, the reload after a program change, the stored name, the A4 base.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>

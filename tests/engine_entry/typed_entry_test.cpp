@@ -1,3 +1,4 @@
+// Typed entry: the window each tag's group shows, the value it sets, and steps by a change delta.
 #include <cmath>
 #include <optional>
 #include <string>

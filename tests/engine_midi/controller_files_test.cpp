@@ -1,3 +1,4 @@
+// Controller binding files: only 128 valid lines load, a save loads back, cancels and failures.
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "editor/uPluginInstance.h"
 #include "engine/uPlugin.h"
 #include "recording_host.h"
 #include "temp_prefs.h"
@@ -17,7 +18,7 @@
 // Records every parameter write with the sample it happened at.
 class RecordingEngine : public APlugin {
   public:
-    explicit RecordingEngine(audioMasterCallback audioMaster) : APlugin(audioMaster) {}
+    explicit RecordingEngine(audioMasterCallback audioMaster) : APlugin(audioMaster, &makePluginEditor) {}
 
     struct Write {
         int tag;

@@ -1,3 +1,4 @@
+// MIDI input: events at their sample positions, malformed ones skipped, channels, controllers, learning.
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Programs: setting one, the compare commands, and the chunk's round trip, host routing and damage.
 #include <cmath>
 #include <cstring>
 #include <limits>

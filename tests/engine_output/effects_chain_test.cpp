@@ -1,3 +1,4 @@
+// The effects chain as heard: bypass, the mix law, delay, chorus, flanger, phaser, reverb, stability.
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -1,3 +1,4 @@
+// The output stage: dry and wet levels, clipping, output filters, the follower's gate, meters, history.
 #include <cmath>
 #include <limits>
 

@@ -1,3 +1,4 @@
+// Display texts: every law at its ends and middle, every text fits its buffer, and the formatters.
 #include <cstring>
 #include <string>
 #include <utility>

@@ -1,3 +1,4 @@
+// The option-name tables: first, last and tricky entries, the note names, the XY sync menu's texts.
 #include <gtest/gtest.h>
 
 #include <cstdio>

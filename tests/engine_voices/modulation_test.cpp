@@ -1,3 +1,4 @@
+// The modulation matrix: destinations by tag, slot rules, voice passes, the wheel, the audio sources.
 #include <cmath>
 #include <functional>
 

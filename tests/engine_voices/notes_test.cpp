@@ -1,3 +1,4 @@
+// Notes: slot allocation and stealing, mono and legato, latch, clamping, portamento, pitch-bend ranges.
 #include <cmath>
 #include <set>
 

@@ -1,3 +1,4 @@
+// The oscillators: pitch, chord intervals, symmetry, band limits, and the white and pink noise sequences.
 #include <cmath>
 #include <cstring>
 #include <memory>

@@ -1,3 +1,4 @@
+// The XY pad's position, recording and undo: sources and tags written, scaling, quantization, MIDI.
 #include <cmath>
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// XY replay: rate, speed, loop modes, time quantization, smoothing, MIDI mono, MIDI poly and follower.
 #include <cmath>
 
 #include "xy_fixture.h"

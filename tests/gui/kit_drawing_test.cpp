@@ -2,7 +2,11 @@
 // redraw pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
+#include <random>
 #include <thread>
 
 #include "test_views.h"
@@ -126,6 +130,106 @@ TEST(KitDrawing, TextIsDrawnInsideItsRectangleWithTheAlignment) {
     EXPECT_GT(ctx.getStringWidth("XY"), 20);
     ctx.setFont(kNormalFontVeryBig, 0, kNormalFace);
     EXPECT_LT(ctx.getStringWidth("XY"), measureStringWidth("XY", 18, kBoldFace));
+}
+
+// A call that cairo refuses (text that is not UTF-8, a shape or font it cannot place, a bitmap it
+// could not make) draws nothing of what it cannot, and the context goes on drawing what follows.
+TEST(KitDrawing, ACallCairoRefusesLeavesTheContextDrawing) {
+    CBitmap* white = solidBitmap(4, 4, kWhiteCColor);
+    CBitmap* unmade = new CBitmap(CCoord(40000), CCoord(4)); // larger than an image can be
+    EXPECT_FALSE(unmade->isLoaded());
+    EXPECT_EQ(unmade->getWidth(), 0);
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        std::function<void(COffscreenContext&)> call;
+    } cases[] = {
+        {"Latin-1 text", [](COffscreenContext& c) { c.drawString("Ch\xf6re", CRect(0, 0, 20, 20)); }},
+        {"a cut character", [](COffscreenContext& c) { c.drawString("Caf\xc3", CPoint(1, 15)); }},
+        {"an ellipse at NaN",
+         [&](COffscreenContext& c) { c.drawEllipse(CRect(nan, 0, 10, 10), kDrawFilled); }},
+        {"an ellipse at infinity", [&](COffscreenContext& c) { c.drawEllipse(CRect(2, 2, inf, 10)); }},
+        {"an endless font",
+         [&](COffscreenContext& c) {
+             c.setFont(kNormalFont, inf);
+             c.drawString("A", CPoint(1, 15));
+             c.setFont(kNormalFont);
+         }},
+        {"an unmade bitmap", [&](COffscreenContext& c) { unmade->draw(&c, CRect(0, 0, 20, 20)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COffscreenContext ctx(20, 20);
+        ctx.clear(kBlackCColor);
+        for (int i = 0; i < 50; ++i) {
+            c.call(ctx);
+            white->draw(&ctx, CRect(0, 0, 4, 4));
+        }
+        EXPECT_EQ(ctx.getPixel(1, 1), kWhiteCColor) << "a bitmap drawn afterwards";
+        ctx.setFillColor(kRedCColor);
+        ctx.drawRect(CRect(10, 10, 20, 20), kDrawFilled);
+        EXPECT_EQ(ctx.getPixel(15, 15), kRedCColor) << "a rectangle drawn afterwards";
+        ctx.setFontColor(kWhiteCColor);
+        ctx.drawString("I", CPoint(5, 18));
+        bool text = false;
+        for (int y = 8; y < 19; ++y)
+            text = text || ctx.getPixel(5, y).green > 128 || ctx.getPixel(6, y).green > 128;
+        EXPECT_TRUE(text) << "text drawn afterwards";
+    }
+    unmade->forget();
+    white->forget();
+}
+
+// A context larger than cairo can make has no pixels: reading one gives transparent black.
+TEST(KitDrawing, AContextCairoCouldNotMakeReadsAsTransparent) {
+    COffscreenContext huge(40000, 4);
+    const CColor c = huge.getPixel(0, 0);
+    EXPECT_EQ(c.alpha, 0);
+    EXPECT_EQ(huge.getPixel(39999, 3).alpha, 0);
+}
+
+// Bytes that are not UTF-8 are drawn and measured as replacement characters, the rest as it is,
+// and later measures are unchanged.
+TEST(KitDrawing, TextThatIsNotUtf8IsDrawnAndMeasuredAroundItsBadBytes) {
+    const CCoord ch = measureStringWidth("Ch", 12, kNormalFace);
+    const CCoord re = measureStringWidth("re", 12, kNormalFace);
+    const CCoord replaced = measureStringWidth("\xef\xbf\xbd", 12, kNormalFace);
+    ASSERT_GT(replaced, 0);
+    EXPECT_DOUBLE_EQ(measureStringWidth("Ch\xf6re", 12, kNormalFace),
+                     measureStringWidth("Ch\xef\xbf\xbdre", 12, kNormalFace));
+    EXPECT_GT(measureStringWidth("Ch\xf6re", 12, kNormalFace), ch + re);
+    EXPECT_DOUBLE_EQ(measureStringWidth("Ch", 12, kNormalFace), ch);
+    // Valid text of several bytes a character is kept as it is.
+    EXPECT_DOUBLE_EQ(measureStringWidth("\xc3\xa9\xe2\x82\xac", 12, kNormalFace),
+                     measureStringWidth("\xc3\xa9", 12, kNormalFace) +
+                         measureStringWidth("\xe2\x82\xac", 12, kNormalFace));
+
+    COffscreenContext ctx(60, 20);
+    ctx.clear(kBlackCColor);
+    ctx.setFontColor(kWhiteCColor);
+    ctx.drawString("\xf6\xf6", CPoint(2, 15));
+    int lit = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            lit += ctx.getPixel(x, y).red > 128;
+    EXPECT_GT(lit, 10) << "the replacement characters are drawn";
+}
+
+// Random bytes as text: whatever cairo refuses, the context keeps drawing.
+TEST(KitDrawing, RandomBytesAsTextKeepTheContextDrawing) {
+    std::mt19937 rng(7);
+    COffscreenContext ctx(30, 20);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(size_t(1 + rng() % 8), ' ');
+        for (char& c : text)
+            c = char(1 + rng() % 255);
+        ctx.drawString(text.c_str(), CPoint(1, 15));
+        EXPECT_GE(ctx.getStringWidth(text.c_str()), 0);
+    }
+    ctx.setFillColor(kRedCColor);
+    ctx.drawRect(CRect(0, 0, 30, 20), kDrawFilled);
+    EXPECT_EQ(ctx.getPixel(10, 10), kRedCColor);
+    EXPECT_GT(measureStringWidth("abc", 12, kNormalFace), 10);
 }
 
 TEST(KitDrawing, StandardFontsHaveTheirSizes) {

@@ -1,3 +1,4 @@
+// The host's audio files and demo: round trips per format, unreadable files explained, slices, demo signals.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The host's MIDI input: files timed by their tempo map, damaged files refused, notes from the command line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// CF strings and numbers: Mac Roman round trips, whole-or-nothing conversion, bad UTF-8, lossy reads.
 #include "cf/cfnumber.h"
 #include "cf/cfstring.h"
 

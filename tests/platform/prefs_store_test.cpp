@@ -1,3 +1,4 @@
+// The preference store: layers kept apart, values persisted and seen by a second process, damaged lines.
 #include "temp_prefs.h"
 
 #include "cf/cfpreferences.h"

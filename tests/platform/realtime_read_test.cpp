@@ -1,3 +1,4 @@
+// Settings read on the render thread allocate nothing and stay consistent while another thread writes.
 #include "temp_prefs.h"
 
 #include "platform/uPrefs.h"

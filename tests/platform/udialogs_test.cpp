@@ -1,3 +1,4 @@
+// The message and text-input windows: prompt, title and text shown, answers, 255-byte cuts, default user.
 #include "scripted_dialogs.h"
 
 #include "platform/uDialogs.h"

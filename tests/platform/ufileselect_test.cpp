@@ -1,3 +1,4 @@
+// File selectors and file-name helpers: titles, folders, extensions, refusals, forced extensions, names.
 #include "scripted_dialogs.h"
 #include "temp_prefs.h"
 

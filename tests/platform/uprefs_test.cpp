@@ -1,3 +1,4 @@
+// User settings: switch, text, integer and ranged keys, fallbacks, controller bindings, screen sizes.
 #include "temp_prefs.h"
 
 #include "platform/uPrefs.h"

@@ -1,3 +1,4 @@
+// Reading and writing audio files through libsndfile, whole or slice by slice.
 #include "audio_file.h"
 
 #include <unistd.h>

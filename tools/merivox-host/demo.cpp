@@ -1,3 +1,4 @@
+// The demo's phrase (spoken by espeak-ng, or a sung vowel sequence) and its chord progression.
 #include "demo.h"
 
 #include <fcntl.h>

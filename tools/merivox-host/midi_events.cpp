@@ -1,3 +1,4 @@
+// Parsing standard MIDI files and command-line notes into timed channel messages.
 #include "midi_events.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Matching typed names against the plug-in's names, ignoring case and blanks.
 #include "names.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parsing and checking the command line, and the help text.
 #include "options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Listing the unit's parameters, and resolving and applying --set.
 #include "parameters.h"
 
 #include <cctype>

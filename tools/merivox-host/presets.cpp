@@ -1,3 +1,4 @@
+// Finding, listing, loading and saving stored sounds for the host.
 #include "presets.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Checking the outputs before rendering, and writing each through a temporary file renamed over its target.
 #include "safe_output.h"
 
 #include <fcntl.h>

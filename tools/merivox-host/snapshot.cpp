@@ -1,3 +1,4 @@
+// Opening the editor through the Cocoa view, ticking it while rendering, and writing it as a PNG.
 #include "snapshot.h"
 
 #include <stdlib.h>

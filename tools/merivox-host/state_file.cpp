@@ -1,3 +1,4 @@
+// Writing and reading the saved state as typed little-endian values.
 #include "state_file.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Loading the plug-in and driving one unit through its exported entry points.
 #include "unit.h"
 
 #include <dlfcn.h>
