@@ -1,5 +1,6 @@
 // The filter bank alone: both sub-samples of every band and lane per sample, in runs of 4 samples with the
-// coefficient update at each run's start, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel.
+// coefficient update at each run's start, at 32 bands; argument 0 runs the SSE2 kernel, 1 the AVX2 kernel,
+// 2 the AVX-512 kernel.
 // The figure is the rendering thread's processor time per frame.
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,7 @@ class TBankProbe : public APlugin {
 };
 
 void BM_FilterBank(benchmark::State& state) {
-    const TInstructionSet set = state.range(0) ? TInstructionSet::Avx2 : TInstructionSet::Sse2;
+    const TInstructionSet set = ALL_INSTRUCTION_SETS[state.range(0)];
     if (!instructionSetAvailable(set)) {
         state.SkipWithError("this CPU lacks the instruction set");
         return;
@@ -68,6 +69,6 @@ void BM_FilterBank(benchmark::State& state) {
     }
     state.counters["ns_per_frame"] = busy * 1e9 / (double(state.iterations()) * BLOCK);
 }
-BENCHMARK(BM_FilterBank)->Arg(0)->Arg(1);
+BENCHMARK(BM_FilterBank)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

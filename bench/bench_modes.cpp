@@ -1,8 +1,8 @@
 // Ten seconds at 48 kHz through the whole engine: each vocoder mode at 32 and at 16 bands with a held
 // chord, 32 voices as 8 notes of 4 sub-voices and as 32 separate notes, and the heaviest patch. Counters:
 // the real-time factor (seconds of audio per second of the rendering thread's processor time, so that
-// other work on a shared machine does not count), the same as processor time per frame, and the
-// engine's memory.
+// other work on a shared machine does not count; the input is made before the clock runs), the same as
+// processor time per frame, and the engine's memory.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -59,20 +59,22 @@ double threadSeconds() {
 
 void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
     auto fx = makeEngine(patch);
-    std::vector<float> l(BLOCK), r(BLOCK), outL(BLOCK), outR(BLOCK);
-    float* in[4] = {l.data(), r.data(), l.data(), r.data()};
-    float* out[2] = {outL.data(), outR.data()};
     const int blocks = int(RATE * SECONDS) / BLOCK;
+    // A voice-like buzz as modulator, made before the clock runs so that only the engine's time counts.
+    std::vector<float> buzz(size_t(blocks) * BLOCK), outL(BLOCK), outR(BLOCK);
     double phase = 0;
+    for (float& x : buzz) {
+        phase += 130.0 / RATE;
+        phase -= std::floor(phase);
+        x = float(0.3 * (2.0 * phase - 1.0));
+    }
+    float* out[2] = {outL.data(), outR.data()};
     double busy = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
         for (int b = 0; b < blocks; ++b) {
-            for (int i = 0; i < BLOCK; ++i) {  // a voice-like buzz as modulator
-                phase += 130.0 / RATE;
-                phase -= std::floor(phase);
-                l[size_t(i)] = r[size_t(i)] = float(0.3 * (2.0 * phase - 1.0));
-            }
+            float* block = buzz.data() + size_t(b) * BLOCK;
+            float* in[4] = {block, block, block, block};
             fx->processReplacing(in, out, BLOCK);
             benchmark::DoNotOptimize(outL.data());
         }

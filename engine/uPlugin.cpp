@@ -1,11 +1,14 @@
 #include "engine/uPlugin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include <immintrin.h>
 
 #include "platform/uFileSelect.h"
 
@@ -275,9 +278,21 @@ void APlugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 }
 
 void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames) {
-    // The first sample's input, its sources and the control work due at it.
-    for (int ch = 0; ch < 4; ++ch) runInput[ch][0] = finiteOrZero(inputs[ch][offset]);
+    // The run's input (up to the next mark, as far as the slice goes: the run takes at most that), then the
+    // first sample's sources and the control work due at it.
     const uint32_t c = sampleCounter;
+    const int reach = std::min(RUN_MAX - int(c & 3u), frames - offset);
+    if (reach == RUN_MAX) {
+        static_assert(RUN_MAX == 4);
+        for (int ch = 0; ch < 4; ++ch) {
+            // Finite samples keep their bits (x - x is 0 only for them); the others become 0.
+            const __m128 x = _mm_loadu_ps(inputs[ch] + offset);
+            _mm_store_ps(runInput[ch], _mm_and_ps(x, _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps())));
+        }
+    } else {
+        for (int s = 0; s < reach; ++s)
+            for (int ch = 0; ch < 4; ++ch) runInput[ch][s] = finiteOrZero(inputs[ch][offset + s]);
+    }
     if ((c & 0xFFFF) == 0) midiLoadBank();
     if ((c & 0xFFF) == 0) {
         editorResume();
@@ -309,8 +324,6 @@ void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames)
     runLength = n;
     runCounter = c;
     runFxCounter = fxSampleCounter;
-    for (int s = 1; s < n; ++s)
-        for (int ch = 0; ch < 4; ++ch) runInput[ch][s] = finiteOrZero(inputs[ch][offset + s]);
 
     synthesizeVoices();
     selectCarrier();

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -603,7 +604,7 @@ class APlugin : public AudioEffectX {
     alignas(16) float runCarrierMean[2][RUN_MAX] = {}; // the carrier's mean of both sub-samples
     // Summed output of both sub-samples per band and lane.
     alignas(32) float runBand[32][4][RUN_MAX] = {};
-    alignas(32) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
+    alignas(64) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
     alignas(16) float runVocoder[2][RUN_MAX] = {};     // the mode mix, left and right
     alignas(16) float runFx[2][RUN_MAX] = {};          // the effects chain's signal, in place
     alignas(16) float runFxOutput[2][RUN_MAX] = {};    // effects output x 10
@@ -703,7 +704,13 @@ class APlugin : public AudioEffectX {
     void clearTunedKeyFilters(int key);
 
     // ===== Modulation ==================================================================================
-    void setModSource(int source, float value);
+    void setModSource(int source, float value) {
+        if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
+        modSourceValues[source] = value;
+        if (MOD_SOURCE_PER_VOICE[size_t(source)] || voiceSourceApart[source]) setVoicesModSource(source, value);
+    }
+    // The voices' part of setModSource: every voice's set takes the value, and the voices share it again.
+    void setVoicesModSource(int source, float value);
     void setModSourceVoice(int voice, int source, float value);
     // The global value of every source the voice stage wrote, as the last write in sample order left it.
     void finishVoiceSourceWrites();
@@ -761,6 +768,9 @@ class APlugin : public AudioEffectX {
     int32_t voiceSourceWriteKey[NUM_MOD_SOURCES] = {};
     float voiceSourceWriteValue[NUM_MOD_SOURCES] = {};
     int32_t voiceModWrittenList[NUM_VOICES][NUM_MOD_SLOTS] = {};
+    // Destinations the global matrix pass wrote last (the others hold their base).
+    int32_t globalModWritten = 0;
+    int32_t globalModWrittenList[NUM_MOD_SLOTS] = {};
     float globalAmpLfoValue = 0.0f, globalPitchLfoValue = 0.0f;
     bool ampLfoFree = false, pitchLfoFree = false;
     int ampLfoControlSource = 0, pitchLfoControlSource = 0;
@@ -799,6 +809,17 @@ class APlugin : public AudioEffectX {
     TPinkNoise pinkNoise[NUM_PINK_GENERATORS];
 
     // Per voice: sub-voice increments and wave ranges (every 4 voice samples), phases, noise filters.
+    // The inputs of each voice's oscillator settings when they were last taken.
+    struct TOscillatorInputs {
+        float tune; // octaves
+        float frequency;
+        int32_t note, chord;
+        float subOctaves;
+        int32_t subNote;
+        float spread;
+    };
+    TOscillatorInputs oscillatorInputs[NUM_VOICES] = {};
+    bool oscillatorInputsKnown[NUM_VOICES] = {};
     float detunedIncrement[NUM_VOICES][MAX_SUB_VOICES] = {};
     int32_t waveRange[NUM_VOICES][MAX_SUB_VOICES] = {};
     // The phases belong to the render thread; a note start (on either thread) asks for them to restart.
@@ -887,6 +908,28 @@ class APlugin : public AudioEffectX {
     TExp2Cache xyMultiExp[NUM_VOICES]; // each voice's XY multiplier
     TExp2Cache bendExp;                // the smoothed pitch bend's factor
 
+    // A control-rate law of one argument, kept while the argument stays the same (bit for bit), so that a
+    // knob or destination that stays costs no library call.
+    template <class T> struct TLawCache {
+        T argument{}, value{};
+        bool known = false;
+        template <class Law> T operator()(T x, Law law) {
+            if (!known || std::memcmp(&x, &argument, sizeof(T)) != 0) {
+                known = true;
+                argument = x;
+                value = law(x);
+            }
+            return value;
+        }
+    };
+    // The output, oscillator and follower levels; the followers' rates; the effects' rates and filters;
+    // the global XY multiplier.
+    TLawCache<float> dryLaw, wetLaw, boostLaw, oscMainLaw, oscLaw, noiseLaw, subLaw, thresholdLaw, holdLaw;
+    TLawCache<float> followerSpeedLaw, attackTimeLaw, holdTimeLaw, decayTimeLaw, attackLaw, decayLaw;
+    TLawCache<double> chorusRateLaw, chorusRateModLaw;
+    TLawCache<float> chorusLowpassLaw, chorusHighpassLaw, xyMultiLaw;
+    TLawCache<float> bandGainLaw[NUM_BANDS_MAX]; // each band's volume
+
     // Index of a band's lane in the bank's arrays.
     static constexpr int bankIndex(int band, int lane) { return band * NUM_LANES + lane; }
 
@@ -926,6 +969,7 @@ class APlugin : public AudioEffectX {
     // Filter state of every band and lane, and the kernel that runs it (chosen by the CPU).
     TBankState bank = {};
     TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
+    TFollowerKernelFunction followerKernel = followerKernelFunction(bestInstructionSet());
     float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
     float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
     alignas(16) float laneInput[2][RUN_MAX][NUM_LANES] = {}; // the two sub-samples of each sample of the run
@@ -939,6 +983,10 @@ class APlugin : public AudioEffectX {
     };
     TCoefficientInputs coefficientInputs = {};
     TFlag coefficientsStale{1};  // also raised by a mode change that a note start takes up
+    // The global matrix wrote one of the bank's destinations since the coefficients were last taken.
+    bool bankDestinationsMoved = true;
+    // The global destinations the coefficients read: 7..18 and the groups' 67..82.
+    static constexpr bool bankDestination(int d) { return (d >= 7 && d <= 18) || (d >= 67 && d <= 82); }
 
     // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
     // envelopes (lane 2) at 32..63.

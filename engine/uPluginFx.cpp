@@ -28,9 +28,10 @@ uint32_t phaseIncrement(double x) {
     return uint32_t(x > MAX_PHASE_INCREMENT ? MAX_PHASE_INCREMENT : x);
 }
 
-// One-pole coefficient 20 * 2^(11v) / rate; above 1 the pole would leave the unit circle at low rates.
-float onePoleCoefficient(float v, float rate) {
-    const float c = 20.0f * std::exp2(11.0f * v) / rate;
+// One-pole coefficient 20 * 2^(11v) / rate from 2^(11v); above 1 the pole would leave the unit circle at
+// low rates.
+float onePoleCoefficient(float power, float rate) {
+    const float c = 20.0f * power / rate;
     return c > 1.0f ? 1.0f : c;
 }
 
@@ -148,14 +149,16 @@ void APlugin::setFxVar() {
         updateMix(FX_CHORUS);
         chorusLength = p(60, 83) * rate * 0.05f + 1.0f;
         chorusWidth = p(61, 84) * 0.99f;
-        chorusIncrement[0] =
-            phaseIncrement(std::exp2(10.0 * value(62)) * std::exp2(4.0 * dest(85)) * 112640.0 / rate);
+        const auto twoTo = [](double x) { return std::exp2(x); };
+        chorusIncrement[0] = phaseIncrement(chorusRateLaw(10.0 * value(62), twoTo) *
+                                            chorusRateModLaw(4.0 * dest(85), twoTo) * 112640.0 / rate);
         chorusIncrement[1] = phaseIncrement(2.5 * double(chorusIncrement[0]));
         chorusDelay.setFeedFilter(1.0f, 0.0f);
         chorusDelay.setFeed(0.0f);
-        chorusLowpassCoef = onePoleCoefficient(p(63, 86), rate);
+        const auto twoToF = [](float x) { return std::exp2(x); };
+        chorusLowpassCoef = onePoleCoefficient(chorusLowpassLaw(11.0f * p(63, 86), twoToF), rate);
         chorusLowpassInv = 1.0f - chorusLowpassCoef;
-        chorusHighpassCoef = onePoleCoefficient(p(64, 87), rate);
+        chorusHighpassCoef = onePoleCoefficient(chorusHighpassLaw(11.0f * p(64, 87), twoToF), rate);
         chorusHighpassInv = 1.0f - chorusHighpassCoef;
     }
     if (flangerOn) {
@@ -249,6 +252,7 @@ void panFilterAndMix(float* x, float* d, float q, float* highpass, float& envelo
 }  // namespace
 
 void APlugin::runChorus() {
+    TDelay::Run line(chorusDelay);
     for (int s = 0; s < runLength; ++s) {
         float x[2] = {runFx[0][s], runFx[1][s]};
         const TStageGuard guard(x[0], x[1]);
@@ -256,9 +260,9 @@ void APlugin::runChorus() {
         for (int k = 0; k < 2; ++k) chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
         const float u1 = unipolarSineTable[chorusPhase[0] >> 8];
         const float u2 = unipolarSineTable[chorusPhase[1] >> 8];
-        chorusDelay.setDelayLenDirect((u1 * chorusWidth + 1.0f - chorusWidth) * chorusLength,
-                                      (u2 * chorusWidth + 1.0f - chorusWidth) * chorusLength);
-        chorusDelay.process(x[0], x[1], d[0], d[1]);
+        line.setDelayLenDirect((u1 * chorusWidth + 1.0f - chorusWidth) * chorusLength,
+                               (u2 * chorusWidth + 1.0f - chorusWidth) * chorusLength);
+        line.process(x[0], x[1], d[0], d[1]);
         for (int c = 0; c < 2; ++c) {
             float& lp = fxState.chorusLowpass[c];
             float& hp = fxState.chorusHighpass[c];
@@ -266,26 +270,34 @@ void APlugin::runChorus() {
             hp = chorusHighpassInv * hp + chorusHighpassCoef * lp + 1e-15f;
             x[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, x[c]);
         }
-        if (guard.failed(x)) resetFxStage(FX_CHORUS);
+        if (guard.failed(x)) {
+            line.flush();
+            resetFxStage(FX_CHORUS);
+            line.reload();
+        }
         runFx[0][s] = x[0];
         runFx[1][s] = x[1];
     }
 }
 
 void APlugin::runFlanger() {
+    TDelay::Run line(flangerDelay);
     for (int s = 0; s < runLength; ++s) {
         float x[2] = {runFx[0][s], runFx[1][s]};
         const TStageGuard guard(x[0], x[1]);
         float d[2];
         flangerPhase = (flangerPhase + flangerIncrement) & PHASE_MASK;
         const uint32_t i = flangerPhase >> 8;
-        flangerDelay.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength +
-                                       10.0f);
-        flangerDelay.process(x[0], x[1], d[0], d[1]);
+        line.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength + 10.0f);
+        line.process(x[0], x[1], d[0], d[1]);
         const float q = flangerPan * sineTable[i] + 0.5f;
         panFilterAndMix(x, d, q, fxState.flangerHighpass, fxState.flangerEnvelope, fxMix[FX_FLANGER], fxSmooth,
                         fxSmoothInv);
-        if (guard.failed(x)) resetFxStage(FX_FLANGER);
+        if (guard.failed(x)) {
+            line.flush();
+            resetFxStage(FX_FLANGER);
+            line.reload();
+        }
         runFx[0][s] = x[0];
         runFx[1][s] = x[1];
     }
@@ -326,13 +338,18 @@ void APlugin::runPhaser() {
 }
 
 void APlugin::runDelay() {
+    TDelay::Run line(delayLine);
     for (int s = 0; s < runLength; ++s) {
         float x[2] = {runFx[0][s], runFx[1][s]};
         const TStageGuard guard(x[0], x[1]);
         float d[2];
-        delayLine.process(x[0], x[1], d[0], d[1]);
+        line.process(x[0], x[1], d[0], d[1]);
         for (int c = 0; c < 2; ++c) x[c] = mixLaw(fxMix[FX_DELAY], d[c], x[c]);
-        if (guard.failed(x)) resetFxStage(FX_DELAY);
+        if (guard.failed(x)) {
+            line.flush();
+            resetFxStage(FX_DELAY);
+            line.reload();
+        }
         runFx[0][s] = x[0];
         runFx[1][s] = x[1];
     }

@@ -50,10 +50,7 @@ float followerRing(float g) {
 
 // Sets a source in the global set and in every voice's set. A source that no voice holds apart is kept
 // once, in the global set, and every voice reads it there.
-void APlugin::setModSource(int source, float value) {
-    if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
-    modSourceValues[source] = value;
-    if (!MOD_SOURCE_PER_VOICE[size_t(source)] && !voiceSourceApart[source]) return;
+void APlugin::setVoicesModSource(int source, float value) {
     for (auto& voice : voiceModSourceValues)
         voice[source] = value;
     voiceSourceApart[source] = 0;
@@ -284,10 +281,18 @@ void APlugin::controlBlockC() {
     modSourceValues[37] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
-#pragma GCC unroll 16
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
-        modDestinationValues[d] = modDestinationBase[d];
-    runModMatrix(modDestinationValues, -1, nullptr);
+    // Only what the last pass wrote differs from the base; the bank looks at its destinations again only
+    // when this pass or the last wrote one of them.
+    const auto movesBank = [this]() {
+        for (int k = 0; k < globalModWritten; ++k)
+            if (bankDestination(globalModWrittenList[k])) return true;
+        return false;
+    };
+    bool moved = movesBank();
+    for (int k = 0; k < globalModWritten; ++k)
+        modDestinationValues[globalModWrittenList[k]] = modDestinationBase[globalModWrittenList[k]];
+    globalModWritten = runModMatrix(modDestinationValues, -1, globalModWrittenList);
+    if (moved || movesBank()) bankDestinationsMoved = true;
 }
 
 // One pass of the 18 slots into a destination set, from the global sources (voice -1) or a voice's;

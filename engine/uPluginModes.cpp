@@ -59,33 +59,31 @@ void APlugin::followModeFlags() {
 // Carrier of the bank lanes for both sub-samples: stereo noise, the side chain or the synthesizer.
 void APlugin::selectCarrier() {
     const int mode = appliedVocoderMode;
-    for (int s = 0; s < runLength; ++s) {
-        float left[2], right[2];
-        if (mode == NOISE) {
+    if (mode == NOISE) {
+        for (int s = 0; s < runLength; ++s) {
             drawRunNoise(s);
             const float w1 = whiteNoise();
             const float w2 = whiteNoise();
             const float pinkL = doPinkNoise(64);
             const float pinkR = doPinkNoise(65);
             const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
-            left[0] = left[1] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
-            right[0] = right[1] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
-        } else if (mode == INPUT_CARRIER) {
-            left[0] = left[1] = runInput[2][s];
-            right[0] = right[1] = runInput[3][s];
-        } else {
-            // The voice sums already carry their offset.
-            for (int sub = 0; sub < 2; ++sub) {
-                left[sub] = runSynth[sub][0][s];
-                right[sub] = runSynth[sub][1][s];
-            }
+            runCarrier[0][0][s] = runCarrier[1][0][s] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
+            runCarrier[0][1][s] = runCarrier[1][1][s] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
         }
-        for (int sub = 0; sub < 2; ++sub) {
-            runCarrier[sub][0][s] = left[sub];
-            runCarrier[sub][1][s] = right[sub];
+    } else {
+        // The side chain in both sub-samples, or the voice sums (which already carry their offset); the
+        // run's samples side by side (the entries past the run are never read).
+        static_assert(RUN_MAX == 4);
+        for (int c = 0; c < 2; ++c) {
+            const float* first = mode == INPUT_CARRIER ? runInput[2 + c] : runSynth[0][c];
+            const float* second = mode == INPUT_CARRIER ? runInput[2 + c] : runSynth[1][c];
+            _mm_store_ps(runCarrier[0][c], _mm_load_ps(first));
+            _mm_store_ps(runCarrier[1][c], _mm_load_ps(second));
         }
-        for (int c = 0; c < 2; ++c) runCarrierMean[c][s] = 0.5f * (runCarrier[0][c][s] + runCarrier[1][c][s]);
     }
+    for (int c = 0; c < 2; ++c)
+        _mm_store_ps(runCarrierMean[c], _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_load_ps(runCarrier[0][c]),
+                                                                              _mm_load_ps(runCarrier[1][c]))));
     // The last sample's, for the modulation sources and the readers of the engine's state.
     const int last = runLength - 1;
     for (int sub = 0; sub < 2; ++sub)
@@ -288,11 +286,22 @@ void APlugin::mixVoiceAdditive(const bool* sound, float* left, float* right) {
 
     additiveKernel(n, runLength, subVoices, sines, additiveIncrement, sineTable, sound, weightL, weightR, sumL,
                    sumR);
-    for (int s = 0; s < runLength; ++s)
-        for (int i = 0; i < n; ++i) {
-            left[s] += sumL[s][i];
-            right[s] += sumR[s][i];
-        }
+    // Each sample's partial sums added in band order, the run's samples side by side (the rows past the run
+    // are zero and unused).
+    static_assert(RUN_MAX == 4 && NUM_BANDS_MAX % 4 == 0);
+    __m128 accL = _mm_loadu_ps(left), accR = _mm_loadu_ps(right);
+    for (int i = 0; i < n; i += 4) {
+        __m128 l0 = _mm_load_ps(sumL[0] + i), l1 = _mm_load_ps(sumL[1] + i), l2 = _mm_load_ps(sumL[2] + i),
+               l3 = _mm_load_ps(sumL[3] + i);
+        __m128 r0 = _mm_load_ps(sumR[0] + i), r1 = _mm_load_ps(sumR[1] + i), r2 = _mm_load_ps(sumR[2] + i),
+               r3 = _mm_load_ps(sumR[3] + i);
+        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        accL = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(accL, l0), l1), l2), l3);
+        accR = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(accR, r0), r1), r2), r3);
+    }
+    _mm_storeu_ps(left, accL);
+    _mm_storeu_ps(right, accR);
 }
 
 // --- Tuned noise and tuned comb --------------------------------------------------------------------------

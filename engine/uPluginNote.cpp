@@ -394,7 +394,7 @@ void APlugin::updateKeyboard() {
 // Bend in octaves: (bend - 0.5) x twice the range chosen by the range tag.
 float APlugin::getPitchBendValue(int rangeTag, float bend) {
     if (!isValidTag(rangeTag)) return 0.0f;
-    const int range = std::clamp(int(getParameter(rangeTag) * 15.99f), 0, 15);
+    const int range = std::clamp(int(paramValue(rangeTag) * 15.99f), 0, 15);
     return (bend - 0.5f) * PITCH_BEND_RANGE_ARRAY[size_t(range)] * 2.0f;
 }
 

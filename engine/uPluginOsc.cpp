@@ -129,10 +129,11 @@ void APlugin::resetVoiceNoise(int voice) {
 
 // Every 16 samples: the oscillator, noise and sub-oscillator level knobs as linear gains.
 void APlugin::setOscillatorLevels() {
-    oscMainLevel = decibelGain(paramValue(30), 50.0f, 40.0f);
-    oscLevel = decibelGain(paramValue(34), 50.0f, 40.0f);
-    noiseLevel = decibelGain(paramValue(39), 50.0f, 40.0f);
-    subLevel = decibelGain(paramValue(43), 50.0f, 40.0f);
+    const auto law = [](float v) { return decibelGain(v, 50.0f, 40.0f); };
+    oscMainLevel = oscMainLaw(paramValue(30), law);
+    oscLevel = oscLaw(paramValue(34), law);
+    noiseLevel = noiseLaw(paramValue(39), law);
+    subLevel = subLaw(paramValue(43), law);
 }
 
 // Every 4 samples: oscillator and sub symmetry from the last allocated voice's modulation.
@@ -149,22 +150,45 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     const int noteNumber = std::clamp(int(voiceNote[voice]), 0, 127);
 
     const float semis = vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f;
-    const float tunedIncrement = semitoneExp[voice]((vd[36] + semis) / 12.0f) * voiceFrequency[voice];
     const int note = boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
                      boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][40] * 7.0f) +
                      noteNumber;
-    for (int k = 0; k < MAX_SUB_VOICES; ++k) {
-        detunedIncrement[voice][k] = UNISON_DETUNE[chord][k] * tunedIncrement;
-        waveRange[voice][k] = noteToRange[std::clamp(UNISON_NOTE_OFFSET[chord][k] + note, 0, 127)];
+    // Everything below follows from these; while they stay (bit for bit), so do the settings.
+    const TOscillatorInputs in{(vd[36] + semis) / 12.0f,
+                               voiceFrequency[voice],
+                               note,
+                               chord,
+                               vd[44] * 36.0f / 12.0f,
+                               boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber,
+                               0.03f * std::max(0.0f, paramValue(37) + vd[37])};
+    TOscillatorInputs& last = oscillatorInputs[voice];
+    if (oscillatorInputsKnown[voice] && std::memcmp(&in, &last, sizeof in) == 0) return;
+    oscillatorInputsKnown[voice] = true;
+    last = in;
+
+    const float tunedIncrement = semitoneExp[voice](in.tune) * in.frequency;
+    // Every sub-voice's increment and wave range, four at a time.
+    static_assert(MAX_SUB_VOICES % 4 == 0);
+    const __m128 tuned = _mm_set1_ps(tunedIncrement);
+    const __m128i noteVector = _mm_set1_epi32(note), top = _mm_set1_epi32(127);
+    for (int k = 0; k < MAX_SUB_VOICES; k += 4) {
+        _mm_storeu_ps(detunedIncrement[voice] + k, _mm_mul_ps(_mm_loadu_ps(UNISON_DETUNE[chord] + k), tuned));
+        __m128i key = _mm_add_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(UNISON_NOTE_OFFSET[chord] + k)), noteVector);
+        key = _mm_and_si128(key, _mm_cmpgt_epi32(key, _mm_setzero_si128()));
+        const __m128i high = _mm_cmpgt_epi32(key, top);
+        key = _mm_or_si128(_mm_and_si128(high, top), _mm_andnot_si128(high, key));
+        alignas(16) int32_t keys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys), key);
+        for (int j = 0; j < 4; ++j)
+            waveRange[voice][k + j] = noteToRange[keys[j]];
     }
 
-    subRatio[voice] = subExp[voice](vd[44] * 36.0f / 12.0f);
-    subRange[voice] =
-        noteToRange[std::clamp(boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber, 0, 127)];
+    subRatio[voice] = subExp[voice](in.subOctaves);
+    subRange[voice] = noteToRange[std::clamp(in.subNote, 0, 127)];
 
-    const float s = 0.03f * std::max(0.0f, paramValue(37) + vd[37]);
-    spreadUp[voice] = spreadUpExp[voice](s);
-    spreadDown[voice] = spreadDownExp[voice](-s);
+    spreadUp[voice] = spreadUpExp[voice](in.spread);
+    spreadDown[voice] = spreadDownExp[voice](-in.spread);
 }
 
 // --- Voice loop --------------------------------------------------------------------------------------------
@@ -191,6 +215,11 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
                 noiseCorner = paramValue(41);
     const float velocityGain = voiceVelocityGain[voice];
 
+    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
+    const bool additive = appliedVocoderMode == 2;
+    const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
+    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
+
     // What a sample reads before its mark's work (the pitch factors) and after it (levels, settings) stays
     // the same from one mark to the next: both are taken at the run's start and again after each mark's
     // work, while the mark's own sample keeps the pitch factors from before it.
@@ -201,7 +230,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
                      vd[63]);
         F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
     };
-    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f;
+    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f, additiveBase = 1.0f;
     // Per oscillator lane: its sub-voice's increment, its spread factor (1 for the middle one: x 1 leaves a
     // value as it is) and its wave start; per sub-oscillator lane the increment and the ratio's start.
     alignas(16) float laneIncrement[VOICE_LANES] = {}, laneSpread[VOICE_LANES] = {};
@@ -231,6 +260,10 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             laneStart[3 * k] = laneStart[3 * k + 1] = laneStart[3 * k + 2] = first;
             subIncrement[k] = d;
         }
+        // The glide and tuning of the additive factors change only with the voice's marks too.
+        if (additive)
+            additiveBase = glideExp[voice](float(glidePos[voice])) *
+                           tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f);
         ratio = subRatio[voice];
         subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
         if (noiseOn) {
@@ -245,8 +278,9 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     takePitchFactors();
     takeSettings();
 
-    // The voice's lanes in the run's oscillator set.
+    // The voice's lanes in the run's oscillator set, and their width in whole vectors of four.
     const int oscLane = slot * 3 * subVoices, subLane = slot * subVoices;
+    const int oscWidth = (3 * subVoices + 3) & ~3;
     auto& oscStep = voiceSetStep;
     auto& oscStart = voiceSetStart;
     auto& subStep = voiceSetSubStep;
@@ -255,10 +289,6 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     float* oscGain = voiceRunOscGain[voice];
     float* subGain = voiceRunSubGain[voice];
     TVoiceNoise* noise = voiceRunNoise[voice];
-    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
-    const bool additive = appliedVocoderMode == 2;
-    const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
-    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
     const float oscillatorLevel = oscMainLevel;
 
     uint32_t counter = voiceSampleCounter[voice];
@@ -290,9 +320,13 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
             // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
             // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them
-            // after.
+            // after (past the last voice's, the kernel reads them but uses none).
             const __m128 f = _mm_set1_ps(Fs), e = _mm_set1_ps(E);
+            // (A fixed count with an exit, so that the start copies stay in the loop rather than turn
+            // into a library call.)
+#pragma GCC unroll 4
             for (int o = 0; o < VOICE_LANES; o += 4) {
+                if (o >= oscWidth) break;
                 const __m128 inc = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(laneIncrement + o), f), e);
                 _mm_storeu_ps(oscStep[s] + oscLane + o, _mm_mul_ps(inc, _mm_load_ps(laneSpread + o)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(oscStart[s] + oscLane + o),
@@ -301,7 +335,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         }
         if (subOscillatorOn) {
             subGain[s] = gain43 * amplitude;
-            for (int k = 0; k < MAX_SUB_VOICES; ++k) {
+            for (int k = 0; k < subVoices; ++k) {
                 subStep[s][subLane + k] = subIncrement[k] * 0.5f * Fs * E * ratio;
                 subStart[s][subLane + k] = subStartValue;
             }
@@ -317,17 +351,11 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         n = s + 1;
 
         if (additive && on) {
-            float Ea = 1.0f, Fa = 1.0f;
-            voiceSampleCounter[voice] = counter;
-            voicePitchFactors(voice, Ea, Fa);
-            voiceRunAdditiveBase[voice][s] = glideExp[voice](float(glidePos[voice])) *
-                                             tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * Fa *
-                                             Ea * bend;
-            const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
-                                     ampLfoDepth + vd[58]);
-            const float Ga = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
-            voiceRunAdditiveAmplitude[voice][s] =
-                Ga * vd[31] * ampEnv.getValue() * velocityGain * oscMainLevel;
+            // The pitch factors after the sample's ramp step: the pitch LFO's as taken (voicePitchFactors
+            // reads the same inputs), the envelope's from its new value.
+            const float Ea = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
+            voiceRunAdditiveBase[voice][s] = additiveBase * F * Ea * bend;
+            voiceRunAdditiveAmplitude[voice][s] = G * level31 * ampEnv.getValue() * velocityGain * oscillatorLevel;
             voiceRunAdditiveSamples[voice] = s + 1;
         }
     }
@@ -445,8 +473,16 @@ void APlugin::synthesizeVoices() {
 
     // Every sounding voice's oscillators in one set, their lanes voice after voice.
     const int perVoice = layout.subVoices;
-    float oscFirst[NUM_VOICES][RUN_MAX] = {}, oscSecond[NUM_VOICES][RUN_MAX] = {};
-    float subFirst[NUM_VOICES][RUN_MAX] = {}, subSecond[NUM_VOICES][RUN_MAX] = {};
+    // Zero for the sounding voices (the kernels write their run's samples).
+    float oscFirst[NUM_VOICES][RUN_MAX], oscSecond[NUM_VOICES][RUN_MAX];
+    float subFirst[NUM_VOICES][RUN_MAX], subSecond[NUM_VOICES][RUN_MAX];
+    static_assert(RUN_MAX == 4);
+    for (int j = 0; j < count; ++j) {
+        _mm_storeu_ps(oscFirst[j], _mm_setzero_ps());
+        _mm_storeu_ps(oscSecond[j], _mm_setzero_ps());
+        _mm_storeu_ps(subFirst[j], _mm_setzero_ps());
+        _mm_storeu_ps(subSecond[j], _mm_setzero_ps());
+    }
     int oscLanes[NUM_VOICES + 1], subLanes[NUM_VOICES + 1];
     for (int j = 0; j <= count; ++j) {
         oscLanes[j] = j * 3 * perVoice;
@@ -469,7 +505,8 @@ void APlugin::synthesizeVoices() {
                                  count,
                                  oscLanes,
                                  voiceSetMix,
-                                 {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope}};
+                                 {oscSymmetry.point, oscSymmetry.riseSlope, oscSymmetry.fallSlope},
+                                 tables.wavesPlain};
         oscillatorKernel(set, oscFirst, oscSecond);
         for (int j = 0; j < count; ++j) {
             float* phase = oscPhase[sounding[j]][0];

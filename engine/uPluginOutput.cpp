@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <immintrin.h>
+
 #include "engine/uPlugin.h"
 
 namespace {
@@ -54,9 +56,9 @@ float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 // Dry, wet and follower boost levels from their knobs, every 16 samples.
 void APlugin::updateOutputLevels() {
-    dryGain = decibelLaw(currentValues[1], 60.0f, 40.0f);
-    wetGain = decibelLaw(currentValues[2], 60.0f, 40.0f);
-    boostGain = decibelLaw(currentValues[109], 40.0f, 20.0f);
+    dryGain = dryLaw(currentValues[1], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
+    wetGain = wetLaw(currentValues[2], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
+    boostGain = boostLaw(currentValues[109], [](float v) { return decibelLaw(v, 40.0f, 20.0f); });
 }
 
 // Main, dry and wet gains with their pans, then bypass and mutes, every 4 samples.
@@ -121,10 +123,11 @@ void APlugin::followFollowerAndFxSwitches() {
 void APlugin::setupFollower() {
     volumeFollower.setSmooth(getParamMod(110, 140));
     volumeFollower.setBoost(boostGain * modDestinationValues[139]);
-    const float m = getParamMod(111, 141);
-    followerThreshold = m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
+    followerThreshold = thresholdLaw(getParamMod(111, 141), [](float m) {
+        return m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
+    });
     const float h = getParamMod(112, 142);
-    holdLength = int32_t(std::exp2(14.0f * h) * sampleRate / 1000.0f);
+    holdLength = int32_t(holdLaw(h, [](float x) { return std::exp2(14.0f * x); }) * sampleRate / 1000.0f);
 }
 
 // Mode mix through the output filters and the effects, mixed with the dry input and clipped.
@@ -209,20 +212,35 @@ void APlugin::levelFollower() {
 
 // One-pole smoothing of the five meter levels; every 2048 samples they go to the open editor.
 void APlugin::updateMeters() {
-    float m[5];
-    for (int k = 0; k < 5; ++k) m[k] = meterLevels[k];
+    // The four signal meters side by side, a sample's levels from the run's columns; the follower's alone.
+    static_assert(RUN_MAX == 4);
+    __m128 c0 = _mm_load_ps(runInput[0]), c1 = _mm_load_ps(runInput[1]), c2 = _mm_load_ps(runOutput[0]),
+           c3 = _mm_load_ps(runOutput[1]);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const __m128 columns[RUN_MAX] = {c0, c1, c2, c3};
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 keep = _mm_set1_ps(METER_KEEP), take = _mm_set1_ps(METER_TAKE);
+    __m128 m = _mm_setr_ps(meterLevels[0], meterLevels[1], meterLevels[2], meterLevels[3]);
+    float follower = meterLevels[4];
     for (int s = 0; s < runLength; ++s) {
-        const float levels[5] = {std::fabs(runInput[0][s]), std::fabs(runInput[1][s]), std::fabs(runOutput[0][s]),
-                                 std::fabs(runOutput[1][s]), runFollower[s]};
-        for (int k = 0; k < 5; ++k) m[k] = METER_KEEP * m[k] + METER_TAKE * levels[k];
+        m = _mm_add_ps(_mm_mul_ps(keep, m), _mm_mul_ps(take, _mm_and_ps(columns[s], absMask)));
+        follower = METER_KEEP * follower + METER_TAKE * runFollower[s];
         if (((runCounter + uint32_t(s)) & 0x7FF) == 0 && isEditorOpen()) {
             // A meter that went non-finite restarts from silence.
-            for (float& level : m) level = finiteOrZero(level);
-            for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
-            pluginEditor->setVU(m[0], m[1], m[2], m[3], m[4], m[4]);
+            alignas(16) float levels[4];
+            _mm_store_ps(levels, m);
+            for (float& level : levels) level = finiteOrZero(level);
+            follower = finiteOrZero(follower);
+            m = _mm_load_ps(levels);
+            for (int k = 0; k < 4; ++k) meterLevels[k] = levels[k];
+            meterLevels[4] = follower;
+            pluginEditor->setVU(levels[0], levels[1], levels[2], levels[3], follower, follower);
         }
     }
-    for (int k = 0; k < 5; ++k) meterLevels[k] = m[k];
+    alignas(16) float levels[4];
+    _mm_store_ps(levels, m);
+    for (int k = 0; k < 4; ++k) meterLevels[k] = levels[k];
+    meterLevels[4] = follower;
 }
 
 // Closes the level follower's gate and restarts its hold count.

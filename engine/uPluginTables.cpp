@@ -153,6 +153,11 @@ const TEngineTables& engineTables() {
         buildSineTables(built.sineTable, built.unipolarSineTable);
         buildSvfCoefficientTable(built.svfCoefficientTable);
         buildWaveTables(built.squareWaves, built.sawWaves, *work);
+        built.wavesPlain = true;
+        for (const WaveTableSet* set : {&built.squareWaves, &built.sawWaves})
+            for (const auto& wave : *set)
+                for (float x : wave)
+                    if (!std::isfinite(x) || (x == 0.0f && std::signbit(x))) built.wavesPlain = false;
         return &built;
     }();
     return *tables;

@@ -98,6 +98,9 @@ struct TEngineTables {
     float svfCoefficientTable[SVF_COEFFICIENT_TABLE_SIZE];
     WaveTableSet squareWaves;
     WaveTableSet sawWaves;
+    // Every wave sample of both families is finite and none is -0: a family weighted by exactly 0 then adds
+    // nothing to the other's sample (x 0 + y is y), so that one family may sound alone.
+    bool wavesPlain;
 };
 // The shared tables, built by the first call (from any thread; later calls wait for it).
 const TEngineTables& engineTables();

@@ -61,7 +61,29 @@ int32_t phaseStep(double step) {
 
 // Every 128 samples: resets on a change of mode, band count, Mono or lock; caches and the band table.
 void APlugin::followModesAndBandTable() {
-    coefficientsStale = true;
+    // The coefficients are taken again when anything here that their laws read changed.
+    struct TTable {
+        float gain[NUM_BANDS_MAX], pan[NUM_BANDS_MAX], modulator[NUM_BANDS_MAX], carrier[NUM_BANDS_MAX];
+        float position[NUM_BANDS_MAX], level;
+        int32_t mode, bands;
+        bool locked, tracked;
+    };
+    const auto table = [this]() {
+        TTable t;
+        std::memset(&t, 0, sizeof t);
+        std::memcpy(t.gain, bandGain, sizeof t.gain);
+        std::memcpy(t.pan, bandPan, sizeof t.pan);
+        std::memcpy(t.modulator, modulatorShift, sizeof t.modulator);
+        std::memcpy(t.carrier, carrierShift, sizeof t.carrier);
+        std::memcpy(t.position, bandPosition, sizeof t.position);
+        t.level = bandLevel;
+        t.mode = appliedVocoderMode;
+        t.bands = vocoderBandCount;
+        t.locked = lockedOn;
+        t.tracked = trackedOn;
+        return t;
+    };
+    const TTable before = table();
     const int mode = getVocoderMode();
     const int bands = getNumberOfVocoderBands();
     const bool mono = getOnOff(TAG_MONO);
@@ -86,12 +108,15 @@ void APlugin::followModesAndBandTable() {
     bankOn = mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 6;
 
     for (int i = 0; i < bands; ++i) {
-        const float volume = currentValues[BAND_VAR_TAG[size_t(i)]];
-        bandGain[i] = volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
+        bandGain[i] = bandGainLaw[i](currentValues[BAND_VAR_TAG[size_t(i)]], [](float volume) {
+            return volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
+        });
         bandPan[i] = 2.0f * currentValues[BAND_VAR_TAG[size_t(32 + i)]] - 1.0f;
         modulatorShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(64 + i)]] - 36.0f) / 12.0f;
         carrierShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(96 + i)]] - 36.0f) / 12.0f;
     }
+    const TTable after = table();
+    if (std::memcmp(&before, &after, sizeof before) != 0) coefficientsStale = true;
 }
 
 // A vocoder mode, band count, play, portamento or chord mode set since the last 128-sample block takes
@@ -109,20 +134,30 @@ void APlugin::followModeChangeBeforeNote() {
 
 // Every 128 samples: membership of the 32 bands in the 4 groups.
 void APlugin::followGroups() {
+    bool changed = false;
     for (int g = 0; g < NUM_BAND_GROUPS; ++g)
-        for (int i = 0; i < NUM_BANDS_MAX; ++i)
-            groupMembership[g][i] = getOnOff(GROUP_TAG_START[size_t(g)] + i) ? 1 : 0;
+        for (int i = 0; i < NUM_BANDS_MAX; ++i) {
+            const uint8_t member = getOnOff(GROUP_TAG_START[size_t(g)] + i) ? 1 : 0;
+            changed |= member != groupMembership[g][i];
+            groupMembership[g][i] = member;
+        }
+    if (changed) coefficientsStale = true;
 }
 
 void APlugin::updateBandCoefficients() {
     const auto D = [this](int d) { return float(modDestinationValues[d]); };
 
-    // Everything else the laws read changes only in the 128-sample follow-up, which marks them stale.
+    // Everything else the laws read changes only in the 128-sample follow-up, which marks them stale; the
+    // destinations change only by the global matrix, which says when it wrote one of them.
     TCoefficientInputs in;
     constexpr int TAGS[] = {TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_MODULATOR_WIDTH,
                             TAG_CARRIER_CENTER,   TAG_CARRIER_SPREAD,   TAG_CARRIER_WIDTH};
     for (int k = 0; k < 6; ++k)
         in.tags[k] = currentValues[TAGS[k]];
+    if (!coefficientsStale && !bankDestinationsMoved &&
+        std::memcmp(in.tags, coefficientInputs.tags, sizeof in.tags) == 0)
+        return;
+    bankDestinationsMoved = false;
     for (int k = 0; k < 12; ++k)
         in.destinations[k] = D(D_MODULATOR_CENTER + k); // 7..18
     for (int k = 0; k < 16; ++k)
@@ -250,41 +285,15 @@ void APlugin::followBand(float& envelope, float& hold, float x) const {
     }
 }
 
-// Every 4 samples in the bank modes: the level of each band's modulator, left and right; four bands at a
-// time, each taking the same steps as followBand.
+// Every 4 samples in the bank modes: the level of each band's modulator, left and right, each band taking
+// the same steps as followBand.
 void APlugin::runBandFollowers() {
     if (!bankOn || (runCounter & 3) != 0) return;
-    const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 attack = _mm_set1_ps(followerAttack), attackRest = _mm_set1_ps(1.0f - followerAttack);
-    const __m128 decay = _mm_set1_ps(followerDecay), decayRest = _mm_set1_ps(1.0f - followerDecay);
-    const __m128 holdStep = _mm_set1_ps(followerHoldStep);
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
-    const auto select = [](__m128 mask, __m128 a, __m128 b) {
-        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    };
-    // Four bands at a time: the first sample's lanes turned into one vector per lane.
-    const int bandCount = vocoderBandCount;
-    for (int i = 0; i < bandCount; i += 4) {
-        __m128 b0 = _mm_load_ps(runBandFirst + bankIndex(i, 0)), b1 = _mm_load_ps(runBandFirst + bankIndex(i + 1, 0)),
-               b2 = _mm_load_ps(runBandFirst + bankIndex(i + 2, 0)), b3 = _mm_load_ps(runBandFirst + bankIndex(i + 3, 0));
-        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-        const __m128 modulator[2] = {b3, b2};  // LANE_MODULATOR_LEFT, LANE_MODULATOR_RIGHT
-        for (int side = 0; side < 2; ++side) {
-            float* env = followerEnvelope + side * NUM_BANDS_MAX;
-            float* hold = followerHold[side];
-            const __m128 x = _mm_add_ps(_mm_and_ps(modulator[side], absMask), eps);
-            const __m128 e = _mm_loadu_ps(env + i);
-            const __m128 h = _mm_add_ps(_mm_loadu_ps(hold + i), holdStep);
-            const __m128 rise = _mm_cmpgt_ps(x, e);
-            const __m128 fall = _mm_andnot_ps(rise, _mm_cmpge_ps(h, one));
-            const __m128 risen =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, attackRest), _mm_mul_ps(e, attack)), eps);
-            const __m128 fallen = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, decayRest), _mm_mul_ps(e, decay)), eps);
-            _mm_storeu_ps(env + i, select(rise, risen, select(fall, fallen, e)));
-            _mm_storeu_ps(hold + i, select(rise, _mm_setzero_ps(), select(fall, two, h)));
-        }
-    }
+    static_assert(NUM_BANDS_MAX == BANK_BANDS && NUM_LANES == BANK_LANES && LANE_MODULATOR_LEFT == 3 &&
+                  LANE_MODULATOR_RIGHT == 2);
+    const TFollowerSettings settings{followerAttack, 1.0f - followerAttack, followerDecay, 1.0f - followerDecay,
+                                     followerHoldStep};
+    followerKernel(vocoderBandCount, runBandFirst, followerEnvelope, followerHold[0], settings);
     followersChanged = true;
 }
 
@@ -295,14 +304,16 @@ void APlugin::publishFollowers() {
 }
 
 void APlugin::updateFollowerCoefficients() {
-    const float m = std::exp2(4.0f * float(modDestinationValues[D_FOLLOWER_SPEED]));
+    const auto twoTo = [](float x) { return std::exp2(x); };
+    const auto eTo = [](float x) { return std::exp(x); };
+    const float m = followerSpeedLaw(4.0f * float(modDestinationValues[D_FOLLOWER_SPEED]), twoTo);
     const float a = getParamMod(TAG_FOLLOWER_ATTACK, D_FOLLOWER_ATTACK);
     const float h = getParamMod(TAG_FOLLOWER_HOLD, D_FOLLOWER_HOLD);
     const float d = getParamMod(TAG_FOLLOWER_DECAY, D_FOLLOWER_DECAY);
     const float rate = sampleRate;
-    followerAttack = std::exp(-4000.0f * m / (std::exp2(14.0f * a) * rate));
-    followerHoldStep = 4000.0f * m / ((std::exp2(14.0f * h) - 1.0f) * rate + 4.0f);
-    followerDecay = std::exp(-4000.0f * m / (std::exp2(14.0f * d) * rate));
+    followerAttack = attackLaw(-4000.0f * m / (attackTimeLaw(14.0f * a, twoTo) * rate), eTo);
+    followerHoldStep = 4000.0f * m / ((holdTimeLaw(14.0f * h, twoTo) - 1.0f) * rate + 4.0f);
+    followerDecay = decayLaw(-4000.0f * m / (decayTimeLaw(14.0f * d, twoTo) * rate), eTo);
 }
 
 void APlugin::initializeVocoderFilters() {
@@ -334,6 +345,7 @@ void APlugin::initializeVocoderFilters() {
 
 void APlugin::useInstructionSet(TInstructionSet set) {
     bankKernel = bankKernelFunction(set);
+    followerKernel = followerKernelFunction(set);
     additiveKernel = additiveKernelFunction(set);
     oscillatorKernel = oscillatorKernelFunction(set);
 }

@@ -350,7 +350,7 @@ void APlugin::resetGlobalXY() {
 void APlugin::updateXYStuff() {
     xyPointCount = XY_QUANTIZATION[getXYPointQuantization()];
     xyPointStep = XY_PATH_POINTS / xyPointCount;
-    const float m = std::exp2(4.0f * modDestinationValues[D_XY_MULTI]);
+    const float m = xyMultiLaw(4.0f * modDestinationValues[D_XY_MULTI], [](float x) { return std::exp2(x); });
     const float ax = modDestinationValues[D_XY_X_AMOUNT];
     const float ay = modDestinationValues[D_XY_Y_AMOUNT];
 

@@ -116,15 +116,16 @@ __attribute__((target("avx2"))) inline __m256i stepsAvx2(__m256d incLo, __m256d 
                                   wrappedStepsSse2(_mm256_castpd256_pd128(lo), _mm256_extractf128_pd(lo, 1)));
 }
 
-__attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAdditiveVoice* voices, int count,
-                                             const int32_t* increment, const float* sineTable,
-                                             const bool* sound, const float* weightLeft,
-                                             const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
-                                             float (*sumRight)[ADDITIVE_BANDS]) {
+// Bands from..bands-1, eight at a time.
+__attribute__((target("avx2"))) void runAvx2From(int from, int bands, int length, const TAdditiveVoice* voices,
+                                                 int count, const int32_t* increment, const float* sineTable,
+                                                 const bool* sound, const float* weightLeft,
+                                                 const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
+                                                 float (*sumRight)[ADDITIVE_BANDS]) {
     const __m256i mask = _mm256_set1_epi32(int32_t(PHASE_MASK));
     int32_t top, bottom;
     incrementRange(increment, bands, top, bottom);
-    int i = 0;
+    int i = from;
     for (; i + 8 <= bands; i += 8) {
         const __m256i inc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(increment + i));
         const __m256d incLo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(inc));
@@ -170,6 +171,122 @@ __attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAddit
                     sumLeft, sumRight);
 }
 
+__attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAdditiveVoice* voices, int count,
+                                             const int32_t* increment, const float* sineTable,
+                                             const bool* sound, const float* weightLeft,
+                                             const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
+                                             float (*sumRight)[ADDITIVE_BANDS]) {
+    runAvx2From(0, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight, sumLeft,
+                sumRight);
+}
+
+// GCC 12's AVX-512 intrinsics start from an undefined register value, which it then warns of (its bug
+// 105593); the results never depend on it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+__attribute__((target("avx512f,avx2"))) inline __m512i stepsAvx512(__m512d incLo, __m512d incHi, double factor,
+                                                                 bool converts) {
+    const __m512d f = _mm512_set1_pd(factor);
+    const __m512d lo = _mm512_mul_pd(incLo, f);
+    const __m512d hi = _mm512_mul_pd(incHi, f);
+    if (converts)
+        return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi), 1);
+    alignas(64) double d[16];
+    _mm512_store_pd(d, lo);
+    _mm512_store_pd(d + 8, hi);
+    alignas(64) int32_t w[16];
+    for (int k = 0; k < 16; ++k)
+        w[k] = int32_t(wrappedPhaseStep(d[k]));
+    return _mm512_load_si512(w);
+}
+
+// Sixteen bands at a time, the sines gathered.
+// No sample sounds: the phases of the blocks of sixteen bands from `first` only move on, voice after voice,
+// each voice's steps found once for all its blocks; the mask once at the end keeps the same low 24 bits.
+__attribute__((target("avx512f,avx2"))) int advanceAvx512(int bands, const TAdditiveVoice* voices, int count,
+                                                         const int32_t* increment, int32_t top, int32_t bottom) {
+    constexpr int MOST = ADDITIVE_BANDS / 16;
+    const int blocks = bands / 16 < MOST ? bands / 16 : MOST;
+    const __m512i mask = _mm512_set1_epi32(int32_t(PHASE_MASK));
+    __m512d incLo[MOST], incHi[MOST];
+    for (int b = 0; b < blocks; ++b) {
+        const __m512i inc = _mm512_loadu_si512(increment + 16 * b);
+        incLo[b] = _mm512_cvtepi32_pd(_mm512_castsi512_si256(inc));
+        incHi[b] = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(inc, 1));
+    }
+    for (int v = 0; v < count; ++v) {
+        const TAdditiveVoice& voice = voices[v];
+        const bool steady = steadyFactor(voice);
+        for (int b = 0; b < blocks; ++b) {
+            int32_t* phase = voice.phase + 16 * b;
+            __m512i p = _mm512_loadu_si512(phase);
+            __m512i step = _mm512_setzero_si512();
+            for (int s = 0; s < voice.samples; ++s) {
+                if (s == 0 || !steady)
+                    step = stepsAvx512(incLo[b], incHi[b], voice.factor[s], converting(voice.factor[s], top, bottom));
+                p = _mm512_add_epi32(p, step);
+            }
+            _mm512_storeu_si512(phase, _mm512_and_si512(p, mask));
+        }
+    }
+    return 16 * blocks;
+}
+
+__attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, const TAdditiveVoice* voices,
+                                                      int count, const int32_t* increment, const float* sineTable,
+                                                      const bool* sound, const float* weightLeft,
+                                                      const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
+                                                      float (*sumRight)[ADDITIVE_BANDS]) {
+    const __m512i mask = _mm512_set1_epi32(int32_t(PHASE_MASK));
+    int32_t top, bottom;
+    incrementRange(increment, bands, top, bottom);
+    bool sounding = false;
+    for (int s = 0; s < length; ++s)
+        sounding |= sound[s];
+    int i = sounding ? 0 : advanceAvx512(bands, voices, count, increment, top, bottom);
+    for (; i + 16 <= bands; i += 16) {
+        const __m512i inc = _mm512_loadu_si512(increment + i);
+        const __m512d incLo = _mm512_cvtepi32_pd(_mm512_castsi512_si256(inc));
+        const __m512d incHi = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(inc, 1));
+        const __m512 wL = _mm512_loadu_ps(weightLeft + i), wR = _mm512_loadu_ps(weightRight + i);
+        __m512 sL[ADDITIVE_RUN], sR[ADDITIVE_RUN];
+        for (int s = 0; s < length; ++s) {
+            sL[s] = _mm512_loadu_ps(sumLeft[s] + i);
+            sR[s] = _mm512_loadu_ps(sumRight[s] + i);
+        }
+        for (int v = 0; v < count; ++v) {
+            const TAdditiveVoice& voice = voices[v];
+            int32_t* phase = voice.phase + i;
+            __m512i p = _mm512_and_si512(_mm512_loadu_si512(phase), mask);
+            const bool steady = steadyFactor(voice);
+            __m512i step = _mm512_setzero_si512();
+            for (int s = 0; s < voice.samples; ++s) {
+                if (sound[s]) {
+                    const __m512 sine = _mm512_i32gather_ps(_mm512_srli_epi32(p, 8), sineTable, 4);
+                    const __m512 value = _mm512_mul_ps(sine, _mm512_set1_ps(voice.amplitude[s]));
+                    sL[s] = _mm512_add_ps(sL[s], _mm512_mul_ps(wL, value));
+                    sR[s] = _mm512_add_ps(sR[s], _mm512_mul_ps(wR, value));
+                }
+                if (s == 0 || !steady)
+                    step = stepsAvx512(incLo, incHi, voice.factor[s], converting(voice.factor[s], top, bottom));
+                p = _mm512_and_si512(_mm512_add_epi32(p, step), mask);
+            }
+            _mm512_storeu_si512(phase, p);
+        }
+        for (int s = 0; s < length; ++s) {
+            _mm512_storeu_ps(sumLeft[s] + i, sL[s]);
+            _mm512_storeu_ps(sumRight[s] + i, sR[s]);
+        }
+    }
+    if (i < bands)
+        runAvx2From(i, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight, sumLeft,
+                    sumRight);
+}
+
+#pragma GCC diagnostic pop
+
 } // namespace
 
 uint32_t wrappedPhaseStep(double step) {
@@ -181,5 +298,12 @@ uint32_t wrappedPhaseStep(double step) {
 }
 
 TAdditiveKernelFunction additiveKernelFunction(TInstructionSet set) {
-    return set == TInstructionSet::Avx2 && instructionSetAvailable(set) ? runAvx2 : runSse2;
+    switch (usableInstructionSet(set)) {
+    case TInstructionSet::Avx512:
+        return runAvx512;
+    case TInstructionSet::Avx2:
+        return runAvx2;
+    default:
+        return runSse2;
+    }
 }

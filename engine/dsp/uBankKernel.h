@@ -12,7 +12,7 @@ inline constexpr int BANK_LANES = 4;
 inline constexpr int BANK_SIZE = BANK_BANDS * BANK_LANES;
 inline constexpr int BANK_RUN = 4; // most samples of one call
 
-struct alignas(32) TBankState {
+struct alignas(64) TBankState {
     float coefficient[BANK_SIZE];
     float gain[BANK_SIZE];
     float band[BANK_SIZE];
@@ -31,3 +31,19 @@ using TBankKernelFunction = void (*)(int bands, int length, TBankState& state, c
 
 // The kernel of an instruction set (the baseline when the CPU lacks it).
 TBankKernelFunction bankKernelFunction(TInstructionSet set);
+
+// The band followers' settings of one call: rise towards a louder input at the attack rate; otherwise
+// count the hold up by holdStep and, once it reaches 1, fall at the decay rate.
+struct TFollowerSettings {
+    float attack, attackRest; // the envelope's weight and the input's (1 - attack)
+    float decay, decayRest;
+    float holdStep;
+};
+
+// One step of the followers of the first `bands` bands (a multiple of 4) from the first sample of a run,
+// first[band * BANK_LANES + lane]: the left side follows lane 3, the right lane 2, into envelope[side *
+// BANK_BANDS + band] and hold[side * BANK_BANDS + band]. Each band takes the same steps in every set.
+using TFollowerKernelFunction = void (*)(int bands, const float* first, float* envelope, float* hold,
+                                         const TFollowerSettings& settings);
+
+TFollowerKernelFunction followerKernelFunction(TInstructionSet set);

@@ -23,7 +23,8 @@ void TDelay::Queue::reserve(float longest) {
     auto grown = std::make_unique<Entry[]>(size_t(needed));
     for (int32_t k = 0; k < count; ++k)
         grown[size_t(k)] = entries[index(k)];
-    entries = std::move(grown);
+    storage = std::move(grown);
+    entries = storage.get();
     capacity = needed;
     head = 0;
 }
@@ -110,21 +111,13 @@ void TDelay::setDelayLen(float lenL, float lenR, float fineL, float fineR, float
 }
 
 void TDelay::setDelayLenDirect(float len) {
-    // A negative or NaN nominal length would send the equal-decay law to a division by zero.
-    nominalLength[0] = nominalLength[1] = clamp(len, 0.0f, std::numeric_limits<float>::max());
-    length[0] = length[1] = limitLength(len);
-    speed[0] = speed[1] = 100.0 / double(length[0]);
-    speedLength[0] = speedLength[1] = length[0];
+    Run run(*this);
+    run.setDelayLenDirect(len);
 }
 
 void TDelay::setDelayLenDirect(float lenL, float lenR) {
-    const float len[2] = {lenL, lenR};
-    for (int c = 0; c < 2; ++c) {
-        // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
-        nominalLength[c] = length[c] = limitLength(len[c]);
-        speed[c] = 100.0 / double(length[c]);
-        speedLength[c] = length[c];
-    }
+    Run run(*this);
+    run.setDelayLenDirect(lenL, lenR);
 }
 
 void TDelay::setFeed(float fb, float cross) {

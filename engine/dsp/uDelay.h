@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // Tempo-synced delay lengths in bars.
@@ -27,14 +28,15 @@ class TDelay {
     // length whose speed moved the tape to it, not its write position: the position of every entry
     // follows from the oldest one's by the same additions the writer made, so each is reproduced
     // exactly in half the memory.
-    struct Queue {
-        struct Entry {
-            float value;
-            float stepLength; // the speed's length (0: standing still); negative when the tape restarted at 0
-        };
-        std::unique_ptr<Entry[]> entries;
+    struct Entry {
+        float value;
+        float stepLength; // the speed's length (0: standing still); negative when the tape restarted at 0
+    };
+    // A queue's entries and positions, copied into locals over a run of samples (see Run).
+    struct QueuePositions {
+        Entry* entries = nullptr;
         int32_t capacity = 0;
-        int32_t head = 0;  // oldest entry
+        int32_t head = 0; // oldest entry
         int32_t count = 0;
         double frontTime = 0.0;  // write position of the oldest entry
         double secondTime = 0.0; // of the second oldest, while secondKnown
@@ -71,6 +73,11 @@ class TDelay {
             entries[index(count)] = {v, restarted ? -stepLength : stepLength};
             ++count;
         }
+        // The recorded signal at write position writePos - 100, dropping the entries before it.
+        double read(double writePos);
+    };
+    struct Queue : QueuePositions {
+        std::unique_ptr<Entry[]> storage;
         // Room for lengths up to longest; the entries are kept.
         void reserve(float longest);
     };
@@ -123,6 +130,47 @@ class TDelay {
     void setFeedFilter(float lp, float hp);
     // Delays one stereo sample.
     void process(float inL, float inR, float& outL, float& outR);
+
+    // The moving parts of both channels (queue positions, write positions, speeds) held in locals over a
+    // run of samples, so that they stay in registers: lengths and samples go through it as through the
+    // line's own setDelayLenDirect and process. It writes them back to the line when it ends, and at
+    // flush, before anything else reads or changes the line (reload takes them again after that).
+    class Run {
+      public:
+        explicit Run(TDelay& line) : line(line) { reload(); }
+        ~Run() { flush(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        void setDelayLenDirect(float len);
+        void setDelayLenDirect(float lenL, float lenR);
+        void process(float inL, float inR, float& outL, float& outR);
+        void flush();
+        void reload();
+
+      private:
+        // One channel's moving parts.
+        struct Tape : QueuePositions {
+            double writePos;
+            double speed;
+            float speedLength;
+            bool restarted;
+            void take(const TDelay& line, int c);
+            void give(TDelay& line, int c) const;
+            // The tape moved on by one sample, and the recorded signal 100 units behind it.
+            double advance() {
+                writePos += speed;
+                return read(writePos);
+            }
+            void record(float v) {
+                pushBack(v, speedLength, restarted);
+                restarted = false;
+            }
+        };
+        // The sample that goes onto a channel's tape: the input and the feedback, limited and filtered.
+        float recorded(int c, float in, double own, double other);
+        TDelay& line;
+        Tape left, right;
+    };
     // Resets lengths, feedback and filter; the recorded queues and write positions stay.
     void clear();
     // Zeroes the recorded samples and the feedback filter; lengths, settings and positions stay.
@@ -149,45 +197,94 @@ class TDelay {
 
   private:
     void resetSettings();
-    double read(int side);
 };
 
 // Per sample, so kept where the effects can inline them.
-inline double TDelay::read(int side) {
-    Queue& q = queue[side];
-    const double t = writePos[side] - 100.0;
-    if (t < 0.0 || q.count < 3) return 0.0;
-    while (q.second() <= t) {
-        q.popFront();
-        if (q.count < 3) return 0.0;
+__attribute__((always_inline)) inline double TDelay::QueuePositions::read(double writePos) {
+    const double t = writePos - 100.0;
+    if (t < 0.0 || count < 3) return 0.0;
+    while (second() <= t) {
+        popFront();
+        if (count < 3) return 0.0;
     }
-    const double t0 = q.frontTime;
-    const double dt = q.second() - t0;
-    const double a0 = q.entries[q.index(0)].value;
+    const double t0 = frontTime;
+    const double dt = second() - t0;
+    const double a0 = entries[index(0)].value;
     // Equal stamps only occur around a re-init that kept an old entry; take the older sample then.
     if (dt == 0.0) return a0;
-    return a0 + (t - t0) * (double(q.entries[q.index(1)].value) - a0) / dt;
+    return a0 + (t - t0) * (double(entries[index(1)].value) - a0) / dt;
+}
+
+inline void TDelay::Run::Tape::take(const TDelay& line, int c) {
+    static_cast<QueuePositions&>(*this) = line.queue[c];
+    writePos = line.writePos[c];
+    speed = line.speed[c];
+    speedLength = line.speedLength[c];
+    restarted = line.restarted[c];
+}
+
+inline void TDelay::Run::Tape::give(TDelay& line, int c) const {
+    static_cast<QueuePositions&>(line.queue[c]) = *this;
+    line.writePos[c] = writePos;
+    line.speed[c] = speed;
+    line.speedLength[c] = speedLength;
+    line.restarted[c] = restarted;
+}
+
+inline void TDelay::Run::reload() {
+    left.take(line, 0);
+    right.take(line, 1);
+}
+
+inline void TDelay::Run::flush() {
+    left.give(line, 0);
+    right.give(line, 1);
+}
+
+inline void TDelay::Run::setDelayLenDirect(float len) {
+    // A negative or NaN nominal length would send the equal-decay law to a division by zero.
+    line.nominalLength[0] = line.nominalLength[1] = clamp(len, 0.0f, std::numeric_limits<float>::max());
+    const float n = clamp(len, 1.0f, MAX_LENGTH);
+    line.length[0] = line.length[1] = n;
+    left.speed = right.speed = 100.0 / double(n);
+    left.speedLength = right.speedLength = n;
+}
+
+inline void TDelay::Run::setDelayLenDirect(float lenL, float lenR) {
+    // Below one sample the line is silent anyway; zero or NaN would make the speed infinite.
+    const float l = clamp(lenL, 1.0f, MAX_LENGTH), r = clamp(lenR, 1.0f, MAX_LENGTH);
+    line.nominalLength[0] = line.length[0] = l;
+    line.nominalLength[1] = line.length[1] = r;
+    left.speed = 100.0 / double(l);
+    right.speed = 100.0 / double(r);
+    left.speedLength = l;
+    right.speedLength = r;
+}
+
+__attribute__((always_inline)) inline float TDelay::Run::recorded(int c, float in, double own, double other) {
+    float s = HiLimiter(float(in + line.feedback[c] * own + line.crossFeedback[c] * other + 1e-15));
+    if (line.feedFilterOn) {
+        const float lp = line.lowpassCoef, hp = line.highpassCoef;
+        line.lowpassState[c] = (1.0f - lp) * line.lowpassState[c] + lp * s + 1e-15f;
+        line.highpassState[c] = (1.0f - hp) * line.highpassState[c] + hp * line.lowpassState[c] + 1e-15f;
+        s = line.lowpassState[c] - line.highpassState[c];
+    }
+    return s;
+}
+
+// The channels take their steps one after the other; each touches only its own tape and filter.
+__attribute__((always_inline)) inline void TDelay::Run::process(float inL, float inR, float& outL, float& outR) {
+    outL = outR = 0.0f;
+    if (line.busy || left.count == 0 || right.count == 0) return;
+    const double yL = left.advance();
+    const double yR = right.advance();
+    left.record(recorded(0, inL, yL, yR));
+    right.record(recorded(1, inR, yR, yL));
+    outL = float(yL);
+    outR = float(yR);
 }
 
 inline void TDelay::process(float inL, float inR, float& outL, float& outR) {
-    outL = outR = 0.0f;
-    if (busy || queue[0].count == 0 || queue[1].count == 0) return;
-
-    writePos[0] += speed[0];
-    writePos[1] += speed[1];
-    const double y[2] = {read(0), read(1)};
-
-    const float in[2] = {inL, inR};
-    for (int c = 0; c < 2; ++c) {
-        float s = HiLimiter(float(in[c] + feedback[c] * y[c] + crossFeedback[c] * y[1 - c] + 1e-15));
-        if (feedFilterOn) {
-            lowpassState[c] = (1.0f - lowpassCoef) * lowpassState[c] + lowpassCoef * s + 1e-15f;
-            highpassState[c] = (1.0f - highpassCoef) * highpassState[c] + highpassCoef * lowpassState[c] + 1e-15f;
-            s = lowpassState[c] - highpassState[c];
-        }
-        queue[c].pushBack(s, speedLength[c], restarted[c]);
-        restarted[c] = false;
-    }
-    outL = float(y[0]);
-    outR = float(y[1]);
+    Run run(*this);
+    run.process(inL, inR, outL, outR);
 }

@@ -63,17 +63,3 @@ void TLfo::setSpeed(float speed, float tempo, float speedMod) {
     // A bad tempo or modulation must not leave a non-finite rate in the phase.
     increment = std::isfinite(inc) ? inc : 0.0f;
 }
-
-int TLfo::update(float samples) {
-    if (!on) return 0;
-    float x = samples * increment + phase;
-    if (x >= 1.0f || x < 0.0f) // a negative step count wraps as well
-        x -= std::floor(x);
-    if (!std::isfinite(x)) x = 0.0f;
-    phase = x;
-    const float sum = phase + phaseOffset;
-    const float p = sum - std::floor(sum);
-    const float w = p <= breakpoint ? 0.5f * p * riseSlope : 0.5f + 0.5f * (p - breakpoint) * fallSlope;
-    const int i = static_cast<int>(w * 65535.99f);
-    return std::clamp(i, 0, 65535);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // Tempo-synced LFO periods in units of two bars, longest first; index 0 is "Off".
@@ -48,5 +50,28 @@ class TLfo {
     // Sets the rate from the speed knob, the tempo in beats per minute and a speed modulation.
     void setSpeed(float speed, float tempo, float speedMod);
     // Advances by the given number of samples; returns the shaped phase as a sine-table index.
-    int update(float samples);
+    int update(float samples) {
+        if (!on) return 0;
+        float x = samples * increment + phase;
+        if (x >= 1.0f || x < 0.0f) // a negative step count wraps as well
+            x -= floorExact(x);
+        if (!std::isfinite(x)) x = 0.0f;
+        phase = x;
+        const float sum = phase + phaseOffset;
+        const float p = sum - floorExact(sum);
+        const float w = p <= breakpoint ? 0.5f * p * riseSlope : 0.5f + 0.5f * (p - breakpoint) * fallSlope;
+        const int i = static_cast<int>(w * 65535.99f);
+        return std::clamp(i, 0, 65535);
+    }
+
+  private:
+    // std::floor without a library call (the baseline has no rounding instruction), the same result for
+    // every input: truncation, one down for a negative fraction, the sign of -0 kept; |x| >= 2^23,
+    // infinities and NaN pass unchanged.
+    static float floorExact(float x) {
+        if (!(std::fabs(x) < 8388608.0f)) return x;
+        float t = float(int32_t(x));
+        if (t > x) t -= 1.0f;
+        return std::copysign(t, x);
+    }
 };

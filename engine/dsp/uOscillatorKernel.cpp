@@ -59,16 +59,20 @@ inline void sumVoices(const TOscillatorSet& r, const TIndices& index, float (*s1
             const int32_t* first = index[s][0];
             const int32_t* second = index[s][1];
             float a = 0.0f, c = 0.0f;
-            if (r.saw) {
-                const float m = r.mix[v][s], rest = 1.0f - r.mix[v][s];
+            const float m = r.saw ? r.mix[v][s] : 1.0f, rest = 1.0f - m;
+            // With plain tables a weight of exactly 0 adds a signed zero that never changes the other
+            // family's sample, and the other's weight is exactly 1: that family alone, the same bits.
+            const float* alone = !r.saw ? r.square : nullptr;
+            if (r.saw && r.plainTables) alone = m == 0.0f ? r.saw : (rest == 0.0f ? r.square : nullptr);
+            if (!alone) {
                 for (int o = from; o < to; ++o) {
                     a += r.square[first[o]] * m + r.saw[first[o]] * rest;
                     c += r.square[second[o]] * m + r.saw[second[o]] * rest;
                 }
             } else {
                 for (int o = from; o < to; ++o) {
-                    a += r.square[first[o]];
-                    c += r.square[second[o]];
+                    a += alone[first[o]];
+                    c += alone[second[o]];
                 }
             }
             s1[v][s] = a;
@@ -154,5 +158,5 @@ __attribute__((target("avx2"))) void runAvx2(const TOscillatorSet& r, float (*s1
 } // namespace
 
 TOscillatorKernelFunction oscillatorKernelFunction(TInstructionSet set) {
-    return set == TInstructionSet::Avx2 && instructionSetAvailable(set) ? runAvx2 : runSse2;
+    return usableInstructionSet(set) == TInstructionSet::Sse2 ? runSse2 : runAvx2;
 }

@@ -34,6 +34,8 @@ struct TOscillatorSet {
     const int* firstLane;               // voices + 1 entries
     const float (*mix)[OSCILLATOR_RUN]; // per voice and sample: the square family's weight (saw: 1 - mix)
     TOscillatorWarp warp;
+    // The tables are finite and hold no -0, so that a family of weight exactly 0 may be left out.
+    bool plainTables = false;
 };
 
 // Runs the oscillators and writes, for each voice v and sample s, the sum of its oscillators' samples in

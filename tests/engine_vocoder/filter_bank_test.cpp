@@ -353,29 +353,72 @@ TEST_F(FilterBank, OtherEditsLetTheBankRingOn) {
     EXPECT_GT(fx->bandFollowers[2], 0.5 * before);
 }
 
+// A change of the band table alone (a band's volume, pan or shifts, a group's membership) reaches the
+// band's coefficients and gains within the 128-sample follow-up, whatever else stays.
+TEST_F(FilterBank, ABandTableChangeAloneReachesTheBand) {
+    configure(16);
+    // Slot 0: the constant "Offset" at amount -1 silences group 0's volume (dest 67).
+    fx->setParameter(320, option(51, MOD_SOURCE_SCALE));
+    fx->setParameter(330, option(67, MOD_DESTINATION_SCALE));
+    fx->setParameter(113, 0.0f);
+    const int band = 2;
+    fx->setParameter(GROUP_TAG_START[0] + band, 0.0f);
+    renderSilence(512);
+    const auto lane = [&](const float* a, int l) { return a[APlugin::bankIndex(band, l)]; };
+    struct Case {
+        const char* what;
+        int tag;
+        float value;
+    };
+    const Case cases[] = {
+        {"volume", BAND_VAR_TAG[size_t(band)], 0.3f},
+        {"pan", BAND_VAR_TAG[size_t(32 + band)], 1.0f},
+        {"modulator shift", BAND_VAR_TAG[size_t(64 + band)], 0.8f},
+        {"carrier shift", BAND_VAR_TAG[size_t(96 + band)], 0.2f},
+        {"group", GROUP_TAG_START[0] + band, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const float left = fx->panGainLeft[band], right = fx->panGainRight[band];
+        const float modulator = lane(fx->bank.coefficient, APlugin::LANE_MODULATOR_LEFT);
+        const float carrier = lane(fx->bank.coefficient, APlugin::LANE_CARRIER_LEFT);
+        fx->setParameter(c.tag, c.value);
+        renderSilence(256);
+        EXPECT_TRUE(fx->panGainLeft[band] != left || fx->panGainRight[band] != right ||
+                    lane(fx->bank.coefficient, APlugin::LANE_MODULATOR_LEFT) != modulator ||
+                    lane(fx->bank.coefficient, APlugin::LANE_CARRIER_LEFT) != carrier)
+            << c.what;
+    }
+    EXPECT_EQ(fx->panGainLeft[band], 0.0f) << "in the silenced group";
+}
+
 // --- Kernels ----------------------------------------------------------------------------------------
 
-// Every instruction set renders the same bits, also where the saturation bites (loud input).
-TEST_F(FilterBank, BothKernelsRenderTheSameBits) {
+// Every instruction set renders the same bits, also where the saturation bites (loud input), for band
+// counts that fill the widest kernel's blocks and for those that leave narrower ones.
+TEST_F(FilterBank, EveryKernelRendersTheSameBits) {
     if (!instructionSetAvailable(TInstructionSet::Avx2)) GTEST_SKIP() << "this CPU lacks AVX2";
     auto modulator = sa::sine(SECOND / 2, 440.0, RATE, 0.3);
     for (size_t i = SECOND / 4; i < SECOND / 4 + 2000; ++i)
         modulator[i] *= 300.0f;
     const auto carrier = sa::whiteNoise(SECOND / 2, 0.5);
-    for (int bands : {12, 32}) {
-        Stereo out[2];
-        for (TInstructionSet set : {TInstructionSet::Sse2, TInstructionSet::Avx2}) {
+    for (int bands : {12, 16, 28, 32}) {
+        Stereo out[std::size(ALL_INSTRUCTION_SETS)];
+        for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+            if (!instructionSetAvailable(set)) continue;
             build();
             configure(bands);
             fx->useInstructionSet(set);
             out[int(set)] = run(modulator, carrier);
         }
         EXPECT_GT(sa::rms(out[0].left), 1e-4) << bands << " bands sound";
-        EXPECT_EQ(0, std::memcmp(out[0].left.data(), out[1].left.data(), out[0].left.size() * sizeof(float)))
-            << bands << " bands, left";
-        EXPECT_EQ(0,
-                  std::memcmp(out[0].right.data(), out[1].right.data(), out[0].right.size() * sizeof(float)))
-            << bands << " bands, right";
+        for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+            if (set == TInstructionSet::Sse2 || !instructionSetAvailable(set)) continue;
+            const Stereo& o = out[int(set)];
+            EXPECT_EQ(0, std::memcmp(out[0].left.data(), o.left.data(), o.left.size() * sizeof(float)))
+                << bands << " bands, left, set " << int(set);
+            EXPECT_EQ(0, std::memcmp(out[0].right.data(), o.right.data(), o.right.size() * sizeof(float)))
+                << bands << " bands, right, set " << int(set);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The oscillators: pitch, chord intervals, symmetry, band limits, and the white and pink noise sequences.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -220,6 +221,46 @@ TEST_F(Oscillators, PinkNoiseStaysInRange) {
         const float p = fx->doPinkNoise(64);
         ASSERT_GE(p, -1.0f);
         ASSERT_LT(p, 1.0f);
+    }
+}
+
+// A wave family weighted by exactly 0 is left out of the sum, and the other family sounds alone: the tables
+// allow it, and every instruction set's kernel renders the same bits with it as with both families.
+TEST(OscillatorKernel, AFamilyOfWeightZeroLeavesTheSameBits) {
+    const TEngineTables& tables = engineTables();
+    ASSERT_TRUE(tables.wavesPlain);
+    constexpr int VOICES = 6, PER_VOICE = 3, LANES = VOICES * PER_VOICE;
+    constexpr int ROW = OSCILLATOR_SET + OSCILLATOR_SLACK;
+    static float step[OSCILLATOR_RUN][ROW];
+    static int32_t start[OSCILLATOR_RUN][ROW];
+    float mix[OSCILLATOR_VOICES][OSCILLATOR_RUN] = {};
+    int firstLane[VOICES + 1];
+    for (int v = 0; v <= VOICES; ++v) firstLane[v] = v * PER_VOICE;
+    const float weights[VOICES] = {0.0f, 1.0f, 0.5f, 0.0f, 1.0f, 0.25f};
+    for (int s = 0; s < OSCILLATOR_RUN; ++s) {
+        for (int o = 0; o < LANES; ++o) {
+            step[s][o] = 0.003f * float(o + 1) + 0.01f * float(s);
+            start[s][o] = (o % WAVE_RANGE_COUNT) * WAVE_TABLE_SIZE;
+        }
+        for (int v = 0; v < VOICES; ++v) mix[v][s] = weights[v];
+    }
+    for (TInstructionSet instructionSet : ALL_INSTRUCTION_SETS) {
+        if (!instructionSetAvailable(instructionSet)) continue;
+        const TOscillatorKernelFunction kernel = oscillatorKernelFunction(instructionSet);
+        float phase[2][ROW];
+        for (int o = 0; o < LANES; ++o) phase[0][o] = phase[1][o] = 0.07f * float(o);
+        int differing = 0;
+        for (int run = 0; run < 50; ++run) { // through whole cycles of every lane
+            float out[2][2][OSCILLATOR_VOICES][OSCILLATOR_RUN] = {};
+            for (int plain = 0; plain < 2; ++plain) {
+                const TOscillatorSet set{LANES, OSCILLATOR_RUN, phase[plain], step, start, tables.squareWaves[0],
+                                         tables.sawWaves[0], VOICES, firstLane, mix, {0.3f, 1.0f / 0.3f, 1.0f / 0.7f},
+                                         plain == 1};
+                kernel(set, out[plain][0], out[plain][1]);
+            }
+            if (std::memcmp(out[0], out[1], sizeof(out[0])) != 0) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "set " << int(instructionSet);
     }
 }
 

@@ -56,15 +56,15 @@ inline std::vector<float> saw(double hz, double amplitude) {
     return s;
 }
 
-// Interleaved left/right output of one case, with the kernels of an instruction set. The caller points
-// the preferences at an empty folder.
-inline std::vector<float> render(const TCase& c, TInstructionSet set = bestInstructionSet()) {
+// Interleaved left/right output of one case, with the kernels of an instruction set, at a band count (the
+// stored renders are of 16 bands). The caller points the preferences at an empty folder.
+inline std::vector<float> render(const TCase& c, TInstructionSet set = bestInstructionSet(), int bands = 16) {
     APlugin::RandSeed = 1;
     std::unique_ptr<APlugin> fx(static_cast<APlugin*>(createEffectInstance(&silentHost)));
     fx->useInstructionSet(set);
     fx->setSampleRate(float(RATE));
     fx->setParameter(TAG_VOCODER_MODE, option(c.mode, VOCODER_MODE_SCALE));
-    fx->setParameter(TAG_VOCODER_BANDS, option(3, 9.99f)); // 16 bands
+    fx->setParameter(TAG_VOCODER_BANDS, option(bands / 4 - 1, 9.99f));
     fx->setParameter(TAG_CHORD_MODE, option(3, 19.99f));   // "+/- Oct": three voices a note
     fx->setParameter(TAG_ADDITIVE_KEYBOARD, c.tracked ? 1.0f : 0.0f);
     fx->setParameter(21, c.mix);

@@ -47,13 +47,20 @@ TEST_P(ReferenceRender, MatchesTheStoredRender) {
                              << ", largest difference " << largest;
 }
 
-// Every kernel renders the same bits in SSE2 as in AVX2.
-TEST_P(ReferenceRender, BothInstructionSetsRenderTheSameBits) {
+// Every kernel renders the same bits in each instruction set as in SSE2, at band counts that fill the
+// widest kernels' blocks and at those that leave narrower ones.
+TEST_P(ReferenceRender, EveryInstructionSetRendersTheSameBits) {
     if (!instructionSetAvailable(TInstructionSet::Avx2)) GTEST_SKIP() << "this CPU lacks AVX2";
-    const std::vector<float> sse2 = reference::render(GetParam(), TInstructionSet::Sse2);
-    const std::vector<float> avx2 = reference::render(GetParam(), TInstructionSet::Avx2);
-    ASSERT_EQ(sse2.size(), avx2.size());
-    EXPECT_EQ(0, std::memcmp(sse2.data(), avx2.data(), sse2.size() * sizeof(float)));
+    for (int bands : {12, 16, 28, 32}) {
+        const std::vector<float> sse2 = reference::render(GetParam(), TInstructionSet::Sse2, bands);
+        for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+            if (set == TInstructionSet::Sse2 || !instructionSetAvailable(set)) continue;
+            const std::vector<float> wide = reference::render(GetParam(), set, bands);
+            ASSERT_EQ(sse2.size(), wide.size());
+            EXPECT_EQ(0, std::memcmp(sse2.data(), wide.data(), sse2.size() * sizeof(float)))
+                << "set " << int(set) << ", " << bands << " bands";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, ReferenceRender, ::testing::ValuesIn(reference::CASES),
