@@ -143,7 +143,7 @@ void APlugin::resetRunningState(bool withTags) {
 
     clearFollowerGate();
     clearXYTiming();
-    initializeXY(2, -1);
+    initializeXY(XY_RESTART_ALL, -1);
     xyPlayMode = getXYPlayMode();
 
     if (withTags) {
