@@ -13,6 +13,8 @@
 
 constexpr int NUM_PARAMETERS = 2048;
 constexpr int MAX_TAG = NUM_PARAMETERS - 1;
+// The highest tag a control of the editor stands for: no control stands for the last tag.
+constexpr int LAST_CONTROL_TAG = MAX_TAG - 1;
 constexpr int NUM_BANDS_MAX = 32;
 constexpr int NUM_BAND_GROUPS = 4;
 constexpr int NUM_MATRIX_SLOTS = 10;
@@ -21,6 +23,10 @@ constexpr int NUM_XY_PATH_POINTS = 128;
 constexpr int NUM_STORED_NOTES = 128;
 constexpr int NUM_MOD_SOURCES = int(MOD_SOURCE_STRING.size());
 constexpr int NUM_MOD_DESTINATIONS = int(MOD_DESTINATION_STRING.size());
+// Tags of controls that stand for no parameter: those the editor's routing passes over, and the
+// controller-assignment menu. The host never hears of them.
+constexpr int32_t EDITOR_ONLY_TAG = 9999;
+constexpr int32_t ECS_MENU_TAG = 9998;
 
 // --- Tags ----------------------------------------------------------------------------------------
 // A block's tags follow its first tag: TAG_BAND_VOLUME + b is band b's volume.
