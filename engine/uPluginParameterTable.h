@@ -1,7 +1,8 @@
-// Every parameter tag by name, the option values the code tests, and one descriptor row per tag or
-// block of tags: name, default, kind (switch; option with its names and scale; continuous with its
-// display law), typed-entry group and section. The engine's name, default, switch, entry, step and
-// display tables are filled from these rows (engine/uPluginParameterFills.h).
+// Every parameter tag by name, the modulation sources and destinations, the option values the code
+// tests, and one descriptor row per tag or block of tags: name, default, kind (switch; option with its
+// names and scale; continuous with its display law), typed-entry group and section. The engine's name,
+// default, switch, entry, step and display tables are filled from these rows
+// (engine/uPluginParameterFills.h).
 #pragma once
 
 #include <array>

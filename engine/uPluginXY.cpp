@@ -496,7 +496,7 @@ bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     if (position < 0.0) position = 0.0;
     s.position = position;
 
-    xyPointCount = XY_QUANTIZATION[std::min(getXYPointQuantization(), 6)];
+    xyPointCount = XY_QUANTIZATION[std::min(getXYPointQuantization(), int(XY_QUANTIZATION.size()) - 1)];
     xyPointStep = XY_PATH_POINTS / xyPointCount;
 
     const float p = float(position);
