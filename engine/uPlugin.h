@@ -732,6 +732,7 @@ class APlugin : public AudioEffectX {
     void doVoiceRarer(int voice);
     void doVoiceMod(int voice);
     void setGlobalModulatorsUp();
+    void setPitchEnvelopeUp(TEnvelope& env, const TRelaxed<float>* d);
     void runGlobalModulation();
     void runKeyboardControls();
     int runModMatrix(TRelaxed<float>* destinations, int voice, int32_t* written);

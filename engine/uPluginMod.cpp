@@ -272,13 +272,17 @@ void APlugin::setGlobalModulatorsUp() {
     globalPitchLfo.setSpeed(paramValue(TAG_PITCH_LFO_SPEED), tempo, g[D_PITCH_LFO_SPEED]);
     globalPitchLfo.setProperties(g[D_PITCH_LFO_PHASE], 0.5f + g[D_PITCH_LFO_SHAPE]);
 
-    TEnvelope& env = globalPitchEnvelope;
+    setPitchEnvelopeUp(globalPitchEnvelope, g);
+}
+
+// The stages of a pitch envelope from its knobs and a destination set (the global one or a voice's).
+void APlugin::setPitchEnvelopeUp(TEnvelope& env, const TRelaxed<float>* d) {
     env.setSync(getOnOff(TAG_PITCH_ENV_SYNC), tempo);
-    env.setSpeed(g[D_PITCH_ENV_SPEED]);
-    env.setAttack(paramValue(TAG_PITCH_ENV_ATTACK), g[D_PITCH_ENV_ATTACK]);
-    env.setDecay(paramValue(TAG_PITCH_ENV_DECAY), g[D_PITCH_ENV_DECAY]);
-    env.setSustain(paramValue(TAG_PITCH_ENV_SUSTAIN), g[D_PITCH_ENV_SUSTAIN]);
-    env.setRelease(1.0f, g[D_PITCH_ENV_RELEASE], true);
+    env.setSpeed(d[D_PITCH_ENV_SPEED]);
+    env.setAttack(paramValue(TAG_PITCH_ENV_ATTACK), d[D_PITCH_ENV_ATTACK]);
+    env.setDecay(paramValue(TAG_PITCH_ENV_DECAY), d[D_PITCH_ENV_DECAY]);
+    env.setSustain(paramValue(TAG_PITCH_ENV_SUSTAIN), d[D_PITCH_ENV_SUSTAIN]);
+    env.setRelease(1.0f, d[D_PITCH_ENV_RELEASE], true);
 }
 
 // Every 4 samples: global LFOs and pitch envelope into their sources, then the global matrix.
@@ -355,13 +359,7 @@ void APlugin::doVoiceRarer(int voice) {
     amp.setSustain(paramValue(TAG_AMP_SUSTAIN), vd[D_AMP_SUSTAIN]);
     amp.setRelease(paramValue(TAG_AMP_RELEASE), vd[D_AMP_RELEASE], false);
 
-    TEnvelope& pitch = voicePitchEnvelope[voice];
-    pitch.setSync(getOnOff(TAG_PITCH_ENV_SYNC), tempo);
-    pitch.setSpeed(vd[D_PITCH_ENV_SPEED]);
-    pitch.setAttack(paramValue(TAG_PITCH_ENV_ATTACK), vd[D_PITCH_ENV_ATTACK]);
-    pitch.setDecay(paramValue(TAG_PITCH_ENV_DECAY), vd[D_PITCH_ENV_DECAY]);
-    pitch.setSustain(paramValue(TAG_PITCH_ENV_SUSTAIN), vd[D_PITCH_ENV_SUSTAIN]);
-    pitch.setRelease(1.0f, vd[D_PITCH_ENV_RELEASE], true);
+    setPitchEnvelopeUp(voicePitchEnvelope[voice], vd);
 
     TLfo& pitchLfo = voicePitchLfo[voice];
     pitchLfo.setOn();
