@@ -2,6 +2,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr float REVERB_TAP_RATE[4] = {5.642177e-5f, 3.706845e-5f, 6.4e-5f, 4.573
 constexpr float REVERB_TAP_DEPTH[4] = {0.050505f, 0.030303f, 0.030303f, 0.060606f};
 constexpr float REVERB_TAP_MAX_MS[4] = {4.278032f, 17.379171f, 63.0f, 41.224243f};
 constexpr float REVERB_COMB_MOD_DEPTH = 0.002f;
-
-float clamp01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
 
 // Phase increment from a rate, bounded before the conversion so heavy modulation cannot overflow it.
 uint32_t phaseIncrement(double x) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "platform/uPrefs.h"
 
@@ -23,10 +24,6 @@ constexpr std::array<bool, NUM_MOD_DESTINATIONS> PER_VOICE_RING = [] {
             t[size_t(d)] = true;
     return t;
 }();
-
-float clamp01(float x) {
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
 
 // Ring position of a linear gain on a log scale: (log10 g + offset) / span; 0 for a silent gain.
 float gainRing(float g, float offset, float span) {

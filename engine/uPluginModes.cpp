@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -33,9 +34,6 @@ constexpr double COMB_SHORTEST = 513.0;
 constexpr int32_t COMB_RAISED = 514;
 constexpr double COMB_LONGEST = 2097150.0;
 constexpr float COMB_LIMIT = 100.0f;
-
-// Limits to 0..1; NaN gives 0.
-float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
 
 // Tuned filter frequency limited to lo .. 0.2 of the filter's rate; NaN gives lo.
 float limitTuned(float f, float lo) { return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo; }

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -11,8 +12,6 @@ constexpr float OUTPUT_SCALE = 0.1f;
 constexpr float FX_OUTPUT_GAIN = 10.0f;
 constexpr float METER_KEEP = 0.99f;
 constexpr float METER_TAKE = 0.00999999f;
-
-float clamp01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
 
 // Decibel knob 10^((a v - b) / 20); exactly 0 below 0.0001.
 float decibelLaw(float v, float a, float b) { return v < 0.0001f ? 0.0f : std::pow(10.0f, (a * v - b) / 20.0f); }
@@ -49,8 +48,6 @@ float lowPass(APlugin::TSvfState& s, float x, float f, float q) {
 }
 
 float clip(float x) { return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? CLIP_LEVEL : x); }
-
-float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -31,9 +32,6 @@ constexpr float LOWEST_BAND_FREQUENCY = 15.0f;
 constexpr float COEFFICIENT_INDEX_SCALE = 262143.984375f;
 constexpr float DENORMAL_OFFSET = 1e-15f;
 constexpr double PHASE_RANGE = 16777216.0;  // 2^24
-
-// Limits to 0..1; NaN gives 0.
-float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
 
 // Damping q and width gain r = q^(1/4) of a band width; a negative (or NaN) width is the narrowest.
 void widthDamping(float width, float& q, float& r) {

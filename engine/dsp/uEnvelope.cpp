@@ -4,16 +4,13 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/dsp/uDspMath.h"
+
 namespace {
 
 // Knob plus modulation, limited to 0..1 (NaN counts as 0).
 float limitKnob(float knob, float mod) {
-    const float x = knob + mod;
-    return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
-}
-
-float clamp01(float x) {
-    return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
+    return clamp01(knob + mod);
 }
 
 bool moved(float x, float last) {

@@ -1,0 +1,18 @@
+#pragma once
+
+// Small scalar helpers of the audio path and its controls: the 0..1 limit and the finite guard. A NaN
+// becomes 0 in each of them.
+#include <cmath>
+
+// x limited to 0..1. NaN gives 0; -0 gives -0, as std::clamp would.
+constexpr float clamp01(float x) {
+    return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f);
+}
+constexpr double clamp01(double x) {
+    return x > 1.0 ? 1.0 : (x >= 0.0 ? x : 0.0);
+}
+
+// x, or 0 for an infinity or NaN.
+inline float finiteOrZero(float x) {
+    return std::isfinite(x) ? x : 0.0f;
+}
