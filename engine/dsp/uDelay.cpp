@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/dsp/uDspMath.h"
+
 namespace {
 
 // Effective length in samples within 1..MAX_LENGTH (NaN gives 1).
@@ -95,7 +97,7 @@ void TDelay::setTempo(float bpm) {
 }
 
 void TDelay::setDelayLen(float lenL, float lenR, float fineL, float fineR, float mult, float sync) {
-    const float len[2] = {limit01(lenL), limit01(lenR)};
+    const float len[2] = {clamp01(lenL), clamp01(lenR)};
     const float fine[2] = {fineL, fineR};
     for (int c = 0; c < 2; ++c) {
         float n;

@@ -178,8 +178,6 @@ class TDelay {
 
     // Limits to -100..100.
     static float HiLimiter(float x) { return x > 100.0f ? 100.0f : (x < -100.0f ? -100.0f : x); }
-    // Limits to 0..1 (NaN gives 0).
-    static float limit01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
     // Limits to lo..hi (NaN gives lo).
     static float clamp(float x, float lo, float hi) { return x > hi ? hi : (x >= lo ? x : lo); }
     // -1 below 0, +1 above 1e-15, else 0.
