@@ -211,7 +211,7 @@ void APlugin::doFX() {
     if (fxBypass) return;
     for (auto& channel : runFx)
         for (int s = 0; s < runLength; ++s)
-            if (!std::isfinite(channel[s])) channel[s] = 0.0f;
+            channel[s] = finiteOrZero(channel[s]);
     if (chorusOn) runChorus();
     if (flangerOn) runFlanger();
     if (phaserOn) runPhaser();

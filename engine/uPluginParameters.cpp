@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
 
@@ -26,9 +27,7 @@ constexpr int PARAMETER_NAME_SIZE = 34;
 
 void APlugin::setParameter(VstInt32 tag, float value) {
     if (tag < 0 || tag > MAX_TAG) return;
-    if (!std::isfinite(value)) value = 0.0f;
-    if (value < 0.0f) value = 0.0f;
-    if (value > 1.0f) value = 1.0f;
+    value = clamp01(finiteOrZero(value));
 
     if (tag == TAG_REPLAY_STORED_NOTES) replayStoredNotes = currentValues[TAG_KEYBOARD_LATCH] >= 0.5f ? 1 : 0;
 

@@ -10,7 +10,6 @@ namespace {
 // Effective length in samples within 1..MAX_LENGTH (NaN gives 1).
 float limitLength(float x) { return TDelay::clamp(x, 1.0f, TDelay::MAX_LENGTH); }
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 
 } // namespace
 
@@ -124,7 +123,7 @@ void TDelay::setDelayLenDirect(float lenL, float lenR) {
 
 void TDelay::setFeed(float fb, float cross) {
     fb = std::isnan(fb) ? 0.0f : clamp(fb, -1.0f, 1.0f);
-    cross = finiteOr(cross, 0.0f);
+    cross = finiteOrZero(cross);
     feedback[0] = feedback[1] = fb;
     crossFeedback[0] = crossFeedback[1] = cross;
     if (equalMode) {
@@ -141,7 +140,7 @@ void TDelay::setFeed(float fb, float cross) {
 }
 
 void TDelay::setFeed(float fb) {
-    feedback[0] = feedback[1] = finiteOr(fb, 0.0f);
+    feedback[0] = feedback[1] = finiteOrZero(fb);
     crossFeedback[0] = crossFeedback[1] = 0.0f;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/dsp/uDspMath.h"
+
 void TNoiseGate::init(float rate) {
     sampleRate = rate;
     value = 0.0f;
@@ -18,7 +20,7 @@ void TNoiseGate::setSmooth(float k) {
     smooth = 1.0f - std::exp2(-8.0f - 8.0f * k);
 }
 
-void TNoiseGate::setBoost(float b) { boost = std::isfinite(b) ? b : 0.0f; }
+void TNoiseGate::setBoost(float b) { boost = finiteOrZero(b); }
 
 void TNoiseGate::update(float level, bool direct) {
     if (direct)
