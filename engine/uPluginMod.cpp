@@ -124,8 +124,7 @@ bool APlugin::getModBypass(int slot) {
 }
 
 float APlugin::decibelGain(float v, float scale, float offset) {
-    if (!(v >= 0.0001f)) return 0.0f;
-    return std::pow(10.0f, (scale * v - offset) / 20.0f);
+    return decibelLaw(v, scale, offset);
 }
 
 // The value a knob's modulation ring shows: the knob with its global or current-voice modulation.

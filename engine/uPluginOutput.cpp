@@ -13,9 +13,6 @@ constexpr float FX_OUTPUT_GAIN = 10.0f;
 constexpr float METER_KEEP = 0.99f;
 constexpr float METER_TAKE = 0.00999999f;
 
-// Decibel knob 10^((a v - b) / 20); exactly 0 below 0.0001.
-float decibelLaw(float v, float a, float b) { return v < 0.0001f ? 0.0f : std::pow(10.0f, (a * v - b) / 20.0f); }
-
 // Pan factors of a bipolar pan value: 0 gives 1 and 1, +1 gives 0 left and 1 right.
 void panFactors(float d, float& left, float& right) {
     const float a = 2.0f * clamp01(0.5f * d + 0.5f);
@@ -121,7 +118,7 @@ void APlugin::setupFollower() {
     volumeFollower.setSmooth(getParamMod(110, 140));
     volumeFollower.setBoost(boostGain * modDestinationValues[139]);
     followerThreshold = thresholdLaw(getParamMod(111, 141), [](float m) {
-        return m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
+        return decibelLaw(m, 40.0f, 40.0f);
     });
     const float h = getParamMod(112, 142);
     holdLength = int32_t(holdLaw(h, [](float x) { return std::exp2(14.0f * x); }) * sampleRate / 1000.0f);

@@ -107,7 +107,7 @@ void APlugin::followModesAndBandTable() {
 
     for (int i = 0; i < bands; ++i) {
         bandGain[i] = bandGainLaw[i](currentValues[BAND_VAR_TAG[size_t(i)]], [](float volume) {
-            return volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
+            return decibelLaw(volume, 60.0f, 30.0f);
         });
         bandPan[i] = 2.0f * currentValues[BAND_VAR_TAG[size_t(32 + i)]] - 1.0f;
         modulatorShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(64 + i)]] - 36.0f) / 12.0f;

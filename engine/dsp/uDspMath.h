@@ -1,7 +1,7 @@
 #pragma once
 
-// Small scalar helpers of the audio path and its controls: the 0..1 limit and the finite guard. A NaN
-// becomes 0 in each of them.
+// Small scalar helpers of the audio path and its controls: the 0..1 limit, the finite guard and the
+// decibel law of the level knobs. A NaN becomes 0 in each of them.
 #include <cmath>
 
 // x limited to 0..1. NaN gives 0; -0 gives -0, as std::clamp would.
@@ -15,4 +15,9 @@ constexpr double clamp01(double x) {
 // x, or 0 for an infinity or NaN.
 inline float finiteOrZero(float x) {
     return std::isfinite(x) ? x : 0.0f;
+}
+
+// Gain of a level knob v: 10^((scale v - offset) / 20), exactly 0 below 0.0001 and for NaN.
+inline float decibelLaw(float v, float scale, float offset) {
+    return v >= 0.0001f ? std::pow(10.0f, (scale * v - offset) / 20.0f) : 0.0f;
 }
