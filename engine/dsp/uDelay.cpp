@@ -122,7 +122,7 @@ void TDelay::setDelayLenDirect(float lenL, float lenR) {
 }
 
 void TDelay::setFeed(float fb, float cross) {
-    fb = std::isnan(fb) ? 0.0f : clamp(fb, -1.0f, 1.0f);
+    fb = clampBipolar(fb);
     cross = finiteOrZero(cross);
     feedback[0] = feedback[1] = fb;
     crossFeedback[0] = crossFeedback[1] = cross;

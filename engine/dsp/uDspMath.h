@@ -1,7 +1,7 @@
 #pragma once
 
-// Small scalar helpers of the audio path and its controls: the 0..1 limit, the finite guard and the
-// decibel law of the level knobs. A NaN becomes 0 in each of them.
+// Small scalar helpers of the audio path and its controls: the 0..1 and -1..1 limits, the finite guard
+// and the decibel law of the level knobs. A NaN becomes 0 in each of them.
 #include <cmath>
 
 // x limited to 0..1. NaN gives 0; -0 gives -0, as std::clamp would.
@@ -10,6 +10,13 @@ constexpr float clamp01(float x) {
 }
 constexpr double clamp01(double x) {
     return x > 1.0 ? 1.0 : (x >= 0.0 ? x : 0.0);
+}
+
+// x limited to -1..1. NaN gives 0; -0 gives -0.
+constexpr float clampBipolar(float x) {
+    if (x > 1.0f) return 1.0f;
+    if (x < -1.0f) return -1.0f;
+    return x == x ? x : 0.0f; // false only for NaN
 }
 
 // x, or 0 for an infinity or NaN.

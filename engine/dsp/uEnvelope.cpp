@@ -79,7 +79,7 @@ void TEnvelope::setSync(bool isSynced, float bpm) {
 }
 
 void TEnvelope::setSpeed(float mod) {
-    const float m = std::isnan(mod) ? 0.0f : std::clamp(mod, -1.0f, 1.0f);
+    const float m = clampBipolar(mod);
     if (std::bit_cast<uint32_t>(m) == std::bit_cast<uint32_t>(speedMod)) return; // the same speed again
     speedMod = m;
     speed = std::exp2(4.0f * m);
@@ -164,7 +164,7 @@ void TEnvelope::setDecayShape(float knob, float mod) {
 
 void TEnvelope::setTracking(float amount, float mod, int note) {
     float a = 2.0f * amount - 1.0f + mod;
-    a = std::isnan(a) ? 0.0f : std::clamp(a, -1.0f, 1.0f);
+    a = clampBipolar(a);
     tracking = std::exp2(a * static_cast<float>(note - 57) / 12.0f);
 }
 
