@@ -140,7 +140,7 @@ void APlugin::setFxVar() {
     auto updateMix = [&](int fx) {
         const float tag = value(MIX_TAG[fx]);
         if (reset) fxSmoothedMix[fx] = tag;  // a program change jumps instead of gliding
-        fxSmoothedMix[fx] = 0.99f * fxSmoothedMix[fx] + 0.00999999f * tag + 1e-15f;
+        fxSmoothedMix[fx] = onePole(fxSmoothedMix[fx], tag, 0.99f, 0.00999999f) + 1e-15f;
         fxMix[fx] = clamp01(fxSmoothedMix[fx] + dest(MIX_DESTINATION[fx]));
     };
 
@@ -241,7 +241,7 @@ void panFilterAndMix(float* x, float* d, float q, float* highpass, float& envelo
     d[0] *= clamp01(2.0f - 2.0f * q);
     d[1] *= clamp01(2.0f * q);
     for (int c = 0; c < 2; ++c) {
-        highpass[c] = smoothInv * highpass[c] + smooth * d[c] + 1e-15f;
+        highpass[c] = onePole(highpass[c], d[c], smoothInv, smooth) + 1e-15f;
         d[c] -= highpass[c];
     }
     const float gain = limiterGain(envelope, d[0], d[1]);
@@ -265,8 +265,8 @@ void APlugin::runChorus() {
         for (int c = 0; c < 2; ++c) {
             float& lp = fxState.chorusLowpass[c];
             float& hp = fxState.chorusHighpass[c];
-            lp = chorusLowpassCoef * d[c] + chorusLowpassInv * lp + 1e-15f;
-            hp = chorusHighpassInv * hp + chorusHighpassCoef * lp + 1e-15f;
+            lp = onePole(lp, d[c], chorusLowpassInv, chorusLowpassCoef) + 1e-15f;
+            hp = onePole(hp, lp, chorusHighpassInv, chorusHighpassCoef) + 1e-15f;
             x[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, x[c]);
         }
         if (guard.failed(x)) {

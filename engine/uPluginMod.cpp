@@ -405,7 +405,7 @@ void APlugin::doVoiceMod(int voice) {
 // takeover) and the pitch bend (smoothed into the base increment of all voices).
 void APlugin::runKeyboardControls() {
     const float wheel = paramValue(126);
-    smoothedWheel = 0.995f * smoothedWheel + 0.004999995f * wheel + 1e-15f;
+    smoothedWheel = onePole(smoothedWheel, wheel, 0.995f, 0.004999995f) + 1e-15f;
     const float w = clamp01(smoothedWheel);
     setModSource(1, w);
     setModSource(2, w);
@@ -426,6 +426,6 @@ void APlugin::runKeyboardControls() {
     const float p = paramValue(TAG_KEYBOARD_PITCH_BEND);
     setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
     pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
-    smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;
+    smoothedBend = onePole(smoothedBend, pitchBendOctaves, 0.9f, 0.100000024f);
     bendBaseIncrement = bendExp(smoothedBend) * 110.0f * inverseRate * a4Ratio;
 }

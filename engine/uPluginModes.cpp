@@ -488,7 +488,7 @@ float APlugin::smoothBar(int i, float x) {
     const float decay = barDecay;
     float d = bandDisplayLevels[i];
     if (x > d) d = x;
-    bandDisplayLevels[i] = x * (1.0f - decay) + d * decay;
+    bandDisplayLevels[i] = onePole(d, x, decay, 1.0f - decay);
     return bandDisplayLevels[i];
 }
 

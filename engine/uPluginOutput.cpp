@@ -218,7 +218,7 @@ void APlugin::updateMeters() {
     float follower = meterLevels[4];
     for (int s = 0; s < runLength; ++s) {
         m = _mm_add_ps(_mm_mul_ps(keep, m), _mm_mul_ps(take, _mm_and_ps(columns[s], absMask)));
-        follower = METER_KEEP * follower + METER_TAKE * runFollower[s];
+        follower = onePole(follower, runFollower[s], METER_KEEP, METER_TAKE);
         if (((runCounter + uint32_t(s)) & 0x7FF) == 0 && isEditorOpen()) {
             // A meter that went non-finite restarts from silence.
             alignas(16) float levels[4];

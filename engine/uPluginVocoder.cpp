@@ -272,13 +272,13 @@ void APlugin::runFilterBank() {
 void APlugin::followBand(float& envelope, float& hold, float x) const {
     const float e = envelope;
     if (x > e) {
-        envelope = x * (1.0f - followerAttack) + e * followerAttack + DENORMAL_OFFSET;
+        envelope = onePole(e, x, followerAttack, 1.0f - followerAttack) + DENORMAL_OFFSET;
         hold = 0.0f;
     } else {
         hold += followerHoldStep;
         if (hold >= 1.0f) {
             hold = 2.0f;
-            envelope = x * (1.0f - followerDecay) + e * followerDecay + DENORMAL_OFFSET;
+            envelope = onePole(e, x, followerDecay, 1.0f - followerDecay) + DENORMAL_OFFSET;
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "engine/dsp/uDspMath.h"
+
 // Tempo-synced delay lengths in bars.
 inline constexpr int TAPE_DELAY_LEN_COUNT = 15;
 inline constexpr float TAPE_DELAY_LEN_ARRAY[TAPE_DELAY_LEN_COUNT] = {
@@ -263,8 +265,8 @@ __attribute__((always_inline)) inline float TDelay::Run::recorded(int c, float i
     float s = HiLimiter(float(in + line.feedback[c] * own + line.crossFeedback[c] * other + 1e-15));
     if (line.feedFilterOn) {
         const float lp = line.lowpassCoef, hp = line.highpassCoef;
-        line.lowpassState[c] = (1.0f - lp) * line.lowpassState[c] + lp * s + 1e-15f;
-        line.highpassState[c] = (1.0f - hp) * line.highpassState[c] + hp * line.lowpassState[c] + 1e-15f;
+        line.lowpassState[c] = onePole(line.lowpassState[c], s, 1.0f - lp, lp) + 1e-15f;
+        line.highpassState[c] = onePole(line.highpassState[c], line.lowpassState[c], 1.0f - hp, hp) + 1e-15f;
         s = line.lowpassState[c] - line.highpassState[c];
     }
     return s;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small scalar helpers of the audio path and its controls: the 0..1 and -1..1 limits, the finite guard
-// and the decibel law of the level knobs. A NaN becomes 0 in each of them.
+// Small scalar helpers of the audio path and its controls: the 0..1 and -1..1 limits, the finite guard,
+// the decibel law of the level knobs and the one-pole step. A NaN becomes 0 in each limit and law.
 #include <cmath>
 
 // x limited to 0..1. NaN gives 0; -0 gives -0, as std::clamp would.
@@ -27,4 +27,9 @@ inline float finiteOrZero(float x) {
 // Gain of a level knob v: 10^((scale v - offset) / 20), exactly 0 below 0.0001 and for NaN.
 inline float decibelLaw(float v, float scale, float offset) {
     return v >= 0.0001f ? std::pow(10.0f, (scale * v - offset) / 20.0f) : 0.0f;
+}
+
+// One step of a one-pole smoother: the state y moved towards x, keep y + take x.
+constexpr float onePole(float y, float x, float keep, float take) {
+    return keep * y + take * x;
 }

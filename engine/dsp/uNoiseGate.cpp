@@ -26,7 +26,7 @@ void TNoiseGate::update(float level, bool direct) {
     if (direct)
         value = level;
     else
-        value = smooth * value + (1.0f - smooth) * level;
+        value = onePole(value, level, smooth, 1.0f - smooth);
 }
 
 bool TNoiseGate::updateGate(float threshold, int32_t holdLength, int32_t& holdCounter) {
