@@ -298,12 +298,5 @@ uint32_t wrappedPhaseStep(double step) {
 }
 
 TAdditiveKernelFunction additiveKernelFunction(TInstructionSet set) {
-    switch (usableInstructionSet(set)) {
-    case TInstructionSet::Avx512:
-        return runAvx512;
-    case TInstructionSet::Avx2:
-        return runAvx2;
-    default:
-        return runSse2;
-    }
+    return kernelFor(set, runSse2, runAvx2, runAvx512);
 }

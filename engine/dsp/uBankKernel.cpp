@@ -427,23 +427,9 @@ __attribute__((target("avx512f,avx2"))) void followersAvx512(int bands, const fl
 } // namespace
 
 TFollowerKernelFunction followerKernelFunction(TInstructionSet set) {
-    switch (usableInstructionSet(set)) {
-    case TInstructionSet::Avx512:
-        return followersAvx512;
-    case TInstructionSet::Avx2:
-        return followersAvx2;
-    default:
-        return followersSse2;
-    }
+    return kernelFor(set, followersSse2, followersAvx2, followersAvx512);
 }
 
 TBankKernelFunction bankKernelFunction(TInstructionSet set) {
-    switch (usableInstructionSet(set)) {
-    case TInstructionSet::Avx512:
-        return runAvx512;
-    case TInstructionSet::Avx2:
-        return runAvx2;
-    default:
-        return runSse2;
-    }
+    return kernelFor(set, runSse2, runAvx2, runAvx512);
 }

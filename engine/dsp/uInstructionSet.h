@@ -35,3 +35,16 @@ inline TInstructionSet usableInstructionSet(TInstructionSet set) {
         set = TInstructionSet(int(set) - 1);
     return set;
 }
+
+// Of a kernel's versions for each set, the one for the widest set up to `set` that this CPU runs.
+template <class F>
+F kernelFor(TInstructionSet set, F sse2, F avx2, F avx512) {
+    switch (usableInstructionSet(set)) {
+    case TInstructionSet::Avx512:
+        return avx512;
+    case TInstructionSet::Avx2:
+        return avx2;
+    default:
+        return sse2;
+    }
+}

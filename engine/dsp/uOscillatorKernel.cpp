@@ -158,5 +158,5 @@ __attribute__((target("avx2"))) void runAvx2(const TOscillatorSet& r, float (*s1
 } // namespace
 
 TOscillatorKernelFunction oscillatorKernelFunction(TInstructionSet set) {
-    return usableInstructionSet(set) == TInstructionSet::Sse2 ? runSse2 : runAvx2;
+    return kernelFor(set, runSse2, runAvx2, runAvx2);
 }
