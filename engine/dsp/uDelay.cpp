@@ -1,3 +1,4 @@
+// The tape-loop delay: its rings, lengths, feedback and settings.
 #include "engine/dsp/uDelay.h"
 
 #include <cmath>

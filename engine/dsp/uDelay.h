@@ -1,5 +1,7 @@
 #pragma once
 
+// The tape-loop delay of the chorus, flanger and delay effects (`TDelay`) and its tempo-synced lengths.
+
 #include <cmath>
 #include <cstdint>
 #include <limits>

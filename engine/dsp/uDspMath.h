@@ -2,6 +2,7 @@
 
 // Small scalar helpers of the audio path and its controls: the 0..1 and -1..1 limits, the finite guard,
 // the decibel law of the level knobs and the one-pole step. A NaN becomes 0 in each limit and law.
+
 #include <cmath>
 
 // x limited to 0..1. NaN gives 0; -0 gives -0, as std::clamp would.

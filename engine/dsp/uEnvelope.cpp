@@ -1,3 +1,4 @@
+// The envelope's stage settings from knobs and modulation, and its stage machine.
 #include "engine/dsp/uEnvelope.h"
 
 #include <algorithm>

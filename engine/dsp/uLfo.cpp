@@ -1,3 +1,4 @@
+// The LFO's rate from speed, tempo and modulation, and its phase offset and symmetry.
 #include "engine/dsp/uLfo.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The low-frequency oscillator (`TLfo`) and its tempo-synced periods.
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The volume follower's smoothing, boost and gate hold.
 #include "engine/dsp/uNoiseGate.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The reverb's comb bank, pre-delay taps, all-passes and settings.
 #include "engine/dsp/uReverb.h"
 
 #include <algorithm>
