@@ -55,9 +55,7 @@ float APlugin::getParamMod(int tag, int destination) {
     if (!isValidTag(tag)) return 0.0f;
     const float v = currentValues[tag];
     if (destination < 0 || destination >= NUM_MOD_DESTINATIONS) return v;
-    const float m = v + modDestinationValues[destination];
-    if (!(m >= 0.0f)) return 0.0f;  // NaN counts as 0
-    return m > 1.0f ? 1.0f : m;
+    return clamp01(v + modDestinationValues[destination]);
 }
 
 // --- Typed accessors -------------------------------------------------------------------------------------
