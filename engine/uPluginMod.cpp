@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "platform/uPrefs.h"
 
@@ -23,10 +24,6 @@ constexpr std::array<bool, NUM_MOD_DESTINATIONS> PER_VOICE_RING = [] {
             t[size_t(d)] = true;
     return t;
 }();
-
-float clamp01(float x) {
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
 
 // Ring position of a linear gain on a log scale: (log10 g + offset) / span; 0 for a silent gain.
 float gainRing(float g, float offset, float span) {
@@ -127,8 +124,7 @@ bool APlugin::getModBypass(int slot) {
 }
 
 float APlugin::decibelGain(float v, float scale, float offset) {
-    if (!(v >= 0.0001f)) return 0.0f;
-    return std::pow(10.0f, (scale * v - offset) / 20.0f);
+    return decibelLaw(v, scale, offset);
 }
 
 // The value a knob's modulation ring shows: the knob with its global or current-voice modulation.
@@ -409,7 +405,7 @@ void APlugin::doVoiceMod(int voice) {
 // takeover) and the pitch bend (smoothed into the base increment of all voices).
 void APlugin::runKeyboardControls() {
     const float wheel = paramValue(126);
-    smoothedWheel = 0.995f * smoothedWheel + 0.004999995f * wheel + 1e-15f;
+    smoothedWheel = onePole(smoothedWheel, wheel, 0.995f, 0.004999995f) + 1e-15f;
     const float w = clamp01(smoothedWheel);
     setModSource(1, w);
     setModSource(2, w);
@@ -430,6 +426,6 @@ void APlugin::runKeyboardControls() {
     const float p = paramValue(TAG_KEYBOARD_PITCH_BEND);
     setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
     pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
-    smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;
+    smoothedBend = onePole(smoothedBend, pitchBendOctaves, 0.9f, 0.100000024f);
     bendBaseIncrement = bendExp(smoothedBend) * 110.0f * inverseRate * a4Ratio;
 }
