@@ -1,3 +1,4 @@
+// The effects alone: blocks of the tape delay at a fixed and at a swept length, and of the reverb.
 #include "engine/dsp/uDelay.h"
 #include "engine/dsp/uReverb.h"
 

@@ -8,6 +8,7 @@
 #include "controls/uGuiResources.h"
 #include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -24,11 +25,6 @@ bool isTunedMode(APlugin* plugin) {
 
 bool audible(int32_t f) {
     return f >= 15 && f <= 20500;
-}
-
-// A level as a block height: 0..1, and 0 for anything that is not a number.
-float displayLevel(float level) {
-    return level > 0.f ? std::min(level, 1.f) : 0.f;
 }
 
 std::string frequencyLabel(int32_t f) {
@@ -134,7 +130,7 @@ void TBandDisplay::drawLevelBlocks(CDrawContext* context, const float* levels, i
     const CCoord top = getViewSize().top;
     const CCoord bottom = top + int32_t(viewHeight);
     for (int32_t i = 0; i < n; ++i) {
-        const CCoord y = top + int32_t((1.f - 0.9f * displayLevel(levels[i])) * viewHeight);
+        const CCoord y = top + int32_t((1.f - 0.9f * clamp01(levels[i])) * viewHeight);
         const CCoord left = slotLeft(i, n), right = slotLeft(i + 1, n);
         context->setFillColor(BAR_LINE_COLOR_TRANS);
         context->drawRect(CRect(left, y, right, bottom), kDrawFilled);

@@ -7,6 +7,7 @@
 #include "controls/uGuiResources.h"
 #include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "gui/cdrawcontext.h"
 
@@ -58,8 +59,7 @@ void TSpecDisplay::draw(CDrawContext* context) {
     const int32_t slot = ((counter % ROWS) + ROWS) % ROWS;
     rowHasData[slot] = false;
     for (int32_t k = 0; k < POINTS; ++k) {
-        float v = snapshot[k];
-        if (!std::isfinite(v)) v = 0.0f;
+        float v = finiteOrZero(snapshot[k]);
         v = std::clamp(v, -VALUE_LIMIT, VALUE_LIMIT);
         heights[slot][k] = static_cast<int32_t>(viewHeight * v * 0.1f);
         if (std::fabs(v) > 0.001f) rowHasData[slot] = true;

@@ -7,6 +7,7 @@
 #include "controls/uGuiResources.h"
 #include "controls/uWidgetHost.h"
 #include "controls/vantorControls.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -22,11 +23,6 @@ using namespace modes;
 
 constexpr CColor GRID_COLOR(31, 36, 77, 255);
 constexpr CColor PATH_COLOR(98, 143, 240, 255);
-
-float clampUnit(float v) {
-    if (!(v >= 0.0f)) return 0.0f;
-    return v > 1.0f ? 1.0f : v;
-}
 
 // Path points that can be edited and drawn: every step-th, by the point quantisation.
 int32_t pathStep(APlugin* plugin) {
@@ -64,7 +60,7 @@ float TXYDisplay::snap(APlugin* plugin, float v) const {
     const int q = plugin->getXYSpaceQuantization();
     if (q <= 0 || q >= int(XY_SNAP_STEPS.size())) return v;
     const float a = float(XY_SNAP_AMOUNT[size_t(q)]);
-    return clampUnit(std::floor(v * a) / a);
+    return clamp01(std::floor(v * a) / a);
 }
 
 CPoint TXYDisplay::pathPoint(APlugin* plugin, int32_t i) const {
@@ -74,8 +70,8 @@ CPoint TXYDisplay::pathPoint(APlugin* plugin, int32_t i) const {
 }
 
 void TXYDisplay::toPad(const CPoint& where, float& x, float& y) const {
-    x = innerWidth > 0 ? clampUnit(float(where.x - innerLeft) / innerWidth) : 0.5f;
-    y = innerHeight > 0 ? clampUnit(1.0f - float(where.y - innerTop) / innerHeight) : 0.5f;
+    x = innerWidth > 0 ? clamp01(float(where.x - innerLeft) / innerWidth) : 0.5f;
+    y = innerHeight > 0 ? clamp01(1.0f - float(where.y - innerTop) / innerHeight) : 0.5f;
 }
 
 bool TXYDisplay::pathExists(APlugin* plugin) const {

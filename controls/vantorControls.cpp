@@ -7,6 +7,7 @@
 
 #include "controls/uGuiResources.h"
 #include "controls/uWidgetHost.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "gui/cbitmap.h"
 #include "gui/cdrawcontext.h"
@@ -573,7 +574,7 @@ void TVu::draw(CDrawContext* context) {
 }
 
 void TVu::setVuValue(float v) {
-    const float level = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+    const float level = clamp01(v);
     const int32_t hidden = static_cast<int32_t>((1.f - level) * static_cast<float>(getHeight()));
     if (covered.exchange(hidden, std::memory_order_relaxed) != hidden) setDirty();
 }

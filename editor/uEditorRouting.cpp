@@ -10,6 +10,7 @@
 #include "controls/uEditorBarDisplay.h"
 #include "controls/vantorControls.h"
 #include "editor/uEditor.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginStrings.h"
 #include "platform/uDialogs.h"
@@ -86,7 +87,7 @@ std::string chosenText(CControl* control) {
 float octaveStep(float value, bool up) {
     const int steps = static_cast<int>(value * OCTAVE_STEPS) + (up ? OCTAVE_SEMITONES : -OCTAVE_SEMITONES);
     const float next = (static_cast<float>(steps) + 0.1f) / OCTAVE_STEPS;
-    return next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+    return clamp01(next);
 }
 
 // A typed A4 frequency: a decimal integer (no digits read as 0); outside 10..10000 it is 440.
@@ -416,8 +417,7 @@ void uEditor::setParameter(int32_t tag, float) {
 
     if (tag == TAG_KEYBOARD_REDRAW) {
         // The engine's keyboard-redraw request, answered once.
-        float v = plugin->getParameter(tag);
-        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        const float v = clamp01(plugin->getParameter(tag));
         if (v > 0.5f) {
             keyboardDirty = 1;
             plugin->setParameterAutomated(TAG_KEYBOARD_REDRAW, 0.0f);

@@ -12,6 +12,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "platform/uFileSelect.h"
 
 namespace {
@@ -26,8 +27,6 @@ uint64_t steadyMilliseconds() {
     using namespace std::chrono;
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 }  // namespace
 

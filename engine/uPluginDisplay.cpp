@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
 #include "engine/uPluginStrings.h"
@@ -141,7 +142,7 @@ void APlugin::getParameterDisplayForValue(VstInt32 tag, float value, char* text)
     if (tag < 0 || tag > MAX_TAG) return;
 
     // The value as the setter would store it.
-    const float v = !std::isfinite(value) ? 0.0f : value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    const float v = clamp01(finiteOrZero(value));
 
     std::string s;
     if (isSwitchTag[tag]) {

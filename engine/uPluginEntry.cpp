@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uNumberText.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
@@ -34,13 +35,6 @@ constexpr char VELOCITY_HINT[] = "0 to 127";
 constexpr double LN_1024 = 6.931472; // ln(20480 / 20): the filter range in natural-log units
 
 constexpr float STEP_FRACTION = 0.01f; // one step of a continuous parameter
-
-float clamp01(double v) {
-    if (std::isnan(v)) return 0.0f;
-    if (v < 0.0) return 0.0f;
-    if (v > 1.0) return 1.0f;
-    return float(v);
-}
 
 // Integer part truncated toward zero, saturating.
 int truncated(double x) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr float REVERB_TAP_RATE[4] = {5.642177e-5f, 3.706845e-5f, 6.4e-5f, 4.573
 constexpr float REVERB_TAP_DEPTH[4] = {0.050505f, 0.030303f, 0.030303f, 0.060606f};
 constexpr float REVERB_TAP_MAX_MS[4] = {4.278032f, 17.379171f, 63.0f, 41.224243f};
 constexpr float REVERB_COMB_MOD_DEPTH = 0.002f;
-
-float clamp01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
 
 // Phase increment from a rate, bounded before the conversion so heavy modulation cannot overflow it.
 uint32_t phaseIncrement(double x) {
@@ -144,7 +143,7 @@ void APlugin::setFxVar() {
     auto updateMix = [&](int fx) {
         const float tag = value(MIX_TAG[fx]);
         if (reset) fxSmoothedMix[fx] = tag;  // a program change jumps instead of gliding
-        fxSmoothedMix[fx] = 0.99f * fxSmoothedMix[fx] + 0.00999999f * tag + 1e-15f;
+        fxSmoothedMix[fx] = onePole(fxSmoothedMix[fx], tag, 0.99f, 0.00999999f) + 1e-15f;
         fxMix[fx] = clamp01(fxSmoothedMix[fx] + dest(MIX_DESTINATION[fx]));
     };
 
@@ -223,7 +222,7 @@ void APlugin::doFX() {
     if (fxBypass) return;
     for (auto& channel : runFx)
         for (int s = 0; s < runLength; ++s)
-            if (!std::isfinite(channel[s])) channel[s] = 0.0f;
+            channel[s] = finiteOrZero(channel[s]);
     if (chorusOn) runChorus();
     if (flangerOn) runFlanger();
     if (phaserOn) runPhaser();
@@ -253,7 +252,7 @@ void panFilterAndMix(float* x, float* d, float q, float* highpass, float& envelo
     d[0] *= clamp01(2.0f - 2.0f * q);
     d[1] *= clamp01(2.0f * q);
     for (int c = 0; c < 2; ++c) {
-        highpass[c] = smoothInv * highpass[c] + smooth * d[c] + 1e-15f;
+        highpass[c] = onePole(highpass[c], d[c], smoothInv, smooth) + 1e-15f;
         d[c] -= highpass[c];
     }
     const float gain = limiterGain(envelope, d[0], d[1]);
@@ -277,8 +276,8 @@ void APlugin::runChorus() {
         for (int c = 0; c < 2; ++c) {
             float& lp = fxState.chorusLowpass[c];
             float& hp = fxState.chorusHighpass[c];
-            lp = chorusLowpassCoef * d[c] + chorusLowpassInv * lp + 1e-15f;
-            hp = chorusHighpassInv * hp + chorusHighpassCoef * lp + 1e-15f;
+            lp = onePole(lp, d[c], chorusLowpassInv, chorusLowpassCoef) + 1e-15f;
+            hp = onePole(hp, lp, chorusHighpassInv, chorusHighpassCoef) + 1e-15f;
             x[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, x[c]);
         }
         if (guard.failed(x)) {

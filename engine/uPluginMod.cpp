@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "platform/uPrefs.h"
 
@@ -27,10 +28,6 @@ constexpr std::array<bool, NUM_MOD_DESTINATIONS> PER_VOICE_RING = [] {
             t[size_t(d)] = true;
     return t;
 }();
-
-float clamp01(float x) {
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
 
 // Ring position of a linear gain on a log scale: (log10 g + offset) / span; 0 for a silent gain.
 float gainRing(float g, float offset, float span) {
@@ -131,8 +128,7 @@ bool APlugin::getModBypass(int slot) {
 }
 
 float APlugin::decibelGain(float v, float scale, float offset) {
-    if (!(v >= 0.0001f)) return 0.0f;
-    return std::pow(10.0f, (scale * v - offset) / 20.0f);
+    return decibelLaw(v, scale, offset);
 }
 
 // The value a knob's modulation ring shows: the knob with its global or current-voice modulation.
@@ -419,7 +415,7 @@ void APlugin::doVoiceMod(int voice) {
 // takeover) and the pitch bend (smoothed into the base increment of all voices).
 void APlugin::runKeyboardControls() {
     const float wheel = paramValue(TAG_KEYBOARD_MOD_WHEEL);
-    smoothedWheel = 0.995f * smoothedWheel + 0.004999995f * wheel + 1e-15f;
+    smoothedWheel = onePole(smoothedWheel, wheel, 0.995f, 0.004999995f) + 1e-15f;
     const float w = clamp01(smoothedWheel);
     setModSource(SOURCE_MOD_WHEEL, w);
     setModSource(SOURCE_MOD_WHEEL_AFTERTOUCH, w);
@@ -441,6 +437,6 @@ void APlugin::runKeyboardControls() {
     setModSource(SOURCE_PITCH_BEND, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
     pitchBendOctaves = p > 0.5f ? getPitchBendValue(TAG_PITCH_BEND_UP, p)
                                 : -getPitchBendValue(TAG_PITCH_BEND_DOWN, 1.0f - p);
-    smoothedBend = 0.9f * smoothedBend + 0.100000024f * pitchBendOctaves;
+    smoothedBend = onePole(smoothedBend, pitchBendOctaves, 0.9f, 0.100000024f);
     bendBaseIncrement = bendExp(smoothedBend) * 110.0f * inverseRate * a4Ratio;
 }

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -23,9 +24,6 @@ constexpr double COMB_SHORTEST = 513.0;
 constexpr int32_t COMB_RAISED = 514;
 constexpr double COMB_LONGEST = 2097150.0;
 constexpr float COMB_LIMIT = 100.0f;
-
-// Limits to 0..1; NaN gives 0.
-float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
 
 // Tuned filter frequency limited to lo .. 0.2 of the filter's rate; NaN gives lo.
 float limitTuned(float f, float lo) { return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo; }
@@ -487,7 +485,7 @@ float APlugin::smoothBar(int i, float x) {
     const float decay = barDecay;
     float d = bandDisplayLevels[i];
     if (x > d) d = x;
-    bandDisplayLevels[i] = x * (1.0f - decay) + d * decay;
+    bandDisplayLevels[i] = onePole(d, x, decay, 1.0f - decay);
     return bandDisplayLevels[i];
 }
 

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -17,10 +18,6 @@ constexpr float DENORMAL = 1e-15f;
 // Oscillator lanes of one voice: three per sub-voice, rounded up to whole vectors.
 constexpr int VOICE_LANES = 16;
 static_assert(3 * 5 <= VOICE_LANES && VOICE_LANES <= OSCILLATOR_SLACK); // a chord has at most 5 sub-voices
-
-float clamp01(float x) {
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
 
 // Truncation to int of a value bounded first, so that extreme modulation cannot overflow.
 int boundedInt(float x) {

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -13,11 +14,6 @@ constexpr float OUTPUT_SCALE = 0.1f;
 constexpr float FX_OUTPUT_GAIN = 10.0f;
 constexpr float METER_KEEP = 0.99f;
 constexpr float METER_TAKE = 0.00999999f;
-
-float clamp01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
-
-// Decibel knob 10^((a v - b) / 20); exactly 0 below 0.0001.
-float decibelLaw(float v, float a, float b) { return v < 0.0001f ? 0.0f : std::pow(10.0f, (a * v - b) / 20.0f); }
 
 // Pan factors of a bipolar pan value: 0 gives 1 and 1, +1 gives 0 left and 1 right.
 void panFactors(float d, float& left, float& right) {
@@ -51,8 +47,6 @@ float lowPass(APlugin::TSvfState& s, float x, float f, float q) {
 }
 
 float clip(float x) { return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? CLIP_LEVEL : x); }
-
-float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 }  // namespace
 
@@ -126,10 +120,8 @@ void APlugin::followFollowerAndFxSwitches() {
 void APlugin::setupFollower() {
     volumeFollower.setSmooth(getParamMod(TAG_VOLUME_FOLLOWER_SMOOTH, D_VOLUME_FOLLOWER_SMOOTH));
     volumeFollower.setBoost(boostGain * modDestinationValues[D_VOLUME_FOLLOWER_BOOST]);
-    followerThreshold =
-        thresholdLaw(getParamMod(TAG_VOLUME_FOLLOWER_THRESHOLD, D_VOLUME_FOLLOWER_THRESHOLD), [](float m) {
-            return m < 0.0001f ? 0.0f : std::pow(10.0f, (40.0f * m - 40.0f) / 20.0f);
-        });
+    followerThreshold = thresholdLaw(getParamMod(TAG_VOLUME_FOLLOWER_THRESHOLD, D_VOLUME_FOLLOWER_THRESHOLD),
+                                     [](float m) { return decibelLaw(m, 40.0f, 40.0f); });
     const float h = getParamMod(TAG_VOLUME_FOLLOWER_HOLD, D_VOLUME_FOLLOWER_HOLD);
     holdLength = int32_t(holdLaw(h, [](float x) { return std::exp2(14.0f * x); }) * sampleRate / 1000.0f);
 }
@@ -230,7 +222,7 @@ void APlugin::updateMeters() {
     float follower = meterLevels[4];
     for (int s = 0; s < runLength; ++s) {
         m = _mm_add_ps(_mm_mul_ps(keep, m), _mm_mul_ps(take, _mm_and_ps(columns[s], absMask)));
-        follower = METER_KEEP * follower + METER_TAKE * runFollower[s];
+        follower = onePole(follower, runFollower[s], METER_KEEP, METER_TAKE);
         if (((runCounter + uint32_t(s)) & 0x7FF) == 0 && isEditorOpen()) {
             // A meter that went non-finite restarts from silence.
             alignas(16) float levels[4];

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "engine/uPluginParameterFills.h"
 
@@ -26,9 +27,7 @@ constexpr int PARAMETER_NAME_SIZE = 34;
 
 void APlugin::setParameter(VstInt32 tag, float value) {
     if (tag < 0 || tag > MAX_TAG) return;
-    if (!std::isfinite(value)) value = 0.0f;
-    if (value < 0.0f) value = 0.0f;
-    if (value > 1.0f) value = 1.0f;
+    value = clamp01(finiteOrZero(value));
 
     if (tag == TAG_REPLAY_STORED_NOTES) replayStoredNotes = currentValues[TAG_KEYBOARD_LATCH] >= 0.5f ? 1 : 0;
 
@@ -56,9 +55,7 @@ float APlugin::getParamMod(int tag, int destination) {
     if (!isValidTag(tag)) return 0.0f;
     const float v = currentValues[tag];
     if (destination < 0 || destination >= NUM_MOD_DESTINATIONS) return v;
-    const float m = v + modDestinationValues[destination];
-    if (!(m >= 0.0f)) return 0.0f;  // NaN counts as 0
-    return m > 1.0f ? 1.0f : m;
+    return clamp01(v + modDestinationValues[destination]);
 }
 
 // --- Typed accessors -------------------------------------------------------------------------------------

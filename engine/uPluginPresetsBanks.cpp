@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "platform/uDialogs.h"
 #include "platform/uFileSelect.h"
@@ -152,10 +153,6 @@ class TCNumbers {
     locale_t cLocale;
     locale_t previous = locale_t(nullptr);
 };
-
-float clamp01(float v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
 
 int groupTag(int group, int band) {
     return GROUP_TAG_START[size_t(group)] + band;

@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -13,9 +14,6 @@ constexpr float LOWEST_BAND_FREQUENCY = 15.0f;
 constexpr float COEFFICIENT_INDEX_SCALE = 262143.984375f;
 constexpr float DENORMAL_OFFSET = 1e-15f;
 constexpr double PHASE_RANGE = 16777216.0;  // 2^24
-
-// Limits to 0..1; NaN gives 0.
-float clamp01(float x) { return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f; }
 
 // Damping q and width gain r = q^(1/4) of a band width; a negative (or NaN) width is the narrowest.
 void widthDamping(float width, float& q, float& r) {
@@ -91,9 +89,8 @@ void APlugin::followModesAndBandTable() {
              mode == modes::NOISE || mode == modes::INPUT_CARRIER;
 
     for (int i = 0; i < bands; ++i) {
-        bandGain[i] = bandGainLaw[i](currentValues[TAG_BAND_VOLUME + i], [](float volume) {
-            return volume < 0.0001f ? 0.0f : std::pow(10.0f, (60.0f * volume - 30.0f) / 20.0f);
-        });
+        bandGain[i] = bandGainLaw[i](currentValues[TAG_BAND_VOLUME + i],
+                                     [](float volume) { return decibelLaw(volume, 60.0f, 30.0f); });
         bandPan[i] = 2.0f * currentValues[TAG_BAND_PAN + i] - 1.0f;
         modulatorShift[i] = (72.0f * currentValues[TAG_BAND_MODULATOR_SHIFT + i] - 36.0f) / 12.0f;
         carrierShift[i] = (72.0f * currentValues[TAG_BAND_CARRIER_SHIFT + i] - 36.0f) / 12.0f;
@@ -261,13 +258,13 @@ void APlugin::runFilterBank() {
 void APlugin::followBand(float& envelope, float& hold, float x) const {
     const float e = envelope;
     if (x > e) {
-        envelope = x * (1.0f - followerAttack) + e * followerAttack + DENORMAL_OFFSET;
+        envelope = onePole(e, x, followerAttack, 1.0f - followerAttack) + DENORMAL_OFFSET;
         hold = 0.0f;
     } else {
         hold += followerHoldStep;
         if (hold >= 1.0f) {
             hold = 2.0f;
-            envelope = x * (1.0f - followerDecay) + e * followerDecay + DENORMAL_OFFSET;
+            envelope = onePole(e, x, followerDecay, 1.0f - followerDecay) + DENORMAL_OFFSET;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 namespace {
@@ -11,18 +12,6 @@ constexpr float LOOP_ON_VALUE = 0.55f;  // option 1 "On" of the loop tag
 constexpr float INV_SQRT2 = 0.70710678f;
 
 using namespace modes;
-
-// A bipolar position limited to -1..1; NaN becomes the centre.
-float clampBipolar(float v) {
-    if (std::isnan(v)) return 0.0f;
-    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-}
-
-// A value limited to 0..1; NaN becomes 0.
-float clampUnit(float v) {
-    if (!(v >= 0.0f)) return 0.0f;
-    return v > 1.0f ? 1.0f : v;
-}
 
 bool isVoice(int voice) { return voice >= 0 && voice < APlugin::NUM_VOICES; }
 
@@ -81,7 +70,7 @@ float APlugin::snapXYValue(float u) {
         const float d = float(XY_SNAP_AMOUNT[q]);
         u = std::floor(u * d) / d;
     }
-    return clampUnit(u);
+    return clamp01(u);
 }
 
 // Snapped sources of one axis from a bipolar value, in the global set and every voice.
@@ -511,8 +500,8 @@ bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     // Smoothing by the global "XY Smooth" destination.
     const float smooth = modDestinationValues[D_XY_SMOOTH];
     const float c = smooth < 0.0f ? 1.0f : std::exp2(-10.0f * std::min(1.0f, smooth));
-    s.smoothedX = clampBipolar(s.rawX * c + s.smoothedX * (1.0f - c) + 1e-15f);
-    s.smoothedY = clampBipolar(s.rawY * c + s.smoothedY * (1.0f - c) + 1e-15f);
+    s.smoothedX = clampBipolar(onePole(s.smoothedX, s.rawX, 1.0f - c, c) + 1e-15f);
+    s.smoothedY = clampBipolar(onePole(s.smoothedY, s.rawY, 1.0f - c, c) + 1e-15f);
 
     if (!getHasXYPath()) {
         s.smoothedX = 0.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 #include "platform/uDialogs.h"
 #include "platform/uFileSelect.h"
@@ -94,10 +95,6 @@ bool ask(const TXYQuestion& q, char (&entry)[TEXT_BUFFER_SIZE]) {
     inputBox(q.prompt, q.title, entry);
     stripAllButNum(entry);
     return entry[0] != 0;
-}
-
-float clampBipolar(float u) {
-    return u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u);
 }
 
 float degreesToRadians(float degrees) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cf/cfbundle.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/uPlugin.h"
 
 const AudioComponentDescription AUPLUGIN::kDescription = {auFourCharCode("aumf"), auFourCharCode("Mrvx"),
@@ -274,8 +275,7 @@ OSStatus AUPLUGIN::SetParameter(AudioUnitParameterID id, AudioUnitScope, AudioUn
 
 void AUPLUGIN::storeEngineValue(AudioUnitParameterID id, float requested) {
     float v = engine != nullptr ? engine->getParameter(VstInt32(id)) : requested;
-    if (!std::isfinite(v)) v = 0.0f;
-    Globals()->SetParameter(id, std::clamp(v, 0.0f, 1.0f));
+    Globals()->SetParameter(id, clamp01(finiteOrZero(v)));
 }
 
 OSStatus AUPLUGIN::ScheduleParameter(const AudioUnitParameterEvent* events, UInt32 numEvents) {

@@ -1,3 +1,4 @@
+// The additive kernel in SSE2, AVX2 and AVX-512: the bands' phase steps and sines into the partial sums.
 #include "engine/dsp/uAdditiveKernel.h"
 
 #include <immintrin.h>

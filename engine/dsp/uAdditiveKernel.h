@@ -1,5 +1,7 @@
 #pragma once
 
+// The additive sines of many sub-voices as one kernel per instruction set, and the 24-bit phase step.
+
 #include <cstdint>
 
 #include "engine/dsp/uInstructionSet.h"

@@ -1,3 +1,4 @@
+// The band-pass bank and band follower kernels in SSE2, AVX2 and AVX-512.
 #include "engine/dsp/uBankKernel.h"
 
 #include <immintrin.h>

@@ -1,14 +1,16 @@
+// The tape-loop delay: its rings, lengths, feedback and settings.
 #include "engine/dsp/uDelay.h"
 
 #include <cmath>
 #include <limits>
+
+#include "engine/dsp/uDspMath.h"
 
 namespace {
 
 // Effective length in samples within 1..MAX_LENGTH (NaN gives 1).
 float limitLength(float x) { return TDelay::clamp(x, 1.0f, TDelay::MAX_LENGTH); }
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 
 } // namespace
 
@@ -95,7 +97,7 @@ void TDelay::setTempo(float bpm) {
 }
 
 void TDelay::setDelayLen(float lenL, float lenR, float fineL, float fineR, float mult, float sync) {
-    const float len[2] = {limit01(lenL), limit01(lenR)};
+    const float len[2] = {clamp01(lenL), clamp01(lenR)};
     const float fine[2] = {fineL, fineR};
     for (int c = 0; c < 2; ++c) {
         float n;
@@ -121,8 +123,8 @@ void TDelay::setDelayLenDirect(float lenL, float lenR) {
 }
 
 void TDelay::setFeed(float fb, float cross) {
-    fb = std::isnan(fb) ? 0.0f : clamp(fb, -1.0f, 1.0f);
-    cross = finiteOr(cross, 0.0f);
+    fb = clampBipolar(fb);
+    cross = finiteOrZero(cross);
     feedback[0] = feedback[1] = fb;
     crossFeedback[0] = crossFeedback[1] = cross;
     if (equalMode) {
@@ -139,7 +141,7 @@ void TDelay::setFeed(float fb, float cross) {
 }
 
 void TDelay::setFeed(float fb) {
-    feedback[0] = feedback[1] = finiteOr(fb, 0.0f);
+    feedback[0] = feedback[1] = finiteOrZero(fb);
     crossFeedback[0] = crossFeedback[1] = 0.0f;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+// The tape-loop delay of the chorus, flanger and delay effects (`TDelay`) and its tempo-synced lengths.
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+
+#include "engine/dsp/uDspMath.h"
 
 // Tempo-synced delay lengths in bars.
 inline constexpr int TAPE_DELAY_LEN_COUNT = 15;
@@ -178,8 +182,6 @@ class TDelay {
 
     // Limits to -100..100.
     static float HiLimiter(float x) { return x > 100.0f ? 100.0f : (x < -100.0f ? -100.0f : x); }
-    // Limits to 0..1 (NaN gives 0).
-    static float limit01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
     // Limits to lo..hi (NaN gives lo).
     static float clamp(float x, float lo, float hi) { return x > hi ? hi : (x >= lo ? x : lo); }
     // -1 below 0, +1 above 1e-15, else 0.
@@ -265,8 +267,8 @@ __attribute__((always_inline)) inline float TDelay::Run::recorded(int c, float i
     float s = HiLimiter(float(in + line.feedback[c] * own + line.crossFeedback[c] * other + 1e-15));
     if (line.feedFilterOn) {
         const float lp = line.lowpassCoef, hp = line.highpassCoef;
-        line.lowpassState[c] = (1.0f - lp) * line.lowpassState[c] + lp * s + 1e-15f;
-        line.highpassState[c] = (1.0f - hp) * line.highpassState[c] + hp * line.lowpassState[c] + 1e-15f;
+        line.lowpassState[c] = onePole(line.lowpassState[c], s, 1.0f - lp, lp) + 1e-15f;
+        line.highpassState[c] = onePole(line.highpassState[c], line.lowpassState[c], 1.0f - hp, hp) + 1e-15f;
         s = line.lowpassState[c] - line.highpassState[c];
     }
     return s;

@@ -1,19 +1,17 @@
+// The envelope's stage settings from knobs and modulation, and its stage machine.
 #include "engine/dsp/uEnvelope.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
+#include "engine/dsp/uDspMath.h"
+
 namespace {
 
 // Knob plus modulation, limited to 0..1 (NaN counts as 0).
 float limitKnob(float knob, float mod) {
-    const float x = knob + mod;
-    return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
-}
-
-float clamp01(float x) {
-    return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
+    return clamp01(knob + mod);
 }
 
 bool moved(float x, float last) {
@@ -82,7 +80,7 @@ void TEnvelope::setSync(bool isSynced, float bpm) {
 }
 
 void TEnvelope::setSpeed(float mod) {
-    const float m = std::isnan(mod) ? 0.0f : std::clamp(mod, -1.0f, 1.0f);
+    const float m = clampBipolar(mod);
     if (std::bit_cast<uint32_t>(m) == std::bit_cast<uint32_t>(speedMod)) return; // the same speed again
     speedMod = m;
     speed = std::exp2(4.0f * m);
@@ -167,7 +165,7 @@ void TEnvelope::setDecayShape(float knob, float mod) {
 
 void TEnvelope::setTracking(float amount, float mod, int note) {
     float a = 2.0f * amount - 1.0f + mod;
-    a = std::isnan(a) ? 0.0f : std::clamp(a, -1.0f, 1.0f);
+    a = clampBipolar(a);
     tracking = std::exp2(a * static_cast<float>(note - 57) / 12.0f);
 }
 

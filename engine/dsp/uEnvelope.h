@@ -1,5 +1,7 @@
 #pragma once
 
+// The pre-delay, attack, decay, sustain and release envelope (`TEnvelope`) and its tempo-synced lengths.
+
 #include <cstdint>
 
 // Tempo-synced stage lengths: a full-range stage at entry P lasts P / 4 bars.

@@ -1,3 +1,4 @@
+// The LFO's rate from speed, tempo and modulation, and its phase offset and symmetry.
 #include "engine/dsp/uLfo.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ void TLfo::setOn() {
 
 void TLfo::setProperties(float offset, float symmetry) {
     // A non-finite offset would poison the phase sum; it counts as no offset.
-    phaseOffset = std::isfinite(offset) ? offset : 0.0f;
+    phaseOffset = finiteOrZero(offset);
     if (std::isnan(symmetry)) symmetry = 0.5f;
     breakpoint = symmetry < 0.0f ? 0.001f : std::min(symmetry, 1.0f) * 0.998f + 0.001f;
     riseSlope = 1.0f / breakpoint;
@@ -61,5 +62,5 @@ void TLfo::setSpeed(float speed, float tempo, float speedMod) {
         inc = std::exp2(10.0f * s) * m * (55.0f / 4096.0f) / sampleRate;
     }
     // A bad tempo or modulation must not leave a non-finite rate in the phase.
-    increment = std::isfinite(inc) ? inc : 0.0f;
+    increment = finiteOrZero(inc);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+// The low-frequency oscillator (`TLfo`) and its tempo-synced periods.
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "engine/dsp/uDspMath.h"
 
 // Tempo-synced LFO periods in units of two bars, longest first; index 0 is "Off".
 inline constexpr float LFO_SYNCED_PERIOD_ARRAY[31] = {
@@ -55,8 +59,7 @@ class TLfo {
         float x = samples * increment + phase;
         if (x >= 1.0f || x < 0.0f) // a negative step count wraps as well
             x -= floorExact(x);
-        if (!std::isfinite(x)) x = 0.0f;
-        phase = x;
+        phase = finiteOrZero(x);
         const float sum = phase + phaseOffset;
         const float p = sum - floorExact(sum);
         const float w = p <= breakpoint ? 0.5f * p * riseSlope : 0.5f + 0.5f * (p - breakpoint) * fallSlope;

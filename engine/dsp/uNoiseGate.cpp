@@ -1,7 +1,10 @@
+// The volume follower's smoothing, boost and gate hold.
 #include "engine/dsp/uNoiseGate.h"
 
 #include <cmath>
 #include <limits>
+
+#include "engine/dsp/uDspMath.h"
 
 void TNoiseGate::init(float rate) {
     sampleRate = rate;
@@ -18,13 +21,13 @@ void TNoiseGate::setSmooth(float k) {
     smooth = 1.0f - std::exp2(-8.0f - 8.0f * k);
 }
 
-void TNoiseGate::setBoost(float b) { boost = std::isfinite(b) ? b : 0.0f; }
+void TNoiseGate::setBoost(float b) { boost = finiteOrZero(b); }
 
 void TNoiseGate::update(float level, bool direct) {
     if (direct)
         value = level;
     else
-        value = smooth * value + (1.0f - smooth) * level;
+        value = onePole(value, level, smooth, 1.0f - smooth);
 }
 
 bool TNoiseGate::updateGate(float threshold, int32_t holdLength, int32_t& holdCounter) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The volume follower's level smoother and gate (`TNoiseGate`).
+
 #include <cstdint>
 
 // Level follower of the volume follower: a one-pole smoother with an output gain, and the open/close

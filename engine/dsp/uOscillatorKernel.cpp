@@ -1,3 +1,4 @@
+// The oscillator kernel in SSE2 and AVX2: phase steps, warps and table indices per lane, and voice sums.
 #include "engine/dsp/uOscillatorKernel.h"
 
 #include <immintrin.h>

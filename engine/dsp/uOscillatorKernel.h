@@ -1,5 +1,7 @@
 #pragma once
 
+// The wave-table oscillators of many voices as one kernel per instruction set.
+
 #include <cstdint>
 
 #include "engine/dsp/uInstructionSet.h"

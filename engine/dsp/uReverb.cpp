@@ -1,3 +1,4 @@
+// The reverb's comb bank, pre-delay taps, all-passes and settings.
 #include "engine/dsp/uReverb.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include <cstring>
 
 #include <immintrin.h>
+
+#include "engine/dsp/uDspMath.h"
 
 namespace {
 
@@ -14,8 +17,6 @@ constexpr float OUTPUT_GAIN = 0.025f;
 constexpr bool laneIsSpread(int lane) { return lane == 2 || lane == 0; }
 // Lanes 3 and 2 follow size 1 and combMultA, 1 and 0 size 2 and combMultB.
 constexpr bool laneIsSize1(int lane) { return lane >= 2; }
-
-float limit01(float x) { return x > 1.0f ? 1.0f : (x >= 0.0f ? x : 0.0f); }
 
 // Read offset of a comb of n rows, n rounded from x and kept within 0..ROWS - 1 (0 reads one row back).
 int32_t combOffset(float x) {
@@ -133,17 +134,17 @@ void TBasicReverb::update() {
 }
 
 void TBasicReverb::setRoomSize(float v) {
-    roomSize = 0.65f + 0.249579f * std::log10(20.0f * limit01(v) + 1.0f);
+    roomSize = 0.65f + 0.249579f * std::log10(20.0f * clamp01(v) + 1.0f);
     update();
 }
 
 void TBasicReverb::setDamp(float v) {
-    damp = 0.55f * limit01(v);
+    damp = 0.55f * clamp01(v);
     update();
 }
 
 void TBasicReverb::setFilter(float, float v) {
-    float a = 2.0f * std::min(0.3f, 20.0f * std::exp2(10.0f * limit01(v)) / sampleRate);
+    float a = 2.0f * std::min(0.3f, 20.0f * std::exp2(10.0f * clamp01(v)) / sampleRate);
     if (a < 0.01f) a = 0.0f;
     for (int l = 0; l < TComb::LANES; ++l) {
         float* k = comb.filterCoef[l];

@@ -1,5 +1,7 @@
 #pragma once
 
+// The reverb: the comb bank (`TComb`), the stereo reverb around it (`TBasicReverb`) and their tunings.
+
 #include <cstdint>
 #include <memory>
 
