@@ -23,7 +23,7 @@ constexpr CColor OUT_OF_RANGE_SHADE(0, 0, 0, 150);
 } // namespace
 
 TKeyboardDisplay::TKeyboardDisplay(const CRect& size, int32_t scaleIndex)
-    : CControl(size, nullptr, 9999, nullptr), scale(SCALE_BIG[scaleIndex & 3]),
+    : CControl(size, nullptr, EDITOR_ONLY_TAG, nullptr), scale(SCALE_BIG[scaleIndex & 3]),
       font(MERIVOX_FONT_SIZE[scaleIndex & 3]), scaleIndex(scaleIndex) {}
 
 int32_t TKeyboardDisplay::rowAt(double x, double y) const {

@@ -17,9 +17,6 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr int32_t NUM_TABLE_SLOTS = 10;
-constexpr int32_t PITCH_KIND = 3; // destinations measured in semitones
-constexpr int32_t RATE_KIND = 4;
 constexpr int32_t POPUP_STYLE = 0x110;
 
 // One step per semitone of the ±36-semitone range.
@@ -51,7 +48,7 @@ TModDisplay::TModDisplay(const CRect& size, IControlListener* listener, int32_t 
 
 int32_t TModDisplay::slotUnder(double y) const {
     const float offset = float(int32_t(y - getViewSize().top));
-    return std::clamp(int32_t(offset / rowHeight), 0, NUM_TABLE_SLOTS - 1);
+    return std::clamp(int32_t(offset / rowHeight), 0, NUM_MATRIX_SLOTS - 1);
 }
 
 int32_t TModDisplay::columnUnder(double x) const {
@@ -74,10 +71,10 @@ std::string TModDisplay::amountText(APlugin* plugin, int32_t slot) {
     if (type == 0 || plugin->getModDestination(slot) == 0) return "---";
     const float a = plugin->getParameter(MOD_AMOUNT_TAG[size_t(slot)]);
     char text[32];
-    if (type == PITCH_KIND)
+    if (type == MOD_KIND_PITCH)
         std::snprintf(text, sizeof text, "%0.2fsm",
                       double(float(int32_t(a * 360.f * 2.f + 0.1f)) * 0.1f - 36.f));
-    else if (type == RATE_KIND)
+    else if (type == MOD_KIND_RATE)
         std::snprintf(text, sizeof text, "%d %%", int32_t(std::exp2((2.f * a - 1.f) * 4.f) * 100.f));
     else
         std::snprintf(text, sizeof text, "%d %%", int32_t(a * 200.f) - 100);
@@ -89,7 +86,7 @@ void TModDisplay::draw(CDrawContext* context) {
     if (!context || !plugin) return;
     context->saveGlobalState();
     context->setFont(font, 0, kBoldFace);
-    for (int32_t k = 0; k < NUM_TABLE_SLOTS; ++k) {
+    for (int32_t k = 0; k < NUM_MATRIX_SLOTS; ++k) {
         const std::string texts[4] = {
             std::to_string(k + 1), SHORT_MOD_SOURCE_STRING[size_t(plugin->getModSource(k))],
             MOD_DESTINATION_STRING[size_t(plugin->getModDestination(k))], amountText(plugin, k)};
@@ -221,7 +218,7 @@ CMouseEventResult TModDisplay::onMouseMoved(CPoint& where, const CButtonState& b
     dragValue += (dragStep - step) * d;
     dragStep = step;
     plugin->setParameter(selectedTag, dragValue + step * d);
-    if (!fine && plugin->getModDestinationType(selectedSlot) == PITCH_KIND)
+    if (!fine && plugin->getModDestinationType(selectedSlot) == MOD_KIND_PITCH)
         plugin->setParameter(selectedTag, semitoneSnap(plugin->getParameter(selectedTag), 0));
     setDirty();
     return kMouseEventHandled;
@@ -240,7 +237,7 @@ bool TModDisplay::onWheel(const CPoint& where, const float& distance, const CBut
     const int32_t tag = MOD_AMOUNT_TAG[size_t(slot)];
     const float a = plugin->getParameter(tag);
     float value;
-    if (plugin->getModDestinationType(slot) == PITCH_KIND)
+    if (plugin->getModDestinationType(slot) == MOD_KIND_PITCH)
         value = semitoneSnap(a, distance > 0.f ? 1 : distance < 0.f ? -1 : 0);
     else
         value = a + distance / 100.f;

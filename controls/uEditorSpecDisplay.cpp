@@ -14,7 +14,7 @@
 using namespace VSTGUI;
 
 TSpecDisplay::TSpecDisplay(const CRect& size, IControlListener* listener, int32_t scaleIndex)
-    : CControl(size, listener, 9999, nullptr), viewWidth(static_cast<float>(size.getWidth())),
+    : CControl(size, listener, EDITOR_ONLY_TAG, nullptr), viewWidth(static_cast<float>(size.getWidth())),
       viewHeight(static_cast<float>(size.getHeight())), scaleIndex(scaleIndex) {
     const float s = SCALE_BIG[scaleIndex & 3];
     const double left = size.left;

@@ -10,11 +10,12 @@
 #include "gui/ccolor.h"
 #include "gui/cfont.h"
 
-// The tag of the controls the editor's routing passes over, and that of the controller-assignment menu.
-constexpr int32_t EDITOR_ONLY_TAG = 9999;
-constexpr int32_t ECS_MENU_TAG = 9998;
 // First destination of each of the nine destination groups, then the end.
-constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {1, 7, 20, 23, 27, 31, 67, 83, 115, 143};
+constexpr std::array<int32_t, 10> MOD_DESTINATION_SUBMENU_START = {
+    D_GLOBAL_VOLUME,        D_MODULATOR_CENTER,    D_TUNED_NOISE_SHIFT,
+    D_TUNED_BANDPASS_SHIFT, D_HP_FILTER_FREQUENCY, D_OSC_MAIN_VOLUME,
+    D_GROUP_VOLUME,         D_CHORUS_LENGTH,       D_XY_SPEED,
+    NUM_MOD_DESTINATIONS};
 
 // Screen sizes 100, 125, 150 and 200 %, by scale index.
 constexpr int NUM_SCALES = 4;

@@ -368,7 +368,7 @@ void uEditor::updateReadouts(CView* hovered) {
             CControl* c = controls[i];
             if (!c || c != hovered) continue;
             const int32_t tag = c->getTag();
-            if (tag < 0 || tag > 2046) continue;
+            if (tag < 0 || tag > LAST_CONTROL_TAG) continue;
             plugin->getParameterName(tag, nameBuffer);
             plugin->getParameterDisplay(tag, valueBuffer);
             name = nameBuffer;
@@ -512,7 +512,7 @@ void uEditor::doResume() {
         CControl* c = controls[i];
         if (!c || skipResync[i]) continue;
         const int32_t tag = c->getTag();
-        if (tag >= 0 && tag <= 2046) c->setValue(plugin->getParameter(tag));
+        if (tag >= 0 && tag <= LAST_CONTROL_TAG) c->setValue(plugin->getParameter(tag));
     }
     if (firstResume) {
         showVocScreen();

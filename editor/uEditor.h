@@ -112,7 +112,7 @@ class uEditor : public VSTGUI::AEffGUIEditor,
     void setVU(float inL, float inR, float outL, float outR, float followerL, float followerR) override;
     // The render thread asks for the XY and 3-D displays to follow.
     void updateXYDisplay() override;
-    // The engine reports the control being edited (beginEdit/endEdit); below 0 or 9999 clears it.
+    // The engine reports the control being edited (beginEdit/endEdit); below 0 or EDITOR_ONLY_TAG clears it.
     void setEditTag(int tag) override;
     int getEditTag() const { return editTag; }
     int getPresetsInColumns() const { return PRESETS_PER_SUB_MENU; }
@@ -167,7 +167,7 @@ class uEditor : public VSTGUI::AEffGUIEditor,
     void showControlMenu(VSTGUI::CPoint& where) override;
 
     // --- Pop-up menus ----------------------------------------------------------------------------
-    // A pop-up menu for the point under the mouse (tag 9999, no listener, style 0x110, 16 × 16
+    // A pop-up menu for the point under the mouse (tag EDITOR_ONLY_TAG, no listener, style 0x110, 16 × 16
     // centred on the frame's mouse position, which replaces `where`); null without a frame.
     VSTGUI::COptionMenu* newPopupMenu(VSTGUI::CPoint& where);
     // Shows a menu built by newPopupMenu: adds it to the frame, pops it up, the frame loses the

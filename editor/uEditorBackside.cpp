@@ -51,7 +51,7 @@ void uEditor::createBackControls() {
     }
     backLogoButton = new CKickButton(CRect(0, 0, w, h), this, EDITOR_ONLY_TAG, nullptr, CPoint(0, 0));
 
-    // The menus open their pop-up anywhere in their box: a step zone would only step tag 9999.
+    // The menus open their pop-up anywhere in their box: a step zone would only step EDITOR_ONLY_TAG.
     const layout::TMenuPlace& channel = layout::MIDI_CHANNEL_MENU;
     createMenu(midiChannelMenu, channel.tag, channel.x, channel.y, channel.w, MIDI_CHANNEL_MENU_MAX,
                int(MIDI_CHANNEL_STRING.size()), MIDI_CHANNEL_STRING.data(), false, 0, 0, 0, 0, 0, 0);

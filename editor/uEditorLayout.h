@@ -360,11 +360,11 @@ constexpr TTagPlace MOD_WHEEL_SLIDER = {TAG_KEYBOARD_MOD_WHEEL, 38, 648};
 constexpr TBox KEYBOARD_DISPLAY = {282, 648, 840, 61};
 
 // --- Back side -----------------------------------------------------------------------------------
-constexpr TMenuPlace MIDI_CHANNEL_MENU = {9999, 754, 256, 190};
+constexpr TMenuPlace MIDI_CHANNEL_MENU = {EDITOR_ONLY_TAG, 754, 256, 190};
 constexpr auto BACK_SWITCHES = std::to_array<TPlace>(
     {{620, 295}, {620, 335}, {620, 375}, {620, 415}}); // Key, MidiPreset, MidiBank, Capture
-constexpr TMenuPlace BAR_RESPOND_MENU = {9999, 754, 456, 190};
-constexpr TMenuPlace SCREEN_SIZE_MENU = {9999, 754, 496, 190};
+constexpr TMenuPlace BAR_RESPOND_MENU = {EDITOR_ONLY_TAG, 754, 456, 190};
+constexpr TMenuPlace SCREEN_SIZE_MENU = {EDITOR_ONLY_TAG, 754, 496, 190};
 constexpr TBox A4_BUTTON = {754, 532, 190, 21};
 constexpr TBox TUNING_BUTTON = {754, 572, 190, 21};
 constexpr TPlace RESET_TUNING_BUTTON = {1008, 574};

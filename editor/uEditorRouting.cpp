@@ -471,7 +471,7 @@ bool uEditor::takeDrop(int& destination) {
     }
     if (!dropReleased) return false;
     plugin->setParameter(dropTag, dropSavedValue);
-    if (dropTag <= MAX_TAG - 1) {
+    if (dropTag <= LAST_CONTROL_TAG) {
         const int d = plugin->getDestinationForTag(dropTag);
         if (d != -1 && d != 0) destination = d;
     }

@@ -1,3 +1,5 @@
+// The engine's plug-in interface and its render loop: construction, host queries, the audio callbacks,
+// the runs of up to four samples and the control blocks they start.
 #include "engine/uPlugin.h"
 
 #include <algorithm>
@@ -305,12 +307,12 @@ void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames)
         }
     }
 
-    setModSource(43, (runInput[0][0] + runInput[1][0]) * 0.5f);  // "Input"
-    setModSource(44, (runInput[2][0] + runInput[3][0]) * 0.5f);  // "Side Input"
+    setModSource(SOURCE_INPUT, (runInput[0][0] + runInput[1][0]) * 0.5f);
+    setModSource(SOURCE_SIDE_INPUT, (runInput[2][0] + runInput[3][0]) * 0.5f);
     runNoise[0] = whiteNoise();
     runNoiseDrawn = 1;
-    setModSource(49, runNoise[0]);                // "Noise"
-    setModSource(50, 0.5f * runNoise[0] + 0.5f);  // "UniPolar Noise"
+    setModSource(SOURCE_NOISE, runNoise[0]);
+    setModSource(SOURCE_UNIPOLAR_NOISE, 0.5f * runNoise[0] + 0.5f);
 
     if ((c & 127) == 0) controlBlockA();
     if ((c & 15) == 0) controlBlockB();
@@ -337,10 +339,10 @@ void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames)
     // The sources of the last sample; no stage read them inside the run.
     drawRunNoise(n - 1);
     const int last = n - 1;
-    setModSource(43, (runInput[0][last] + runInput[1][last]) * 0.5f);
-    setModSource(44, (runInput[2][last] + runInput[3][last]) * 0.5f);
-    setModSource(49, runNoise[last]);
-    setModSource(50, 0.5f * runNoise[last] + 0.5f);
+    setModSource(SOURCE_INPUT, (runInput[0][last] + runInput[1][last]) * 0.5f);
+    setModSource(SOURCE_SIDE_INPUT, (runInput[2][last] + runInput[3][last]) * 0.5f);
+    setModSource(SOURCE_NOISE, runNoise[last]);
+    setModSource(SOURCE_UNIPOLAR_NOISE, 0.5f * runNoise[last] + 0.5f);
     setModulatorCarrierSources();
 
     for (int s = 0; s < n; ++s) {
@@ -368,9 +370,9 @@ void APlugin::__processDeprecated(float** inputs, float** outputs, VstInt32 fram
 
 // Every 128 samples: mutes, modes and band table, groups, voice modes, switches, routing.
 void APlugin::controlBlockA() {
-    bypassOn = getOnOff(3);
-    muteDryOn = getOnOff(4);
-    muteWetOn = getOnOff(5);
+    bypassOn = getOnOff(TAG_BYPASS);
+    muteDryOn = getOnOff(TAG_MUTE_DRY);
+    muteWetOn = getOnOff(TAG_MUTE_WET);
 
     followModesAndBandTable();
     followModeFlags();
@@ -452,7 +454,9 @@ namespace {
 
 // The audio-rate sources: the inputs and the noise, written at a sample's start, and the follower,
 // modulator, carrier, vocoder and output sources, written after the voices.
-bool audioRateSource(int source) { return source >= 42 && source <= 50; }
+bool audioRateSource(int source) {
+    return source >= SOURCE_VOLUME_FOLLOWER && source <= SOURCE_UNIPOLAR_NOISE;
+}
 
 }  // namespace
 
@@ -464,14 +468,16 @@ bool APlugin::stagesNeedSampleBySample() {
     if (std::memcmp(tags, sampleBySampleTags, sizeof tags) != 0) {
         std::memcpy(sampleBySampleTags, tags, sizeof tags);
         const int portamento = getPortamentoMode();
-        heldPortamento = portamento == 3 || portamento == 4;
+        heldPortamento = portamento == modes::HELD_RATE || portamento == modes::HELD_TIME;
         // The follower's gate restarts the voices' XY replays in play mode "Follower"; a voice's replay
         // speed reads its source at the voice's 16-sample marks.
-        xySampleBySample = getXYPlayMode() == 3 || audioRateSource(getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE));
+        xySampleBySample = getXYPlayMode() == modes::PLAY_FOLLOWER ||
+                           audioRateSource(getModSourceFromTag(TAG_XY_SPEED_MOD_SOURCE));
     }
-    // The voices of modes 0 and 2 run one after the other over the run; the "held" portamento modes count
-    // the sounding voices at a voice's 16-sample mark.
-    const bool voiceByVoice = appliedVocoderMode == 0 || appliedVocoderMode == 2;
+    // The voices of the vocoder modes "Vocoder" and "Vocoder+Additive" run one after the other over the run;
+    // the "held" portamento modes count the sounding voices at a voice's 16-sample mark.
+    const bool voiceByVoice =
+        appliedVocoderMode == modes::VOCODER || appliedVocoderMode == modes::VOCODER_ADDITIVE;
     return routingReadsAudioRate || xySampleBySample || (voiceByVoice && heldPortamento);
 }
 

@@ -225,12 +225,11 @@ class APlugin : public AudioEffectX {
     void setModVariables(int slot, bool bypass, float amount, int source, int destination);
     void setModDestinationByTag(int tag, int destination);
 
-
-    static constexpr int BAND_SECTION_SIZE = 128;
-    static constexpr int MOD_SECTION_SIZE = 40;
-    static constexpr int SLOT_SECTION_SIZE = 4;
-    static constexpr int OSC_SECTION_SIZE = 38;
-    static constexpr int XY_SECTION_SIZE = 297;
+    static constexpr int BAND_SECTION_SIZE = int(BAND_VAR_TAG.size());
+    static constexpr int MOD_SECTION_SIZE = int(MOD_COMMANDS_TAGS.size());
+    static constexpr int SLOT_SECTION_SIZE = 4; // bypass, source, destination, amount
+    static constexpr int OSC_SECTION_SIZE = int(OSC_COMMANDS_TAGS.size());
+    static constexpr int XY_SECTION_SIZE = int(XY_COMMANDS_TAGS.size());
 
     // Copy buffers: a first entry below 0 marks a buffer as empty (the slot buffer is never empty).
     float bandCopyBuffer[BAND_SECTION_SIZE];
@@ -432,7 +431,7 @@ class APlugin : public AudioEffectX {
     ProgramRecord programRecord;
     std::string helpPath;
     TRelaxed<float> xyUndo[3][NUM_PARAMETERS];  // written on both threads
-    TRelaxed<float> pitchTable[128];  // semitones above note 0, read by the voices while tag 1199 is on
+    TRelaxed<float> pitchTable[128]; // semitones above note 0, read by the voices while TAG_TUNING_ON is on
     TRelaxed<float> waveHistory[2048];
 
     // Global modulation destination offsets written by the audio path.
@@ -490,8 +489,8 @@ class APlugin : public AudioEffectX {
         3.0f,         8.0f / 3.0f,  4.0f,         6.0f,         16.0f / 3.0f, 8.0f,         12.0f,
         32.0f / 3.0f, 16.0f,        18.0f};
     // XY_QUANTIZATION and XY_SNAP_AMOUNT: engine/uPluginParameterTable.h.
-    static constexpr int32_t MOD_SOURCE_XY[2] = {32, 34};
-    static constexpr int32_t MOD_SOURCE_UNIPOLAR_XY[2] = {33, 35};
+    static constexpr int32_t MOD_SOURCE_XY[2] = {SOURCE_XY_X, SOURCE_XY_Y};
+    static constexpr int32_t MOD_SOURCE_UNIPOLAR_XY[2] = {SOURCE_XY_UNIPOLAR_X, SOURCE_XY_UNIPOLAR_Y};
 
     // Option getters.
     int getXYRecordMode();
@@ -536,7 +535,13 @@ class APlugin : public AudioEffectX {
     void setXYUndo(bool all);
     void doUndoXY();
 
-    // Replay.
+    // Replay. initializeXY restarts the replay of the global pad, of every voice, of both, or of one voice.
+    enum TXYRestart : int {
+        XY_RESTART_GLOBAL = 0,
+        XY_RESTART_VOICES = 1,
+        XY_RESTART_ALL = 2,
+        XY_RESTART_VOICE = 3
+    };
     void initializeXY(int mode, int voice);
     void startXYReplay();
     void startXYReplay(int voice);
@@ -727,6 +732,7 @@ class APlugin : public AudioEffectX {
     void doVoiceRarer(int voice);
     void doVoiceMod(int voice);
     void setGlobalModulatorsUp();
+    void setPitchEnvelopeUp(TEnvelope& env, const TRelaxed<float>* d);
     void runGlobalModulation();
     void runKeyboardControls();
     int runModMatrix(TRelaxed<float>* destinations, int voice, int32_t* written);
@@ -985,8 +991,11 @@ class APlugin : public AudioEffectX {
     TFlag coefficientsStale{1};  // also raised by a mode change that a note start takes up
     // The global matrix wrote one of the bank's destinations since the coefficients were last taken.
     bool bankDestinationsMoved = true;
-    // The global destinations the coefficients read: 7..18 and the groups' 67..82.
-    static constexpr bool bankDestination(int d) { return (d >= 7 && d <= 18) || (d >= 67 && d <= 82); }
+    // The global destinations the coefficients read: modulator centre to additive shift, and the groups'.
+    static constexpr bool bankDestination(int d) {
+        return (d >= D_MODULATOR_CENTER && d <= D_ADDITIVE_SHIFT) ||
+               (d >= D_GROUP_VOLUME && d < D_GROUP_CARRIER_SHIFT + NUM_BAND_GROUPS);
+    }
 
     // Band followers, published for the band display: left envelopes (lane 3) at 0..31, right
     // envelopes (lane 2) at 32..63.

@@ -24,21 +24,12 @@ struct ControllerSource {
     int first, last, source;
 };
 constexpr ControllerSource CONTROLLER_SOURCES[] = {
-    {2, 2, 13},      // "Breath"
-    {4, 4, 14},      // "Foot"
-    {11, 11, 15},    // "Expression"
-    {16, 21, 16},
-    {74, 74, 22},    // "Brightness"
-    {84, 90, 23},
-    {113, 114, 30},
+    {2, 2, SOURCE_BREATH},       {4, 4, SOURCE_FOOT},   {11, 11, SOURCE_EXPRESSION}, {16, 21, SOURCE_CC16},
+    {74, 74, SOURCE_BRIGHTNESS}, {84, 90, SOURCE_CC84}, {113, 114, SOURCE_CC113},
 };
 
 // Controllers that stop every voice; they are never learned and never drive a bound parameter.
 constexpr int ALL_VOICES_OFF_CONTROLLERS[] = {120, 121, 123};
-
-constexpr int SOURCE_MOD_WHEEL_AFTERTOUCH = 2;
-constexpr int SOURCE_CHANNEL_AFTERTOUCH = 3;
-constexpr int SOURCE_POLY_AFTERTOUCH = 4;
 
 constexpr char ECS_PROBLEM[] = "Problem with ECS File";
 constexpr char ECS_LOAD_TITLE[] = "ECS Load";

@@ -233,7 +233,7 @@ void APlugin::getParameterDisplayForValue(VstInt32 tag, float value, char* text)
             s = getFloatString(std::floor(30.75f * v + 1.0f) / 4.0f, 2) + " M";
             break;
         case FX_SPEED:
-            s = entry(FX_PERIOD_STRING, truncated(30.99f * v + 0.01f));
+            s = entry(FX_PERIOD_STRING, truncated(FX_SYNCED_STEPS.scale * v + 0.01f));
             break;
         case VELOCITY:
             s = number(VELOCITY_SCALE * v);

@@ -157,7 +157,7 @@ void APlugin::setNumValue(int tag) {
         break;
     case EntryGroup::velocity:
         hint = VELOCITY_HINT;
-        writeInt(buffer, truncated(127.99f * v));
+        writeInt(buffer, truncated(VELOCITY_SCALE * v));
         break;
     case EntryGroup::none:
         return;

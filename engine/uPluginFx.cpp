@@ -1,3 +1,4 @@
+// The effects chain: chorus, flanger, phaser, delay and reverb, their control-rate set-up and their runs.
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -12,8 +13,10 @@ constexpr float PHASE_RANGE = 16777215.0f;
 // Largest phase increment kept: above every unmodulated increment, far inside the integer range.
 constexpr double MAX_PHASE_INCREMENT = 1073741824.0;
 
-constexpr int MIX_TAG[APlugin::FX_COUNT] = {65, 72, 79, 87, 94};
-constexpr int MIX_DESTINATION[APlugin::FX_COUNT] = {88, 94, 100, 108, 114};
+constexpr int MIX_TAG[APlugin::FX_COUNT] = {TAG_CHORUS_MIX, TAG_FLANGER_MIX, TAG_PHASER_MIX, TAG_DELAY_MIX,
+                                            TAG_REVERB_MIX};
+constexpr int MIX_DESTINATION[APlugin::FX_COUNT] = {D_CHORUS_MIX, D_FLANGER_MIX, D_PHASER_MIX, D_DELAY_MIX,
+                                                    D_REVERB_MIX};
 
 // Reverb taps: rates in cycles per 16 samples, depths, and longest distances in milliseconds.
 constexpr float REVERB_TAP_RATE[4] = {5.642177e-5f, 3.706845e-5f, 6.4e-5f, 4.573257e-5f};
@@ -76,7 +79,7 @@ float allpass(APlugin::TAllpassStage& s, float x, const APlugin::TAllpassLattice
 
 // 24-bit phase increment per sample of a synced speed knob.
 float APlugin::getTempoSyncedSpeed(float value) {
-    const int k = getSteppedValue(value, 30.99f, FX_PERIOD_COUNT);
+    const int k = getSteppedValue(value, FX_SYNCED_STEPS.scale, FX_SYNCED_STEPS.count);
     return PHASE_RANGE / (FX_PERIOD[k] * samplesPerBar + 1.0f);
 }
 
@@ -146,61 +149,69 @@ void APlugin::setFxVar() {
 
     if (chorusOn) {
         updateMix(FX_CHORUS);
-        chorusLength = p(60, 83) * rate * 0.05f + 1.0f;
-        chorusWidth = p(61, 84) * 0.99f;
+        chorusLength = p(TAG_CHORUS_LENGTH, D_CHORUS_LENGTH) * rate * 0.05f + 1.0f;
+        chorusWidth = p(TAG_CHORUS_WIDTH, D_CHORUS_WIDTH) * 0.99f;
         const auto twoTo = [](double x) { return std::exp2(x); };
-        chorusIncrement[0] = phaseIncrement(chorusRateLaw(10.0 * value(62), twoTo) *
-                                            chorusRateModLaw(4.0 * dest(85), twoTo) * 112640.0 / rate);
+        chorusIncrement[0] =
+            phaseIncrement(chorusRateLaw(10.0 * value(TAG_CHORUS_SPEED), twoTo) *
+                           chorusRateModLaw(4.0 * dest(D_CHORUS_SPEED), twoTo) * 112640.0 / rate);
         chorusIncrement[1] = phaseIncrement(2.5 * double(chorusIncrement[0]));
         chorusDelay.setFeedFilter(1.0f, 0.0f);
         chorusDelay.setFeed(0.0f);
         const auto twoToF = [](float x) { return std::exp2(x); };
-        chorusLowpassCoef = onePoleCoefficient(chorusLowpassLaw(11.0f * p(63, 86), twoToF), rate);
+        chorusLowpassCoef =
+            onePoleCoefficient(chorusLowpassLaw(11.0f * p(TAG_CHORUS_LP, D_CHORUS_LP), twoToF), rate);
         chorusLowpassInv = 1.0f - chorusLowpassCoef;
-        chorusHighpassCoef = onePoleCoefficient(chorusHighpassLaw(11.0f * p(64, 87), twoToF), rate);
+        chorusHighpassCoef =
+            onePoleCoefficient(chorusHighpassLaw(11.0f * p(TAG_CHORUS_HP, D_CHORUS_HP), twoToF), rate);
         chorusHighpassInv = 1.0f - chorusHighpassCoef;
     }
     if (flangerOn) {
         updateMix(FX_FLANGER);
-        flangerLength = std::fmin(16383.0f, p(67, 89) * rate * 0.05f + 44.0f);
-        flangerWidth = p(68, 90) * 0.99f;
-        flangerIncrement = phaseIncrement(std::exp2(4.0 * dest(91)) * getTempoSyncedSpeed(value(69)));
-        flangerFeedback = -0.95f * p(70, 92);
+        flangerLength = std::fmin(16383.0f, p(TAG_FLANGER_LENGTH, D_FLANGER_LENGTH) * rate * 0.05f + 44.0f);
+        flangerWidth = p(TAG_FLANGER_WIDTH, D_FLANGER_WIDTH) * 0.99f;
+        flangerIncrement = phaseIncrement(std::exp2(4.0 * dest(D_FLANGER_SPEED)) *
+                                          getTempoSyncedSpeed(value(TAG_FLANGER_SPEED)));
+        flangerFeedback = -0.95f * p(TAG_FLANGER_FEEDBACK, D_FLANGER_FEEDBACK);
         flangerDelay.setFeedFilter(1.0f, 0.0f);
         flangerDelay.setFeed(flangerFeedback + 1e-15f);
-        flangerPan = 0.5f * p(71, 93);
+        flangerPan = 0.5f * p(TAG_FLANGER_PAN_MOD, D_FLANGER_PAN_MOD);
     }
     if (phaserOn) {
         updateMix(FX_PHASER);
-        phaserPitch = p(74, 95);
-        phaserFeedback = -0.95f * p(75, 96) + 1e-15f;
-        phaserWidth = 0.99f * p(76, 97);
+        phaserPitch = p(TAG_PHASER_PITCH, D_PHASER_PITCH);
+        phaserFeedback = -0.95f * p(TAG_PHASER_FEEDBACK, D_PHASER_FEEDBACK) + 1e-15f;
+        phaserWidth = 0.99f * p(TAG_PHASER_WIDTH, D_PHASER_WIDTH);
         // The phase advances every 4 samples.
-        phaserIncrement = phaseIncrement(std::exp2(4.0 * dest(98)) * 4.0 * getTempoSyncedSpeed(value(77)));
-        phaserPan = 0.5f * p(78, 99);
+        phaserIncrement = phaseIncrement(std::exp2(4.0 * dest(D_PHASER_SPEED)) * 4.0 *
+                                         getTempoSyncedSpeed(value(TAG_PHASER_SPEED)));
+        phaserPan = 0.5f * p(TAG_PHASER_PAN_MOD, D_PHASER_PAN_MOD);
     }
     if (delayOn) {
         updateMix(FX_DELAY);
-        const float left = clamp01(value(81) + dest(101));
-        const float right = clamp01(value(82) + dest(102));
-        const float fine = clamp01(dest(104)) * 0.1f * rate;
+        const float left = clamp01(value(TAG_DELAY_LEFT_LENGTH) + dest(D_DELAY_LEFT_LENGTH));
+        const float right = clamp01(value(TAG_DELAY_RIGHT_LENGTH) + dest(D_DELAY_RIGHT_LENGTH));
+        const float fine = clamp01(dest(D_DELAY_FINE_LENGTH)) * 0.1f * rate;
         delayLine.setTempo(tempo);
-        delayLine.setDelayLen(left, right, fine, fine, std::exp2(4.0f * dest(103)), value(83));
+        delayLine.setDelayLen(left, right, fine, fine, std::exp2(4.0f * dest(D_DELAY_LENGTH)),
+                              value(TAG_DELAY_SYNC));
         delayLine.setEqual(1.0f);
-        delayLine.setFeed(p(84, 105) * 1.99f - 0.995f, 0.0f);
-        delayLine.setFeedFilter(p(85, 106), p(86, 107));
+        delayLine.setFeed(p(TAG_DELAY_FEEDBACK, D_DELAY_FEEDBACK) * 1.99f - 0.995f, 0.0f);
+        delayLine.setFeedFilter(p(TAG_DELAY_LP, D_DELAY_LP), p(TAG_DELAY_HP, D_DELAY_HP));
     }
     if (reverbOn) {
         updateMix(FX_REVERB);
-        reverbPreDelay = int32_t(std::fmin(65535.0f, std::exp2(10.0f * p(89, 109)) / 2000.0f * rate + 1.0f));
+        reverbPreDelay = int32_t(std::fmin(
+            65535.0f,
+            std::exp2(10.0f * p(TAG_REVERB_PRE_DELAY, D_REVERB_PRE_DELAY)) / 2000.0f * rate + 1.0f));
         const double t = 2.0 * std::numbers::pi * double(fxSampleCounter);
         const float g1 = 1.0f + REVERB_COMB_MOD_DEPTH * float(std::sin(t * double(fxRateConstant1)));
         const float g2 = 1.0f + REVERB_COMB_MOD_DEPTH * float(std::sin(t * double(fxRateConstant2)));
         reverb.setMod(g1, g2, g1, g2);
-        reverb.setRoomSize(p(90, 110));
-        reverb.setDamp(p(92, 112));
-        reverb.setFilter(0.0f, p(93, 113));
-        const float s = std::exp2(8.0f * p(91, 111) - 6.0f);
+        reverb.setRoomSize(p(TAG_REVERB_SIZE, D_REVERB_SIZE));
+        reverb.setDamp(p(TAG_REVERB_DAMP, D_REVERB_DAMP));
+        reverb.setFilter(0.0f, p(TAG_REVERB_HIGHPASS, D_REVERB_HIGHPASS));
+        const float s = std::exp2(8.0f * p(TAG_REVERB_LENGTH, D_REVERB_LENGTH) - 6.0f);
         reverb.setSize(s, 1.1f * s);
     }
 }

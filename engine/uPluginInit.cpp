@@ -107,7 +107,7 @@ void APlugin::setSampleRate(float rate) {
         voicePitchLfo[v].init(r);
     }
 
-    initializeXY(2, -1);
+    initializeXY(XY_RESTART_ALL, -1);
     xyRecordStart = 0;
     volumeFollower.init(r);
     doAllVoicesOff();
@@ -137,7 +137,7 @@ void APlugin::setHost() {
 // the effects' modulation phases start afresh.
 void APlugin::restartOnTransportStart() {
     restartGlobalModulators();
-    initializeXY(2, -1);
+    initializeXY(XY_RESTART_ALL, -1);
     xyRecordStart = 0;
     volumeFollower.init(sampleRate);
     holdCounter = 0;

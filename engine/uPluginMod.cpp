@@ -1,3 +1,5 @@
+// The modulation matrix: sources, slot routing, the global and per-voice passes, the knob rings, the
+// global and voice envelopes and LFOs, and the on-screen wheel and pitch bend.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,17 +10,19 @@
 
 namespace {
 
-constexpr float SOURCE_SCALE = MOD_SOURCE_SCALE;
-constexpr float DESTINATION_SCALE = MOD_DESTINATION_SCALE;
-
-// Sources of the XY slots: X for slots 10..13, Y for slots 14..17.
-constexpr int XY_X_SOURCE = 32, XY_Y_SOURCE = 34;
-
 // Destinations that exist per voice; a knob ring shows the current voice's value for them.
 constexpr std::array<bool, NUM_MOD_DESTINATIONS> PER_VOICE_RING = [] {
     std::array<bool, NUM_MOD_DESTINATIONS> t{};
-    constexpr int ranges[][2] = {{20, 26}, {34, 35}, {37, 37}, {40, 41}, {47, 50},
-                                 {52, 55}, {57, 58}, {61, 63}, {66, 66}, {115, 116}};
+    constexpr int ranges[][2] = {{D_TUNED_NOISE_SHIFT, D_COMB_AMOUNT},
+                                 {D_OSC_SAW_SQUARE_MIX, D_OSC_SEMITONE},
+                                 {D_OSC_SPREAD, D_OSC_SPREAD},
+                                 {D_OSC_NOISE_MIX, D_OSC_NOISE_HP},
+                                 {D_AMP_ATTACK, D_AMP_RELEASE},
+                                 {D_PITCH_ENV_AMOUNT, D_PITCH_ENV_SUSTAIN},
+                                 {D_AMP_LFO_SPEED, D_AMP_LFO_AMOUNT},
+                                 {D_AMP_LFO_CONTROL_AMOUNT, D_PITCH_LFO_AMOUNT},
+                                 {D_PITCH_LFO_CONTROL_AMOUNT, D_PITCH_LFO_CONTROL_AMOUNT},
+                                 {D_XY_SPEED, D_XY_SPEED_MOD_AMOUNT}};
     for (const auto& r : ranges)
         for (int d = r[0]; d <= r[1]; ++d)
             t[size_t(d)] = true;
@@ -92,7 +96,7 @@ float APlugin::getVoiceSource(int voice, int source) const {
 }
 
 int APlugin::getModSourceFromTag(int tag) {
-    return isValidTag(tag) ? getSteppedValue(tag, SOURCE_SCALE, NUM_MOD_SOURCES) : 0;
+    return isValidTag(tag) ? getSteppedValue(tag, MOD_SOURCE_SCALE, NUM_MOD_SOURCES) : 0;
 }
 
 int APlugin::getModSource(int slot) {
@@ -104,7 +108,7 @@ int APlugin::getModDestination(int slot) {
 }
 
 int APlugin::getModDestinationFromTag(int tag) {
-    return isValidTag(tag) ? getSteppedValue(tag, DESTINATION_SCALE, NUM_MOD_DESTINATIONS) : 0;
+    return isValidTag(tag) ? getSteppedValue(tag, MOD_DESTINATION_SCALE, NUM_MOD_DESTINATIONS) : 0;
 }
 
 int APlugin::getDestinationForTag(int tag) {
@@ -141,39 +145,47 @@ float APlugin::getDialMod(int tag, bool spreadView) {
     const TRelaxed<float>* voiceDest = voiceModDestinationValues[cv];
 
     float r;
-    if (d == 2 || d == 3) {
-        r = dryWetRing(decibelGain(getParameter(d - 1), 60.0f, 40.0f) * modDestinationValues[d]);
-    } else if (d == 139) {
-        r = followerRing(decibelGain(getParameter(109), 40.0f, 20.0f) * modDestinationValues[139]);
+    const bool oscillatorLevel =
+        d == D_OSC_MAIN_VOLUME || d == D_OSC_VOLUME || d == D_OSC_NOISE_VOLUME || d == D_SUB_OSC_VOLUME;
+    if (d == D_DRY_VOLUME || d == D_WET_VOLUME) {
+        const int levelTag = d == D_DRY_VOLUME ? TAG_DRY_VOLUME : TAG_WET_VOLUME;
+        r = dryWetRing(decibelGain(getParameter(levelTag), 60.0f, 40.0f) * modDestinationValues[d]);
+    } else if (d == D_VOLUME_FOLLOWER_BOOST) {
+        r = followerRing(decibelGain(getParameter(TAG_VOLUME_FOLLOWER_BOOST), 40.0f, 20.0f) *
+                         modDestinationValues[D_VOLUME_FOLLOWER_BOOST]);
     } else if (!sounding) {
-        r = (d == 31 || d == 33 || d == 39 || d == 43) ? p : getParamMod(tag, d);
+        r = oscillatorLevel ? p : getParamMod(tag, d);
     } else if (PER_VOICE_RING[size_t(d)]) {
         return clamp01(p + voiceDest[d]);
-    } else if (d == 31 || d == 33 || d == 39 || d == 43) {
-        const float level = shownOscillatorLevels[d == 31 ? 0 : d == 33 ? 1 : d == 39 ? 2 : 3];
+    } else if (oscillatorLevel) {
+        const float level = shownOscillatorLevels[d == D_OSC_MAIN_VOLUME    ? 0
+                                                  : d == D_OSC_VOLUME       ? 1
+                                                  : d == D_OSC_NOISE_VOLUME ? 2
+                                                                            : 3];
         return oscillatorRing(level * voiceDest[d]);
     } else {
         r = getParamMod(tag, d);
     }
 
-    if (spreadView && tag == 6)
-        return clamp01(getParameter(6) + modDestinationValues[7] + modDestinationValues[14]);
-    if (spreadView && tag == 7)
-        return clamp01(getParameter(7) + modDestinationValues[8] + modDestinationValues[15]);
+    if (spreadView && tag == TAG_MODULATOR_CENTER)
+        return clamp01(getParameter(TAG_MODULATOR_CENTER) + modDestinationValues[D_MODULATOR_CENTER] +
+                       modDestinationValues[D_CARRIER_CENTER]);
+    if (spreadView && tag == TAG_MODULATOR_SPREAD)
+        return clamp01(getParameter(TAG_MODULATOR_SPREAD) + modDestinationValues[D_MODULATOR_SPREAD] +
+                       modDestinationValues[D_CARRIER_SPREAD]);
     return r;
 }
 
-// Source 45 "Modulator" (the main input, its left side with Mono) and 46 "Carrier" of the run's last
-// sample.
+// Sources "Modulator" (the main input, its left side with Mono) and "Carrier" of the run's last sample.
 void APlugin::setModulatorCarrierSources() {
     const int last = runLength - 1;
     const float right = monoOn ? runInput[0][last] : runInput[1][last];
-    setModSource(45, (runInput[0][last] + right) * 0.5f);
+    setModSource(SOURCE_MODULATOR, (runInput[0][last] + right) * 0.5f);
     const int mode = appliedVocoderMode;
-    if (mode == 4 || mode == 5)
-        setModSource(46, (tunedNoise[0] + tunedNoise[1]) * 0.5f);  // the last tuned-noise pair
+    if (mode == modes::TUNED_NOISE || mode == modes::TUNED_COMB)
+        setModSource(SOURCE_CARRIER, (tunedNoise[0] + tunedNoise[1]) * 0.5f); // the last tuned-noise pair
     else
-        setModSource(46, (carrierSamples[0][0] + carrierSamples[0][1]) * 0.5f);
+        setModSource(SOURCE_CARRIER, (carrierSamples[0][0] + carrierSamples[0][1]) * 0.5f);
 }
 
 // --- Control-rate work
@@ -214,7 +226,7 @@ void APlugin::routeModSlots() {
         if (k < NUM_MATRIX_SLOTS)
             slot.source = getModSourceFromTag(MOD_SOURCE_TAG[size_t(k)]);
         else
-            slot.source = k < 14 ? XY_X_SOURCE : XY_Y_SOURCE;
+            slot.source = k < NUM_MATRIX_SLOTS + NUM_XY_AXIS_SLOTS ? SOURCE_XY_X : SOURCE_XY_Y;
         slot.destination = getModDestinationFromTag(MOD_DESTINATION_TAG[size_t(k)]);
         slot.bypass = getOnOff(MOD_BYPASS_TAG[size_t(k)]) ? 1 : 0;
     }
@@ -236,45 +248,49 @@ void APlugin::findActiveModSlots() {
 
 // Every 128 samples: oscillator, noise and sub switches; LFO free switches, control sources and sync.
 void APlugin::followOscillatorAndLfoSwitches() {
-    oscillatorOn = getOnOff(33);
-    noiseOn = getOnOff(38);
-    subOscillatorOn = getOnOff(42);
-    ampLfoFree = getOnOff(275);
-    pitchLfoFree = getOnOff(278);
-    ampLfoControlSource = getModSourceFromTag(276);
-    pitchLfoControlSource = getModSourceFromTag(279);
+    oscillatorOn = getOnOff(TAG_OSC_ON);
+    noiseOn = getOnOff(TAG_OSC_NOISE_ON);
+    subOscillatorOn = getOnOff(TAG_SUB_OSC_ON);
+    ampLfoFree = getOnOff(TAG_AMP_LFO_FREE);
+    pitchLfoFree = getOnOff(TAG_PITCH_LFO_FREE);
+    ampLfoControlSource = getModSourceFromTag(TAG_AMP_LFO_CONTROL_SOURCE);
+    pitchLfoControlSource = getModSourceFromTag(TAG_PITCH_LFO_CONTROL_SOURCE);
     findAudioRateReaders();
-    globalPitchLfo.setTemoSynced(paramValue(277));
-    globalAmpLfo.setTemoSynced(paramValue(274));
+    globalPitchLfo.setTemoSynced(paramValue(TAG_PITCH_LFO_SYNC));
+    globalAmpLfo.setTemoSynced(paramValue(TAG_AMP_LFO_SYNC));
 }
 
 // Every 16 samples: rates and shapes of the global LFOs and stages of the global pitch envelope.
 void APlugin::setGlobalModulatorsUp() {
     const TRelaxed<float>* g = modDestinationValues;
-    globalAmpLfo.setSpeed(paramValue(53), tempo, g[57]);
-    globalAmpLfo.setProperties(g[59], 0.5f + g[60]);
-    globalPitchLfo.setSpeed(paramValue(56), tempo, g[62]);
-    globalPitchLfo.setProperties(g[64], 0.5f + g[65]);
+    globalAmpLfo.setSpeed(paramValue(TAG_AMP_LFO_SPEED), tempo, g[D_AMP_LFO_SPEED]);
+    globalAmpLfo.setProperties(g[D_AMP_LFO_PHASE], 0.5f + g[D_AMP_LFO_SHAPE]);
+    globalPitchLfo.setSpeed(paramValue(TAG_PITCH_LFO_SPEED), tempo, g[D_PITCH_LFO_SPEED]);
+    globalPitchLfo.setProperties(g[D_PITCH_LFO_PHASE], 0.5f + g[D_PITCH_LFO_SHAPE]);
 
-    TEnvelope& env = globalPitchEnvelope;
-    env.setSync(getOnOff(273), tempo);
-    env.setSpeed(g[51]);
-    env.setAttack(paramValue(49), g[53]);
-    env.setDecay(paramValue(50), g[54]);
-    env.setSustain(paramValue(51), g[55]);
-    env.setRelease(1.0f, g[56], true);
+    setPitchEnvelopeUp(globalPitchEnvelope, g);
+}
+
+// The stages of a pitch envelope from its knobs and a destination set (the global one or a voice's).
+void APlugin::setPitchEnvelopeUp(TEnvelope& env, const TRelaxed<float>* d) {
+    env.setSync(getOnOff(TAG_PITCH_ENV_SYNC), tempo);
+    env.setSpeed(d[D_PITCH_ENV_SPEED]);
+    env.setAttack(paramValue(TAG_PITCH_ENV_ATTACK), d[D_PITCH_ENV_ATTACK]);
+    env.setDecay(paramValue(TAG_PITCH_ENV_DECAY), d[D_PITCH_ENV_DECAY]);
+    env.setSustain(paramValue(TAG_PITCH_ENV_SUSTAIN), d[D_PITCH_ENV_SUSTAIN]);
+    env.setRelease(1.0f, d[D_PITCH_ENV_RELEASE], true);
 }
 
 // Every 4 samples: global LFOs and pitch envelope into their sources, then the global matrix.
 void APlugin::controlBlockC() {
     globalAmpLfoValue = sineTable[globalAmpLfo.update(4.0f)];
-    modSourceValues[38] = globalAmpLfoValue;
-    modSourceValues[39] = 0.5f * globalAmpLfoValue + 0.5f;
+    modSourceValues[SOURCE_AMP_LFO] = globalAmpLfoValue;
+    modSourceValues[SOURCE_AMP_UNIPOLAR_LFO] = 0.5f * globalAmpLfoValue + 0.5f;
     globalPitchLfoValue = sineTable[globalPitchLfo.update(4.0f)];
-    modSourceValues[40] = globalPitchLfoValue;
-    modSourceValues[41] = 0.5f * globalPitchLfoValue + 0.5f;
+    modSourceValues[SOURCE_PITCH_LFO] = globalPitchLfoValue;
+    modSourceValues[SOURCE_PITCH_UNIPOLAR_LFO] = 0.5f * globalPitchLfoValue + 0.5f;
 
-    modSourceValues[37] = globalPitchEnvelope.getValue();
+    modSourceValues[SOURCE_PITCH_ENVELOPE] = globalPitchEnvelope.getValue();
     globalPitchEnvelope.process();
 
     // Only what the last pass wrote differs from the base; the bank looks at its destinations again only
@@ -333,30 +349,24 @@ void APlugin::doVoiceRarer(int voice) {
 
     TEnvelope& amp = voiceAmpEnvelope[voice];
     amp.setSync(false, tempo);
-    amp.setSpeed(vd[46]);
-    amp.setAttack(paramValue(44), vd[47]);
-    amp.setDecay(paramValue(45), vd[48]);
-    amp.setSustain(paramValue(46), vd[49]);
-    amp.setRelease(paramValue(47), vd[50], false);
+    amp.setSpeed(vd[D_AMP_SPEED]);
+    amp.setAttack(paramValue(TAG_AMP_ATTACK), vd[D_AMP_ATTACK]);
+    amp.setDecay(paramValue(TAG_AMP_DECAY), vd[D_AMP_DECAY]);
+    amp.setSustain(paramValue(TAG_AMP_SUSTAIN), vd[D_AMP_SUSTAIN]);
+    amp.setRelease(paramValue(TAG_AMP_RELEASE), vd[D_AMP_RELEASE], false);
 
-    TEnvelope& pitch = voicePitchEnvelope[voice];
-    pitch.setSync(getOnOff(273), tempo);
-    pitch.setSpeed(vd[51]);
-    pitch.setAttack(paramValue(49), vd[53]);
-    pitch.setDecay(paramValue(50), vd[54]);
-    pitch.setSustain(paramValue(51), vd[55]);
-    pitch.setRelease(1.0f, vd[56], true);
+    setPitchEnvelopeUp(voicePitchEnvelope[voice], vd);
 
     TLfo& pitchLfo = voicePitchLfo[voice];
     pitchLfo.setOn();
-    pitchLfo.setTemoSynced(paramValue(277));
-    pitchLfo.setSpeed(paramValue(56), tempo, vd[62]);
-    pitchLfo.setProperties(vd[64], vd[65] + 0.5f);
+    pitchLfo.setTemoSynced(paramValue(TAG_PITCH_LFO_SYNC));
+    pitchLfo.setSpeed(paramValue(TAG_PITCH_LFO_SPEED), tempo, vd[D_PITCH_LFO_SPEED]);
+    pitchLfo.setProperties(vd[D_PITCH_LFO_PHASE], vd[D_PITCH_LFO_SHAPE] + 0.5f);
     TLfo& ampLfo = voiceAmpLfo[voice];
     ampLfo.setOn();
-    ampLfo.setTemoSynced(paramValue(274));
-    ampLfo.setSpeed(paramValue(53), tempo, vd[57]);
-    ampLfo.setProperties(vd[59], vd[60] + 0.5f);
+    ampLfo.setTemoSynced(paramValue(TAG_AMP_LFO_SYNC));
+    ampLfo.setSpeed(paramValue(TAG_AMP_LFO_SPEED), tempo, vd[D_AMP_LFO_SPEED]);
+    ampLfo.setProperties(vd[D_AMP_LFO_PHASE], vd[D_AMP_LFO_SHAPE] + 0.5f);
 
     const int mode = getPortamentoMode();
     const bool gliding = mode == modes::CONSTANT_RATE || mode == modes::CONSTANT_TIME ||
@@ -384,11 +394,11 @@ void APlugin::doVoiceMod(int voice) {
     if (pitchLfoFree) pitchL = globalPitchLfoValue;
 
     TRelaxed<float>* src = voiceModSourceValues[voice];
-    src[38] = ampL;
-    src[39] = 0.5f * ampL + 0.5f;
-    src[40] = pitchL;
-    src[41] = 0.5f * pitchL + 0.5f;
-    src[37] = voicePitchEnvelope[voice].getValue();
+    src[SOURCE_AMP_LFO] = ampL;
+    src[SOURCE_AMP_UNIPOLAR_LFO] = 0.5f * ampL + 0.5f;
+    src[SOURCE_PITCH_LFO] = pitchL;
+    src[SOURCE_PITCH_UNIPOLAR_LFO] = 0.5f * pitchL + 0.5f;
+    src[SOURCE_PITCH_ENVELOPE] = voicePitchEnvelope[voice].getValue();
 
     voiceAmpEnvelope[voice].process();
     voicePitchEnvelope[voice].process();
@@ -404,11 +414,11 @@ void APlugin::doVoiceMod(int voice) {
 // Every 4 samples: the on-screen wheel (smoothed, and passed on to controller 1's tag with soft
 // takeover) and the pitch bend (smoothed into the base increment of all voices).
 void APlugin::runKeyboardControls() {
-    const float wheel = paramValue(126);
+    const float wheel = paramValue(TAG_KEYBOARD_MOD_WHEEL);
     smoothedWheel = onePole(smoothedWheel, wheel, 0.995f, 0.004999995f) + 1e-15f;
     const float w = clamp01(smoothedWheel);
-    setModSource(1, w);
-    setModSource(2, w);
+    setModSource(SOURCE_MOD_WHEEL, w);
+    setModSource(SOURCE_MOD_WHEEL_AFTERTOUCH, w);
 
     if (std::fabs(wheel - lastWheel) > 0.001f) {
         lastWheel = wheel;
@@ -424,8 +434,9 @@ void APlugin::runKeyboardControls() {
     }
 
     const float p = paramValue(TAG_KEYBOARD_PITCH_BEND);
-    setModSource(5, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
-    pitchBendOctaves = p > 0.5f ? getPitchBendValue(340, p) : -getPitchBendValue(341, 1.0f - p);
+    setModSource(SOURCE_PITCH_BEND, std::clamp(2.0f * p - 1.0f, -1.0f, 1.0f));
+    pitchBendOctaves = p > 0.5f ? getPitchBendValue(TAG_PITCH_BEND_UP, p)
+                                : -getPitchBendValue(TAG_PITCH_BEND_DOWN, 1.0f - p);
     smoothedBend = onePole(smoothedBend, pitchBendOctaves, 0.9f, 0.100000024f);
     bendBaseIncrement = bendExp(smoothedBend) * 110.0f * inverseRate * a4Ratio;
 }

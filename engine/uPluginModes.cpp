@@ -13,16 +13,6 @@ namespace {
 
 using namespace modes;
 
-// Global and voice modulation destinations read here.
-constexpr int D_ADDITIVE_MIX = 19;
-constexpr int D_TUNED_NOISE_SHIFT = 20;
-constexpr int D_TUNED_NOISE_WIDTH = 21;
-constexpr int D_NOISE_COLOR = 22;
-constexpr int D_TUNED_BANDPASS_SHIFT = 23;
-constexpr int D_TUNED_BANDPASS_WIDTH = 24;
-constexpr int D_COMB_SHIFT = 25;
-constexpr int D_COMB_AMOUNT = 26;
-
 constexpr float DENORMAL = 1e-15f;
 constexpr uint32_t PHASE_MASK = 0xFFFFFF;  // 24-bit phases
 constexpr double PHASE_RANGE = 16777216.0;
@@ -51,7 +41,7 @@ void APlugin::followModeFlags() {
     bankOn = mode == VOCODER || mode == ADDITIVE || mode == VOCODER_ADDITIVE || mode == NOISE ||
              mode == INPUT_CARRIER;
     synthesizerOn = mode == VOCODER || mode == VOCODER_ADDITIVE;
-    combNegativeFeed = getCombFilterType() == 1;
+    combNegativeFeed = getCombFilterType() == COMB_NEGATIVE_FEED;
 }
 
 // Carrier of the bank lanes for both sub-samples: stereo noise, the side chain or the synthesizer.
@@ -177,11 +167,14 @@ void APlugin::mixVocoderModes() {
 void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) {
     const TRelaxed<float>* vd = voiceModDestinationValues[v];
     const TRelaxed<float>* vs = voiceModSourceValues[v];
-    const float envSemis = float(int(clamp01(paramValue(48) + vd[52]) * 48.99f) - 24);
+    const float envSemis =
+        float(int(clamp01(paramValue(TAG_PITCH_ENV_AMOUNT) + vd[D_PITCH_ENV_AMOUNT]) * 48.99f) - 24);
     envelopeFactor = envelopeExp[v](voicePitchEnvelope[v].getValue() * envSemis / 12.0f);
-    const float dp = clamp01((2.0f * paramValue(57) - 1.0f + vd[66]) * voiceSource(v, pitchLfoControlSource) +
-                             paramValue(55) + vd[63]);
-    lfoFactor = lfoExp[v](dp * dp * vs[40] * 7.0f / 12.0f);
+    const float dp =
+        clamp01((2.0f * paramValue(TAG_PITCH_LFO_CONTROL_AMOUNT) - 1.0f + vd[D_PITCH_LFO_CONTROL_AMOUNT]) *
+                    voiceSource(v, pitchLfoControlSource) +
+                paramValue(TAG_PITCH_LFO_AMOUNT) + vd[D_PITCH_LFO_AMOUNT]);
+    lfoFactor = lfoExp[v](dp * dp * vs[SOURCE_PITCH_LFO] * 7.0f / 12.0f);
 }
 
 // --- Additive --------------------------------------------------------------------------------------------
@@ -191,7 +184,7 @@ void APlugin::mixTrackedAdditive(float& left, float& right) {
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
     const float bend = std::exp2(smoothedBend) * a4Ratio;
-    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
+    const float tune = float(int(paramValue(TAG_OSC_SEMITONE) * 72.0f)) - 36.0f;
 
     // Each band's follower and pan product is the same for every sine of that band; each band keeps its own
     // partial sums over the voices and sub-voices, added up in band order at the end.
@@ -220,15 +213,17 @@ void APlugin::mixTrackedAdditive(float& left, float& right) {
         if ((counter & 3u) == 0) {
             doVoiceMod(v);
             const float base = glideExp[v](float(glidePos[v])) *
-                               tuneExp[v]((vd[35] * 36.0f + tune + vd[36]) / 12.0f) * F * E * bend;
+                               tuneExp[v]((vd[D_OSC_SEMITONE] * 36.0f + tune + vd[D_OSC_FINE]) / 12.0f) * F *
+                               E * bend;
             for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
         }
 
         const float da =
-            clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
-                    paramValue(52) + vd[58]);
-        const float G = (voiceModSourceValues[v][38] * 0.5f + 0.5f) * da + (1.0f - da);
-        const float A = G * vd[31] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
+            clamp01((2.0f * paramValue(TAG_AMP_LFO_CONTROL_AMOUNT) - 1.0f + vd[D_AMP_LFO_CONTROL_AMOUNT]) *
+                        voiceSource(v, ampLfoControlSource) +
+                    paramValue(TAG_AMP_LFO_AMOUNT) + vd[D_AMP_LFO_AMOUNT]);
+        const float G = (voiceModSourceValues[v][SOURCE_AMP_LFO] * 0.5f + 0.5f) * da + (1.0f - da);
+        const float A = G * vd[D_OSC_MAIN_VOLUME] * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
         for (int k = 0; k < layout.subVoices && sines < NUM_VOICES * MAX_SUB_VOICES; ++k) {
             TAdditiveVoice& sine = subVoices[sines++];
@@ -308,9 +303,10 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const float lo = tunedLowerLimit;
-    const float base =
-        std::exp2((vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f + vd[36]) / 12.0f) *
-        voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
+    const float base = std::exp2((vd[D_OSC_SEMITONE] * 36.0f +
+                                  float(int(paramValue(TAG_OSC_SEMITONE) * 72.0f)) - 36.0f + vd[D_OSC_FINE]) /
+                                 12.0f) *
+                       voiceFrequency[voice] * pitchEnvFactor * pitchLfoFactor;
 
     const float inputShift = std::exp2(
         (72.0f * (paramValue(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
@@ -395,9 +391,10 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
         }
 
         const float da =
-            clamp01((2.0f * paramValue(54) - 1.0f + vd[61]) * voiceSource(v, ampLfoControlSource) +
-                    paramValue(52) + vd[58]);
-        const float G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
+            clamp01((2.0f * paramValue(TAG_AMP_LFO_CONTROL_AMOUNT) - 1.0f + vd[D_AMP_LFO_CONTROL_AMOUNT]) *
+                        voiceSource(v, ampLfoControlSource) +
+                    paramValue(TAG_AMP_LFO_AMOUNT) + vd[D_AMP_LFO_AMOUNT]);
+        const float G = (vs[SOURCE_AMP_LFO] * 0.5f + 0.5f) * da + (1.0f - da);
         const float A = G * ampEnv.getValue() * voiceVelocityGain[v] * oscMainLevel;
 
         for (int k = 0; k < layout.subVoices; ++k) {

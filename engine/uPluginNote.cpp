@@ -1,3 +1,5 @@
+// Notes and voices: note on and off in each play mode, voice allocation and release, the held and stored
+// notes, the pitch bend range and the keyboard's bar display.
 #include <algorithm>
 #include <cmath>
 
@@ -253,12 +255,12 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     voicePitch[slot] = pitch;
     const float velocityFactor = float(velocity) / VELOCITY_SCALE;
     voiceVelocity[slot] = velocityFactor;
-    const float t = getParameter(31);
+    const float t = getParameter(TAG_VELOCITY_TO_OSC_VOLUME);
     voiceVelocityGain[slot] = t * velocityFactor + (1.0f - t);
 
     if (int(glideSource) == NO_GLIDE_SOURCE) glideSource = pitch;
 
-    const float r = std::exp2(12.0f * getParamMod(32, 32));
+    const float r = std::exp2(12.0f * getParamMod(TAG_PORTAMENTO_AMOUNT, D_PORTAMENTO_AMOUNT));
     const float d = pitch - glideSource;
     float step = 0.0f;
     switch (getPortamentoMode()) {
@@ -290,10 +292,10 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
     voiceAmpLfo[slot].reset();
     voicePitchLfo[slot].reset();
 
-    initializeXY(3, slot);
+    initializeXY(XY_RESTART_VOICE, slot);
     xyPlayMode = getOption<TAG_XY_PLAY_MODE>();
     if (xyPlayMode == PLAY_MIDI_MONO) {
-        initializeXY(0, -1);
+        initializeXY(XY_RESTART_GLOBAL, -1);
         xyRecordTime = 0;
     }
 
@@ -301,18 +303,18 @@ void APlugin::setNotePressed(int slot, int note, int velocity, bool retrigger) {
         voiceModDestinationValues[slot][dest] = voiceModDestinationBase[dest];
 
     TRelaxed<float>* sources = voiceModSourceValues[slot];
-    sources[8] = voiceVelocity[slot];
-    sources[6] = float(n) / VELOCITY_SCALE;
-    sources[7] = float(n - 57) / 12.0f;
+    sources[SOURCE_NOTE_VELOCITY] = voiceVelocity[slot];
+    sources[SOURCE_NOTE] = float(n) / VELOCITY_SCALE;
+    sources[SOURCE_CENTER_NOTE] = float(n - 57) / 12.0f;
     const float r1 = float(randomBits15()) / 32767.0f;
     const float r2 = float(randomBits15()) / 32767.0f;
-    sources[10] = r1;
-    sources[9] = 2.0f * r1 - 1.0f;
-    sources[12] = r2;
-    sources[11] = 2.0f * r2 - 1.0f;
+    sources[SOURCE_NOTE_UNIPOLAR_RANDOM_1] = r1;
+    sources[SOURCE_NOTE_RANDOM_1] = 2.0f * r1 - 1.0f;
+    sources[SOURCE_NOTE_UNIPOLAR_RANDOM_2] = r2;
+    sources[SOURCE_NOTE_RANDOM_2] = 2.0f * r2 - 1.0f;
 
     if (firstNotePending) {
-        for (int s = 6; s <= 12; ++s)
+        for (int s = SOURCE_NOTE; s <= SOURCE_NOTE_UNIPOLAR_RANDOM_2; ++s)
             modSourceValues[s] = float(sources[s]);
         globalPitchEnvelope.triggerMono();
     }
@@ -394,7 +396,8 @@ void APlugin::updateKeyboard() {
 // Bend in octaves: (bend - 0.5) x twice the range chosen by the range tag.
 float APlugin::getPitchBendValue(int rangeTag, float bend) {
     if (!isValidTag(rangeTag)) return 0.0f;
-    const int range = std::clamp(int(paramValue(rangeTag) * 15.99f), 0, 15);
+    const int range =
+        std::clamp(int(paramValue(rangeTag) * PITCH_BEND_STEPS.scale), 0, PITCH_BEND_STEPS.count - 1);
     return (bend - 0.5f) * PITCH_BEND_RANGE_ARRAY[size_t(range)] * 2.0f;
 }
 

@@ -1,3 +1,5 @@
+// The carrier synthesizer: oscillator levels, a voice's oscillator pitches and symmetry, the white and
+// pink noise, and the voice-by-voice synthesis of a run.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -127,17 +129,17 @@ void APlugin::resetVoiceNoise(int voice) {
 // Every 16 samples: the oscillator, noise and sub-oscillator level knobs as linear gains.
 void APlugin::setOscillatorLevels() {
     const auto law = [](float v) { return decibelGain(v, 50.0f, 40.0f); };
-    oscMainLevel = oscMainLaw(paramValue(30), law);
-    oscLevel = oscLaw(paramValue(34), law);
-    noiseLevel = noiseLaw(paramValue(39), law);
-    subLevel = subLaw(paramValue(43), law);
+    oscMainLevel = oscMainLaw(paramValue(TAG_OSC_MAIN_VOLUME), law);
+    oscLevel = oscLaw(paramValue(TAG_OSC_VOLUME), law);
+    noiseLevel = noiseLaw(paramValue(TAG_OSC_NOISE_VOLUME), law);
+    subLevel = subLaw(paramValue(TAG_SUB_OSC_VOLUME), law);
 }
 
 // Every 4 samples: oscillator and sub symmetry from the last allocated voice's modulation.
 void APlugin::setOscillatorSymmetry() {
     const int c = std::clamp(int(currentVoice), 0, NUM_VOICES - 1);
-    oscSymmetry = symmetryFrom(voiceModDestinationValues[c][38] + 0.5f);
-    subSymmetry = symmetryFrom(voiceModDestinationValues[c][45] + 0.5f);
+    oscSymmetry = symmetryFrom(voiceModDestinationValues[c][D_OSC_SYMMETRY] + 0.5f);
+    subSymmetry = symmetryFrom(voiceModDestinationValues[c][D_SUB_OSC_SYMMETRY] + 0.5f);
 }
 
 // Every 4 voice samples: sub-voice increments and wave ranges, sub-oscillator ratio and range, spread.
@@ -146,18 +148,19 @@ void APlugin::setUpVoiceOscillators(int voice, float pitchEnvSemis, float pitchL
     const int chord = std::clamp(int(chordMode), 0, NUM_CHORD_MODES - 1);
     const int noteNumber = std::clamp(int(voiceNote[voice]), 0, 127);
 
-    const float semis = vd[35] * 36.0f + float(int(paramValue(36) * 72.0f)) - 36.0f;
-    const int note = boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
-                     boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][40] * 7.0f) +
-                     noteNumber;
+    const float semis = vd[D_OSC_SEMITONE] * 36.0f + float(int(paramValue(TAG_OSC_SEMITONE) * 72.0f)) - 36.0f;
+    const int note =
+        boundedInt(voicePitchEnvelope[voice].getValue() * pitchEnvSemis) + boundedInt(semis) +
+        boundedInt(pitchLfoDepth * pitchLfoDepth * voiceModSourceValues[voice][SOURCE_PITCH_LFO] * 7.0f) +
+        noteNumber;
     // Everything below follows from these; while they stay (bit for bit), so do the settings.
-    const TOscillatorInputs in{(vd[36] + semis) / 12.0f,
+    const TOscillatorInputs in{(vd[D_OSC_FINE] + semis) / 12.0f,
                                voiceFrequency[voice],
                                note,
                                chord,
-                               vd[44] * 36.0f / 12.0f,
-                               boundedInt(vd[44] * 36.0f) - 12 + boundedInt(semis) + noteNumber,
-                               0.03f * std::max(0.0f, paramValue(37) + vd[37])};
+                               vd[D_SUB_OSC_TUNE] * 36.0f / 12.0f,
+                               boundedInt(vd[D_SUB_OSC_TUNE] * 36.0f) - 12 + boundedInt(semis) + noteNumber,
+                               0.03f * std::max(0.0f, paramValue(TAG_OSC_SPREAD) + vd[D_OSC_SPREAD])};
     TOscillatorInputs& last = oscillatorInputs[voice];
     if (oscillatorInputsKnown[voice] && std::memcmp(&in, &last, sizeof in) == 0) return;
     oscillatorInputsKnown[voice] = true;
@@ -206,28 +209,33 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
     const TRelaxed<float>* vs = voiceModSourceValues[voice];
     const int subVoices = layout.subVoices;
-    const float envelopeKnob = paramValue(48), pitchLfoControl = 2.0f * paramValue(57) - 1.0f,
-                pitchLfoDepth = paramValue(55), ampLfoControl = 2.0f * paramValue(54) - 1.0f,
-                ampLfoDepth = paramValue(52), waveMix = paramValue(35), noiseColour = paramValue(40),
-                noiseCorner = paramValue(41);
+    const float envelopeKnob = paramValue(TAG_PITCH_ENV_AMOUNT),
+                pitchLfoControl = 2.0f * paramValue(TAG_PITCH_LFO_CONTROL_AMOUNT) - 1.0f,
+                pitchLfoDepth = paramValue(TAG_PITCH_LFO_AMOUNT),
+                ampLfoControl = 2.0f * paramValue(TAG_AMP_LFO_CONTROL_AMOUNT) - 1.0f,
+                ampLfoDepth = paramValue(TAG_AMP_LFO_AMOUNT), waveMix = paramValue(TAG_OSC_SAW_SQUARE_MIX),
+                noiseColour = paramValue(TAG_OSC_NOISE_MIX), noiseCorner = paramValue(TAG_OSC_NOISE_HP);
     const float velocityGain = voiceVelocityGain[voice];
 
-    // Mode 2's additive half reads the voice after each of its samples, while it is still on.
-    const bool additive = appliedVocoderMode == 2;
+    // The additive half of "Vocoder+Additive" reads the voice after each of its samples, while it is still
+    // on.
+    const bool additive = appliedVocoderMode == modes::VOCODER_ADDITIVE;
     const float bend = additive ? std::exp2(smoothedBend) * a4Ratio : 1.0f;
-    const float tune = float(int(paramValue(36) * 72.0f)) - 36.0f;
+    const float tune = float(int(paramValue(TAG_OSC_SEMITONE) * 72.0f)) - 36.0f;
 
     // What a sample reads before its mark's work (the pitch factors) and after it (levels, settings) stays
     // the same from one mark to the next: both are taken at the run's start and again after each mark's
     // work, while the mark's own sample keeps the pitch factors from before it.
     float envSemis = 0.0f, dp = 0.0f, F = 1.0f;
     const auto takePitchFactors = [&]() __attribute__((always_inline)) {
-        envSemis = float(int(clamp01(envelopeKnob + vd[52]) * 48.99f) - 24);
-        dp = clamp01((pitchLfoControl + vd[66]) * voiceSource(voice, pitchLfoControlSource) + pitchLfoDepth +
-                     vd[63]);
-        F = lfoExp[voice](dp * dp * vs[40] * 7.0f / 12.0f);
+        envSemis = float(int(clamp01(envelopeKnob + vd[D_PITCH_ENV_AMOUNT]) * 48.99f) - 24);
+        dp = clamp01((pitchLfoControl + vd[D_PITCH_LFO_CONTROL_AMOUNT]) *
+                         voiceSource(voice, pitchLfoControlSource) +
+                     pitchLfoDepth + vd[D_PITCH_LFO_AMOUNT]);
+        F = lfoExp[voice](dp * dp * vs[SOURCE_PITCH_LFO] * 7.0f / 12.0f);
     };
-    float G = 1.0f, level31 = 0.0f, gain33 = 0.0f, gain43 = 0.0f, level39 = 0.0f, mix = 0.0f, additiveBase = 1.0f;
+    float G = 1.0f, mainVolume = 0.0f, oscVolume = 0.0f, subVolume = 0.0f, noiseVolume = 0.0f, mix = 0.0f,
+          additiveBase = 1.0f;
     // Per oscillator lane: its sub-voice's increment, its spread factor (1 for the middle one: x 1 leaves a
     // value as it is) and its wave start; per sub-oscillator lane the increment and the ratio's start.
     alignas(16) float laneIncrement[VOICE_LANES] = {}, laneSpread[VOICE_LANES] = {};
@@ -237,14 +245,15 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
     int32_t subStartValue = 0;
     TVoiceNoise noiseSettings{};
     const auto takeSettings = [&]() __attribute__((always_inline)) {
-        level31 = vd[31];
-        const float da = clamp01((ampLfoControl + vd[61]) * voiceSource(voice, ampLfoControlSource) +
-                                 ampLfoDepth + vd[58]);
-        G = (vs[38] * 0.5f + 0.5f) * da + (1.0f - da);
-        gain33 = vd[33] * oscLevel;
-        gain43 = vd[43] * subLevel;
-        level39 = vd[39];
-        mix = clamp01(waveMix + vd[34]);
+        mainVolume = vd[D_OSC_MAIN_VOLUME];
+        const float da =
+            clamp01((ampLfoControl + vd[D_AMP_LFO_CONTROL_AMOUNT]) * voiceSource(voice, ampLfoControlSource) +
+                    ampLfoDepth + vd[D_AMP_LFO_AMOUNT]);
+        G = (vs[SOURCE_AMP_LFO] * 0.5f + 0.5f) * da + (1.0f - da);
+        oscVolume = vd[D_OSC_VOLUME] * oscLevel;
+        subVolume = vd[D_SUB_OSC_VOLUME] * subLevel;
+        noiseVolume = vd[D_OSC_NOISE_VOLUME];
+        mix = clamp01(waveMix + vd[D_OSC_SAW_SQUARE_MIX]);
         const float up = spreadUp[voice], down = spreadDown[voice];
         for (int k = 0; k < subVoices; ++k) {
             const float d = detunedIncrement[voice][k];
@@ -260,16 +269,17 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         // The glide and tuning of the additive factors change only with the voice's marks too.
         if (additive)
             additiveBase = glideExp[voice](float(glidePos[voice])) *
-                           tuneExp[voice]((vd[35] * 36.0f + tune + vd[36]) / 12.0f);
+                           tuneExp[voice]((vd[D_OSC_SEMITONE] * 36.0f + tune + vd[D_OSC_FINE]) / 12.0f);
         ratio = subRatio[voice];
         subStartValue = std::clamp(int(subRange[voice]), 0, WAVE_RANGE_COUNT - 1) * WAVE_TABLE_SIZE;
         if (noiseOn) {
-            noiseSettings.colour = clamp01(noiseColour + vd[40]);
-            const float fc = std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[41])) *
-                                                inverseDoubleRate);
+            noiseSettings.colour = clamp01(noiseColour + vd[D_OSC_NOISE_MIX]);
+            const float fc =
+                std::min(0.2f, 20.0f * noiseExp[voice](10.0f * clamp01(noiseCorner + vd[D_OSC_NOISE_HP])) *
+                                   inverseDoubleRate);
             noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
-            const float d42 = vd[42];
-            noiseSettings.damping = d42 >= 0.0f ? 1.0f - 0.99f * std::min(d42, 1.0f) + DENORMAL : 1.0f;
+            const float noiseQ = vd[D_OSC_NOISE_HP_Q];
+            noiseSettings.damping = noiseQ >= 0.0f ? 1.0f - 0.99f * std::min(noiseQ, 1.0f) + DENORMAL : 1.0f;
         }
     };
     takePitchFactors();
@@ -309,12 +319,12 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             takeSettings();
         }
 
-        const float A = ampEnv.getValue() * level31 * velocityGain * oscillatorLevel;
+        const float A = ampEnv.getValue() * mainVolume * velocityGain * oscillatorLevel;
         const float amplitude = A * G;
 
         if (oscillatorOn) {
             oscMix[s] = mix;
-            oscGain[s] = gain33 * amplitude * OSCILLATOR_GAIN;
+            oscGain[s] = oscVolume * amplitude * OSCILLATOR_GAIN;
             // The sub-voice's increment x pitch factors, then its spread: the same steps lane by lane.
             // Four lanes at a time; the lanes past the voice's belong to the next voice, which writes them
             // after (past the last voice's, the kernel reads them but uses none).
@@ -331,7 +341,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             }
         }
         if (subOscillatorOn) {
-            subGain[s] = gain43 * amplitude;
+            subGain[s] = subVolume * amplitude;
             for (int k = 0; k < subVoices; ++k) {
                 subStep[s][subLane + k] = subIncrement[k] * 0.5f * Fs * E * ratio;
                 subStart[s][subLane + k] = subStartValue;
@@ -339,7 +349,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
         }
         if (noiseOn) {
             noise[s] = noiseSettings;
-            noise[s].gain = amplitude * level39 * noiseLevel;
+            noise[s].gain = amplitude * noiseVolume * noiseLevel;
         }
 
         ampEnv.update();
@@ -352,7 +362,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
             // reads the same inputs), the envelope's from its new value.
             const float Ea = envelopeExp[voice](pitchEnv.getValue() * envSemis / 12.0f);
             voiceRunAdditiveBase[voice][s] = additiveBase * F * Ea * bend;
-            voiceRunAdditiveAmplitude[voice][s] = G * level31 * ampEnv.getValue() * velocityGain * oscillatorLevel;
+            voiceRunAdditiveAmplitude[voice][s] =
+                G * mainVolume * ampEnv.getValue() * velocityGain * oscillatorLevel;
             voiceRunAdditiveSamples[voice] = s + 1;
         }
     }
@@ -422,11 +433,12 @@ void APlugin::runNoisePass(const int* voices, int count) {
     }
 }
 
-// The run in every mode: stopped voices fade out; in modes 0 and 2 the sum of all sounding voices, for
-// both sub-samples, voice by voice over the whole run (each sample's sum keeps the voice order).
+// The run in every mode: stopped voices fade out; in "Vocoder" and "Vocoder+Additive" the sum of all
+// sounding voices, for both sub-samples, voice by voice over the whole run (each sample's sum keeps the
+// voice order).
 void APlugin::synthesizeVoices() {
     const int mode = appliedVocoderMode;
-    const bool synthesizer = mode == 0 || mode == 2;
+    const bool synthesizer = mode == modes::VOCODER || mode == modes::VOCODER_ADDITIVE;
     const int n = runLength;
     if (!synthesizer) {
         for (int v = 0; v < NUM_VOICES; ++v) {

@@ -1,3 +1,5 @@
+// The output stage: dry, wet and main levels with their pans, the output filters, the effects, the
+// clip, the level follower and the meters.
 #include <cmath>
 
 #include <immintrin.h>
@@ -50,24 +52,25 @@ float clip(float x) { return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? C
 
 // Dry, wet and follower boost levels from their knobs, every 16 samples.
 void APlugin::updateOutputLevels() {
-    dryGain = dryLaw(currentValues[1], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
-    wetGain = wetLaw(currentValues[2], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
-    boostGain = boostLaw(currentValues[109], [](float v) { return decibelLaw(v, 40.0f, 20.0f); });
+    dryGain = dryLaw(currentValues[TAG_DRY_VOLUME], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
+    wetGain = wetLaw(currentValues[TAG_WET_VOLUME], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
+    boostGain = boostLaw(currentValues[TAG_VOLUME_FOLLOWER_BOOST],
+                         [](float v) { return decibelLaw(v, 40.0f, 20.0f); });
 }
 
 // Main, dry and wet gains with their pans, then bypass and mutes, every 4 samples.
 void APlugin::updateOutputGains() {
     float left, right;
-    panFactors(modDestinationValues[4], left, right);
-    const float main = modDestinationValues[1];
+    panFactors(modDestinationValues[D_GLOBAL_PAN], left, right);
+    const float main = modDestinationValues[D_GLOBAL_VOLUME];
     mainGainL = main * left;
     mainGainR = main * right;
-    panFactors(modDestinationValues[5], left, right);
-    const float dry = dryGain * modDestinationValues[2];
+    panFactors(modDestinationValues[D_DRY_PAN], left, right);
+    const float dry = dryGain * modDestinationValues[D_DRY_VOLUME];
     dryGainL = dry * left;
     dryGainR = dry * right;
-    panFactors(modDestinationValues[6], left, right);
-    const float wet = wetGain * modDestinationValues[3];
+    panFactors(modDestinationValues[D_WET_PAN], left, right);
+    const float wet = wetGain * modDestinationValues[D_WET_VOLUME];
     wetGainL = wet * left;
     wetGainR = wet * right;
     if (bypassOn) wetGainL = wetGainR = 0.0f;
@@ -87,40 +90,39 @@ void APlugin::updateOutputFilters() {
         return q < 0.0f ? 1.0f : 1.0f - 0.99f * std::fmin(q, 1.0f) + 1e-15f;
     };
     if (highPassOn) {
-        highPassCoef = coefficient(25, 27);
-        highPassDamp = damping(26, 28);
+        highPassCoef = coefficient(TAG_HP_FILTER_FREQUENCY, D_HP_FILTER_FREQUENCY);
+        highPassDamp = damping(TAG_HP_FILTER_Q, D_HP_FILTER_Q);
     }
     if (lowPassOn) {
-        lowPassCoef = coefficient(28, 29);
-        lowPassDamp = damping(29, 30);
+        lowPassCoef = coefficient(TAG_LP_FILTER_FREQUENCY, D_LP_FILTER_FREQUENCY);
+        lowPassDamp = damping(TAG_LP_FILTER_Q, D_LP_FILTER_Q);
     }
 }
 
 // Output filter switches, every 128 samples.
 void APlugin::followOutputFilterSwitches() {
-    highPassOn = getOnOff(24);
-    lowPassOn = getOnOff(27);
+    highPassOn = getOnOff(TAG_HP_FILTER_ON);
+    lowPassOn = getOnOff(TAG_LP_FILTER_ON);
 }
 
 // Follower source and the effect on-switches, every 128 samples.
 void APlugin::followFollowerAndFxSwitches() {
     followerSource = getFollowerSource();
-    fxBypass = getOnOff(58);
-    chorusOn = getOnOff(59);
-    flangerOn = getOnOff(66);
-    phaserOn = getOnOff(73);
-    delayOn = getOnOff(80);
-    reverbOn = getOnOff(88);
+    fxBypass = getOnOff(TAG_FX_BYPASS);
+    chorusOn = getOnOff(TAG_CHORUS_ON);
+    flangerOn = getOnOff(TAG_FLANGER_ON);
+    phaserOn = getOnOff(TAG_PHASER_ON);
+    delayOn = getOnOff(TAG_DELAY_ON);
+    reverbOn = getOnOff(TAG_REVERB_ON);
 }
 
 // Follower smoothing, boost, gate threshold and hold length, every 16 samples.
 void APlugin::setupFollower() {
-    volumeFollower.setSmooth(getParamMod(110, 140));
-    volumeFollower.setBoost(boostGain * modDestinationValues[139]);
-    followerThreshold = thresholdLaw(getParamMod(111, 141), [](float m) {
-        return decibelLaw(m, 40.0f, 40.0f);
-    });
-    const float h = getParamMod(112, 142);
+    volumeFollower.setSmooth(getParamMod(TAG_VOLUME_FOLLOWER_SMOOTH, D_VOLUME_FOLLOWER_SMOOTH));
+    volumeFollower.setBoost(boostGain * modDestinationValues[D_VOLUME_FOLLOWER_BOOST]);
+    followerThreshold = thresholdLaw(getParamMod(TAG_VOLUME_FOLLOWER_THRESHOLD, D_VOLUME_FOLLOWER_THRESHOLD),
+                                     [](float m) { return decibelLaw(m, 40.0f, 40.0f); });
+    const float h = getParamMod(TAG_VOLUME_FOLLOWER_HOLD, D_VOLUME_FOLLOWER_HOLD);
     holdLength = int32_t(holdLaw(h, [](float x) { return std::exp2(14.0f * x); }) * sampleRate / 1000.0f);
 }
 
@@ -142,7 +144,7 @@ void APlugin::outputStage() {
         runFx[0][s] = left + 1e-15f;
         runFx[1][s] = right + 1e-15f;
     }
-    setModSource(47, 5.0f * (left + right));  // "Vocoder"
+    setModSource(SOURCE_VOCODER, 5.0f * (left + right));
 
     doFX();
 
@@ -157,38 +159,39 @@ void APlugin::outputStage() {
         runOutput[1][s] = clip((runInput[1][s] * dryR + fxR * wetR) * mainGainR);
     }
     const int last = n - 1;
-    setModSource(48, (runOutput[0][last] + runOutput[1][last]) * 0.5f);  // "Output"
+    setModSource(SOURCE_OUTPUT, (runOutput[0][last] + runOutput[1][last]) * 0.5f);
     for (int c = 0; c < 2; ++c) {
         fxIn[c] = fxOut[c] = runFx[c][last];
         fxOutput[c] = runFxOutput[c][last];
     }
 }
 
-// Follows the chosen signal's level into source 42 and opens and closes the gate with its hold.
+// Follows the chosen signal's level into the "Volume Follower" source and opens and closes the gate with its
+// hold.
 void APlugin::levelFollower() {
     for (int s = 0; s < runLength; ++s) {
         switch (followerSource) {
-        case 0:  // "Input"
+        case modes::FOLLOWER_INPUT:
             followerInput[0] = runInput[0][s];
             followerInput[1] = runInput[1][s];
             break;
-        case 1:  // "Side Input"
+        case modes::FOLLOWER_SIDE_INPUT:
             followerInput[0] = runInput[2][s];
             followerInput[1] = runInput[3][s];
             break;
-        case 2:  // "Modulator": the analysis bank's two input lanes
+        case modes::FOLLOWER_MODULATOR: // the analysis bank's two input lanes
             followerInput[0] = runInput[0][s] + 1e-15f;
             followerInput[1] = (monoOn ? runInput[0][s] : runInput[1][s]) + 1e-15f;
             break;
-        case 3:  // "Carrier"
+        case modes::FOLLOWER_CARRIER:
             followerInput[0] = runCarrierMean[0][s];
             followerInput[1] = runCarrierMean[1][s];
             break;
-        case 4:  // "Vocoder": the effects output before the dry mix
+        case modes::FOLLOWER_VOCODER: // the effects output before the dry mix
             followerInput[0] = runFxOutput[0][s];
             followerInput[1] = runFxOutput[1][s];
             break;
-        case 5:  // "Output"
+        case modes::FOLLOWER_OUTPUT:
             followerInput[0] = runOutput[0][s];
             followerInput[1] = runOutput[1][s];
             break;
@@ -198,10 +201,11 @@ void APlugin::levelFollower() {
         volumeFollower.update((std::fabs(followerInput[0]) + std::fabs(followerInput[1])) * 0.5f, false);
         runFollower[s] = volumeFollower.getValue();
         // In XY play mode "Follower" the global and every voice's replay restart when the gate opens.
-        if (volumeFollower.updateGate(followerThreshold, holdLength, holdCounter) && getXYPlayMode() == 3)
-            initializeXY(2, -1);
+        if (volumeFollower.updateGate(followerThreshold, holdLength, holdCounter) &&
+            getXYPlayMode() == modes::PLAY_FOLLOWER)
+            initializeXY(XY_RESTART_ALL, -1);
     }
-    setModSource(42, runFollower[runLength - 1]);  // "Volume Follower"
+    setModSource(SOURCE_VOLUME_FOLLOWER, runFollower[runLength - 1]);
 }
 
 // One-pole smoothing of the five meter levels; every 2048 samples they go to the open editor.

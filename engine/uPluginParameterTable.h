@@ -1,17 +1,21 @@
-// Every parameter tag by name, the option values the code tests, and one descriptor row per tag or
-// block of tags: name, default, kind (switch; option with its names and scale; continuous with its
-// display law), typed-entry group and section. The engine's name, default, switch, entry, step and
-// display tables are filled from these rows (engine/uPluginParameterFills.h).
+// Every parameter tag by name, the modulation sources and destinations, the option values the code
+// tests, and one descriptor row per tag or block of tags: name, default, kind (switch; option with its
+// names and scale; continuous with its display law), typed-entry group and section. The engine's name,
+// default, switch, entry, step and display tables are filled from these rows
+// (engine/uPluginParameterFills.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/uPluginStrings.h"
 
 constexpr int NUM_PARAMETERS = 2048;
 constexpr int MAX_TAG = NUM_PARAMETERS - 1;
+// The highest tag a control of the editor stands for: no control stands for the last tag.
+constexpr int LAST_CONTROL_TAG = MAX_TAG - 1;
 constexpr int NUM_BANDS_MAX = 32;
 constexpr int NUM_BAND_GROUPS = 4;
 constexpr int NUM_MATRIX_SLOTS = 10;
@@ -20,6 +24,10 @@ constexpr int NUM_XY_PATH_POINTS = 128;
 constexpr int NUM_STORED_NOTES = 128;
 constexpr int NUM_MOD_SOURCES = int(MOD_SOURCE_STRING.size());
 constexpr int NUM_MOD_DESTINATIONS = int(MOD_DESTINATION_STRING.size());
+// Tags of controls that stand for no parameter: those the editor's routing passes over, and the
+// controller-assignment menu. The host never hears of them.
+constexpr int32_t EDITOR_ONLY_TAG = 9999;
+constexpr int32_t ECS_MENU_TAG = 9998;
 
 // --- Tags ----------------------------------------------------------------------------------------
 // A block's tags follow its first tag: TAG_BAND_VOLUME + b is band b's volume.
@@ -190,6 +198,195 @@ enum : int {
     TAG_REPLAY_STORED_NOTES = 2046,
 };
 
+// --- Modulation sources and destinations ---------------------------------------------------------
+// Source s reads MOD_SOURCE_STRING[s]; destination d reads MOD_DESTINATION_STRING[d]. A block's
+// entries follow its first entry: D_GROUP_VOLUME + g is group g's band volume.
+enum : int {
+    SOURCE_NONE = 0,
+    SOURCE_MOD_WHEEL = 1,
+    SOURCE_MOD_WHEEL_AFTERTOUCH = 2,
+    SOURCE_CHANNEL_AFTERTOUCH = 3,
+    SOURCE_POLY_AFTERTOUCH = 4,
+    SOURCE_PITCH_BEND = 5,
+    SOURCE_NOTE = 6,
+    SOURCE_CENTER_NOTE = 7,
+    SOURCE_NOTE_VELOCITY = 8,
+    SOURCE_NOTE_RANDOM_1 = 9,
+    SOURCE_NOTE_UNIPOLAR_RANDOM_1 = 10,
+    SOURCE_NOTE_RANDOM_2 = 11,
+    SOURCE_NOTE_UNIPOLAR_RANDOM_2 = 12,
+    SOURCE_BREATH = 13,
+    SOURCE_FOOT = 14,
+    SOURCE_EXPRESSION = 15,
+    SOURCE_CC16 = 16, // CC16..CC21
+    SOURCE_BRIGHTNESS = 22,
+    SOURCE_CC84 = 23, // CC84..CC90
+    SOURCE_CC113 = 30,
+    SOURCE_CC114 = 31,
+    SOURCE_XY_X = 32,
+    SOURCE_XY_UNIPOLAR_X = 33,
+    SOURCE_XY_Y = 34,
+    SOURCE_XY_UNIPOLAR_Y = 35,
+    SOURCE_XY_DISTANCE = 36,
+    SOURCE_PITCH_ENVELOPE = 37,
+    SOURCE_AMP_LFO = 38,
+    SOURCE_AMP_UNIPOLAR_LFO = 39,
+    SOURCE_PITCH_LFO = 40,
+    SOURCE_PITCH_UNIPOLAR_LFO = 41,
+    SOURCE_VOLUME_FOLLOWER = 42,
+    SOURCE_INPUT = 43,
+    SOURCE_SIDE_INPUT = 44,
+    SOURCE_MODULATOR = 45,
+    SOURCE_CARRIER = 46,
+    SOURCE_VOCODER = 47,
+    SOURCE_OUTPUT = 48,
+    SOURCE_NOISE = 49,
+    SOURCE_UNIPOLAR_NOISE = 50,
+    SOURCE_OFFSET = 51,
+};
+static_assert(SOURCE_OFFSET + 1 == NUM_MOD_SOURCES);
+
+enum : int {
+    D_NONE = 0,
+    D_GLOBAL_VOLUME = 1,
+    D_DRY_VOLUME = 2,
+    D_WET_VOLUME = 3,
+    D_GLOBAL_PAN = 4,
+    D_DRY_PAN = 5,
+    D_WET_PAN = 6,
+    D_MODULATOR_CENTER = 7,
+    D_MODULATOR_SPREAD = 8,
+    D_MODULATOR_WIDTH = 9,
+    D_FOLLOWER_SPEED = 10, // the band followers
+    D_FOLLOWER_ATTACK = 11,
+    D_FOLLOWER_HOLD = 12,
+    D_FOLLOWER_DECAY = 13,
+    D_CARRIER_CENTER = 14,
+    D_CARRIER_SPREAD = 15,
+    D_CARRIER_WIDTH = 16,
+    D_VOCODER_SHIFT = 17,
+    D_ADDITIVE_SHIFT = 18,
+    D_ADDITIVE_MIX = 19,
+    D_TUNED_NOISE_SHIFT = 20,
+    D_TUNED_NOISE_WIDTH = 21,
+    D_NOISE_COLOR = 22,
+    D_TUNED_BANDPASS_SHIFT = 23,
+    D_TUNED_BANDPASS_WIDTH = 24,
+    D_COMB_SHIFT = 25,
+    D_COMB_AMOUNT = 26,
+    D_HP_FILTER_FREQUENCY = 27,
+    D_HP_FILTER_Q = 28,
+    D_LP_FILTER_FREQUENCY = 29,
+    D_LP_FILTER_Q = 30,
+    D_OSC_MAIN_VOLUME = 31,
+    D_PORTAMENTO_AMOUNT = 32,
+    D_OSC_VOLUME = 33,
+    D_OSC_SAW_SQUARE_MIX = 34,
+    D_OSC_SEMITONE = 35,
+    D_OSC_FINE = 36,
+    D_OSC_SPREAD = 37,
+    D_OSC_SYMMETRY = 38,
+    D_OSC_NOISE_VOLUME = 39,
+    D_OSC_NOISE_MIX = 40,
+    D_OSC_NOISE_HP = 41,
+    D_OSC_NOISE_HP_Q = 42,
+    D_SUB_OSC_VOLUME = 43,
+    D_SUB_OSC_TUNE = 44,
+    D_SUB_OSC_SYMMETRY = 45,
+    D_AMP_SPEED = 46,
+    D_AMP_ATTACK = 47,
+    D_AMP_DECAY = 48,
+    D_AMP_SUSTAIN = 49,
+    D_AMP_RELEASE = 50,
+    D_PITCH_ENV_SPEED = 51,
+    D_PITCH_ENV_AMOUNT = 52,
+    D_PITCH_ENV_ATTACK = 53,
+    D_PITCH_ENV_DECAY = 54,
+    D_PITCH_ENV_SUSTAIN = 55,
+    D_PITCH_ENV_RELEASE = 56,
+    D_AMP_LFO_SPEED = 57,
+    D_AMP_LFO_AMOUNT = 58,
+    D_AMP_LFO_PHASE = 59,
+    D_AMP_LFO_SHAPE = 60,
+    D_AMP_LFO_CONTROL_AMOUNT = 61,
+    D_PITCH_LFO_SPEED = 62,
+    D_PITCH_LFO_AMOUNT = 63,
+    D_PITCH_LFO_PHASE = 64,
+    D_PITCH_LFO_SHAPE = 65,
+    D_PITCH_LFO_CONTROL_AMOUNT = 66,
+    D_GROUP_VOLUME = 67, // NUM_BAND_GROUPS each
+    D_GROUP_PAN = 71,
+    D_GROUP_MODULATOR_SHIFT = 75,
+    D_GROUP_CARRIER_SHIFT = 79,
+    D_CHORUS_LENGTH = 83,
+    D_CHORUS_WIDTH = 84,
+    D_CHORUS_SPEED = 85,
+    D_CHORUS_LP = 86,
+    D_CHORUS_HP = 87,
+    D_CHORUS_MIX = 88,
+    D_FLANGER_LENGTH = 89,
+    D_FLANGER_WIDTH = 90,
+    D_FLANGER_SPEED = 91,
+    D_FLANGER_FEEDBACK = 92,
+    D_FLANGER_PAN_MOD = 93,
+    D_FLANGER_MIX = 94,
+    D_PHASER_PITCH = 95,
+    D_PHASER_FEEDBACK = 96,
+    D_PHASER_WIDTH = 97,
+    D_PHASER_SPEED = 98,
+    D_PHASER_PAN_MOD = 99,
+    D_PHASER_MIX = 100,
+    D_DELAY_LEFT_LENGTH = 101,
+    D_DELAY_RIGHT_LENGTH = 102,
+    D_DELAY_LENGTH = 103,
+    D_DELAY_FINE_LENGTH = 104,
+    D_DELAY_FEEDBACK = 105,
+    D_DELAY_LP = 106,
+    D_DELAY_HP = 107,
+    D_DELAY_MIX = 108,
+    D_REVERB_PRE_DELAY = 109,
+    D_REVERB_SIZE = 110,
+    D_REVERB_LENGTH = 111,
+    D_REVERB_DAMP = 112,
+    D_REVERB_HIGHPASS = 113,
+    D_REVERB_MIX = 114,
+    D_XY_SPEED = 115,
+    D_XY_SPEED_MOD_AMOUNT = 116,
+    D_XY_SMOOTH = 117,
+    D_XY_MULTI = 118,
+    D_XY_X_AMOUNT = 119,
+    D_XY_Y_AMOUNT = 120,
+    D_XY_X_MOD_AMOUNT = 121, // NUM_XY_AXIS_SLOTS each
+    D_XY_Y_MOD_AMOUNT = 125,
+    D_MOD_AMOUNT = 129, // NUM_MATRIX_SLOTS
+    D_VOLUME_FOLLOWER_BOOST = 139,
+    D_VOLUME_FOLLOWER_SMOOTH = 140,
+    D_VOLUME_FOLLOWER_THRESHOLD = 141,
+    D_VOLUME_FOLLOWER_HOLD = 142,
+};
+static_assert(D_VOLUME_FOLLOWER_HOLD + 1 == NUM_MOD_DESTINATIONS);
+
+// The names against the texts where the blocks start.
+namespace name_check {
+constexpr bool source(int s, std::string_view text) {
+    return MOD_SOURCE_STRING[std::size_t(s)] == text;
+}
+constexpr bool destination(int d, std::string_view text) {
+    return MOD_DESTINATION_STRING[std::size_t(d)] == text;
+}
+} // namespace name_check
+static_assert(name_check::source(SOURCE_CC16, "CC16") && name_check::source(SOURCE_CC84, "CC84") &&
+              name_check::source(SOURCE_XY_X, "XY X") && name_check::source(SOURCE_OFFSET, "Offset"));
+static_assert(name_check::destination(D_GROUP_VOLUME, "Group 1 Band Volume") &&
+              name_check::destination(D_GROUP_PAN, "Group 1 Pan") &&
+              name_check::destination(D_GROUP_MODULATOR_SHIFT, "Group 1 Modulator Frequency Shift") &&
+              name_check::destination(D_GROUP_CARRIER_SHIFT, "Group 1 Carrier Frequency Shift") &&
+              name_check::destination(D_CHORUS_LENGTH, "Chorus Length") &&
+              name_check::destination(D_XY_X_MOD_AMOUNT, "XY X Mod Amount 1") &&
+              name_check::destination(D_XY_Y_MOD_AMOUNT, "XY Y Mod Amount 1") &&
+              name_check::destination(D_MOD_AMOUNT, "Mod 1 Amount") &&
+              name_check::destination(D_VOLUME_FOLLOWER_BOOST, "Follower Boost"));
+
 // --- Option values the code tests, one enum per option tag ---------------------------------------
 namespace modes {
 enum TVocoderMode : int {
@@ -212,6 +409,15 @@ enum TPortamentoMode : int {
 enum TXYRecordMode : int { RECORD_OFF = 0, RECORD_RECORD = 1, RECORD_REPLAY = 2 };
 enum TXYPlayMode : int { PLAY_FREE = 0, PLAY_MIDI_MONO = 1, PLAY_MIDI_POLY = 2, PLAY_FOLLOWER = 3 };
 enum TXYLoopMode : int { LOOP_OFF = 0, LOOP_ON = 1, LOOP_BACK_AND_FORTH = 2 };
+enum TCombType : int { COMB_POSITIVE_FEED = 0, COMB_NEGATIVE_FEED = 1 };
+enum TFollowerSource : int {
+    FOLLOWER_INPUT = 0,
+    FOLLOWER_SIDE_INPUT = 1,
+    FOLLOWER_MODULATOR = 2,
+    FOLLOWER_CARRIER = 3,
+    FOLLOWER_VOCODER = 4,
+    FOLLOWER_OUTPUT = 5,
+};
 } // namespace modes
 
 static_assert(modes::INPUT_CARRIER + 1 == int(VOCODER_MODE_STRING.size()));
@@ -220,6 +426,8 @@ static_assert(modes::HELD_TIME + 1 == int(PORTAMENTO_MODE_STRING.size()));
 static_assert(modes::RECORD_REPLAY + 1 == int(XY_RECORD_MODE_STRING.size()));
 static_assert(modes::PLAY_FOLLOWER + 1 == int(XY_PLAY_MODE_STRING.size()));
 static_assert(modes::LOOP_BACK_AND_FORTH + 1 == int(XY_LOOP_MODE_STRING.size()));
+static_assert(modes::COMB_NEGATIVE_FEED + 1 == int(COMB_FILTER_TYPE_STRING.size()));
+static_assert(modes::FOLLOWER_OUTPUT + 1 == int(FOLLOWER_SOURCE_STRING.size()));
 
 // Path points in use by the option of "XY Point Quantization" (128 halved six times).
 inline constexpr std::array<int32_t, XY_POINT_QUANTIZATION_STRING.size()> XY_QUANTIZATION = [] {
@@ -679,3 +887,6 @@ constexpr parameter_table::TOptionSteps LFO_SYNCED_STEPS = {30.99f,
 constexpr parameter_table::TOptionSteps ENVELOPE_SYNCED_STEPS = {
     29.99f, int32_t(ENVELOPE_SYNCED_LENGTH_STRING.size())};
 constexpr parameter_table::TOptionSteps DELAY_SYNCED_STEPS = {14.99f, int32_t(DELAY_LEN_STRING.size())};
+constexpr parameter_table::TOptionSteps FX_SYNCED_STEPS = {30.99f, int32_t(FX_PERIOD_STRING.size())};
+// The pitch-bend range of "Keyboard Pitch-Bend Up" and "Keyboard Pitch-Bend Down".
+constexpr parameter_table::TOptionSteps PITCH_BEND_STEPS = parameter_table::PITCH_BEND_OPTION.steps;

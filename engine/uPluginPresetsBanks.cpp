@@ -127,11 +127,10 @@ constexpr APlugin::SidePresetKind OSC_PRESET = {"Load Osc Preset", "Save Osc Pre
 
 constexpr int MESSAGE_OK_ONLY = 2;
 constexpr int BANDS_PER_ROW = NUM_BANDS_MAX;
-constexpr int BAND_ROWS = 4;
+constexpr int BAND_ROWS = int(BAND_VAR_STRING.size());
 constexpr int GROUP_COUNT = NUM_BAND_GROUPS;
 
 // Typed modulation amounts: multiplying destinations are entered as 6 % to 1600 %, others as -100 to 100 %.
-constexpr int MOD_KIND_FACTOR = 4;
 constexpr float FACTOR_MIN = 0.06f;
 constexpr float FACTOR_MAX = 16.0f;
 
@@ -414,7 +413,7 @@ void APlugin::doModCommand(const std::string& text, int slot) {
     case TModCommand::enterAmount: {
         const int amountTag = MOD_AMOUNT_TAG[k];
         const float a = getParameter(amountTag);
-        const bool factor = getModDestinationType(slot) == MOD_KIND_FACTOR;
+        const bool factor = getModDestinationType(slot) == MOD_KIND_RATE;
         char title[TEXT_BUFFER_SIZE] = "";
         getParameterName(amountTag, title);
         char entry[TEXT_BUFFER_SIZE];

@@ -6,9 +6,9 @@
 
 namespace {
 
-// "Default Preset" leaves these tags as they are.
-constexpr int DEFAULT_KEEPS_FIRST = 128;
-constexpr int DEFAULT_KEEPS_LAST = 258;
+// "Default Preset" leaves these tags as they are: those between the keyboard's and the vocoder's.
+constexpr int DEFAULT_KEEPS_FIRST = TAG_KEYBOARD_VELOCITY + 1;
+constexpr int DEFAULT_KEEPS_LAST = TAG_VOCODER_MODE - 1;
 
 }  // namespace
 
@@ -143,7 +143,7 @@ void APlugin::resetRunningState(bool withTags) {
 
     clearFollowerGate();
     clearXYTiming();
-    initializeXY(2, -1);
+    initializeXY(XY_RESTART_ALL, -1);
     xyPlayMode = getXYPlayMode();
 
     if (withTags) {

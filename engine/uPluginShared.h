@@ -71,6 +71,7 @@ constexpr std::array<int32_t, NUM_BAND_GROUPS> GROUP_TAG_START = [] {
 }();
 
 // Per slot: matrix slots 0..9, then XY slots 10..17 (X1..X4, Y1..Y4); -1 where the slot has no such tag.
+// The slots' destinations follow the same order.
 constexpr std::array<int32_t, NUM_MOD_SLOTS> modSlotTags(int matrix, int xyX, int xyY) {
     std::array<int32_t, NUM_MOD_SLOTS> t{};
     for (int k = 0; k < NUM_MATRIX_SLOTS; ++k)
@@ -88,9 +89,9 @@ constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_BYPASS_TAG =
 constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_SOURCE_TAG = modSlotTags(TAG_MOD_SOURCE, -1, -1);
 constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_DESTINATION_TAG =
     modSlotTags(TAG_MOD_DESTINATION, TAG_XY_X_MOD_DESTINATION, TAG_XY_Y_MOD_DESTINATION);
-// Destination indices (not tags) that modulate each slot's amount.
-constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_DESTINATION_MOD_AMOUNT = {
-    129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 121, 122, 123, 124, 125, 126, 127, 128};
+// The destinations that modulate each slot's amount.
+constexpr std::array<int32_t, NUM_MOD_SLOTS> MOD_DESTINATION_MOD_AMOUNT =
+    modSlotTags(D_MOD_AMOUNT, D_XY_X_MOD_AMOUNT, D_XY_Y_MOD_AMOUNT);
 
 // Per matrix slot: bypass, source, destination, amount.
 constexpr std::array<int32_t, 4 * NUM_MATRIX_SLOTS> MOD_COMMANDS_TAGS = [] {

@@ -10,24 +10,6 @@
 
 namespace {
 
-// Global modulation destinations read by the bank.
-constexpr int D_MODULATOR_CENTER = 7;
-constexpr int D_MODULATOR_SPREAD = 8;
-constexpr int D_MODULATOR_WIDTH = 9;
-constexpr int D_FOLLOWER_SPEED = 10;
-constexpr int D_FOLLOWER_ATTACK = 11;
-constexpr int D_FOLLOWER_HOLD = 12;
-constexpr int D_FOLLOWER_DECAY = 13;
-constexpr int D_CARRIER_CENTER = 14;
-constexpr int D_CARRIER_SPREAD = 15;
-constexpr int D_CARRIER_WIDTH = 16;
-constexpr int D_CARRIER_SHIFT = 17;
-constexpr int D_ADDITIVE_SHIFT = 18;
-constexpr int D_GROUP_VOLUME = 67;
-constexpr int D_GROUP_PAN = 71;
-constexpr int D_GROUP_MODULATOR_SHIFT = 75;
-constexpr int D_GROUP_CARRIER_SHIFT = 79;
-
 constexpr float LOWEST_BAND_FREQUENCY = 15.0f;
 constexpr float COEFFICIENT_INDEX_SCALE = 262143.984375f;
 constexpr float DENORMAL_OFFSET = 1e-15f;
@@ -103,15 +85,15 @@ void APlugin::followModesAndBandTable() {
     monoOn = mono;
     lockedOn = getLockedVocoderBand();
     trackedOn = getAdditiveTracked();
-    bankOn = mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 6;
+    bankOn = mode == modes::VOCODER || mode == modes::ADDITIVE || mode == modes::VOCODER_ADDITIVE ||
+             mode == modes::NOISE || mode == modes::INPUT_CARRIER;
 
     for (int i = 0; i < bands; ++i) {
-        bandGain[i] = bandGainLaw[i](currentValues[BAND_VAR_TAG[size_t(i)]], [](float volume) {
-            return decibelLaw(volume, 60.0f, 30.0f);
-        });
-        bandPan[i] = 2.0f * currentValues[BAND_VAR_TAG[size_t(32 + i)]] - 1.0f;
-        modulatorShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(64 + i)]] - 36.0f) / 12.0f;
-        carrierShift[i] = (72.0f * currentValues[BAND_VAR_TAG[size_t(96 + i)]] - 36.0f) / 12.0f;
+        bandGain[i] = bandGainLaw[i](currentValues[TAG_BAND_VOLUME + i],
+                                     [](float volume) { return decibelLaw(volume, 60.0f, 30.0f); });
+        bandPan[i] = 2.0f * currentValues[TAG_BAND_PAN + i] - 1.0f;
+        modulatorShift[i] = (72.0f * currentValues[TAG_BAND_MODULATOR_SHIFT + i] - 36.0f) / 12.0f;
+        carrierShift[i] = (72.0f * currentValues[TAG_BAND_CARRIER_SHIFT + i] - 36.0f) / 12.0f;
     }
     const TTable after = table();
     if (std::memcmp(&before, &after, sizeof before) != 0) coefficientsStale = true;
@@ -156,10 +138,13 @@ void APlugin::updateBandCoefficients() {
         std::memcmp(in.tags, coefficientInputs.tags, sizeof in.tags) == 0)
         return;
     bankDestinationsMoved = false;
-    for (int k = 0; k < 12; ++k)
-        in.destinations[k] = D(D_MODULATOR_CENTER + k); // 7..18
-    for (int k = 0; k < 16; ++k)
-        in.destinations[12 + k] = D(D_GROUP_VOLUME + k); // 67..82
+    constexpr int BANK_DESTINATIONS = D_ADDITIVE_SHIFT - D_MODULATOR_CENTER + 1;
+    constexpr int GROUP_DESTINATIONS = D_GROUP_CARRIER_SHIFT + NUM_BAND_GROUPS - D_GROUP_VOLUME;
+    static_assert(BANK_DESTINATIONS + GROUP_DESTINATIONS == int(std::size(in.destinations)));
+    for (int k = 0; k < BANK_DESTINATIONS; ++k)
+        in.destinations[k] = D(D_MODULATOR_CENTER + k); // modulator centre to additive shift
+    for (int k = 0; k < GROUP_DESTINATIONS; ++k)
+        in.destinations[BANK_DESTINATIONS + k] = D(D_GROUP_VOLUME + k); // the groups' four blocks
     static_assert(sizeof(TCoefficientInputs) == 34 * sizeof(float));
     __m128i differ = _mm_setzero_si128();
     const auto* now = reinterpret_cast<const float*>(&in);
@@ -192,7 +177,8 @@ void APlugin::updateBandCoefficients() {
 
     const float level = 5.0f * bandLevel;
     const float upper = bandUpperLimit;
-    const bool additive = appliedVocoderMode == 1 || appliedVocoderMode == 2;
+    const bool additive =
+        appliedVocoderMode == modes::ADDITIVE || appliedVocoderMode == modes::VOCODER_ADDITIVE;
     const double additiveScale = std::exp2(3.0 * double(D(D_ADDITIVE_SHIFT))) * 33554432.0 / double(doubleRate);
 
     const float modulatorBase = 640.0f * std::exp2(3.0f * (2.0f * cm - 1.0f));
@@ -202,7 +188,7 @@ void APlugin::updateBandCoefficients() {
 
     const int bandCount = vocoderBandCount;
     for (int i = 0; i < bandCount; ++i) {
-        float groupGain = 1.0f, groupPan = 0.0f, groupModShift = 0.0f, groupCarShift = D(D_CARRIER_SHIFT);
+        float groupGain = 1.0f, groupPan = 0.0f, groupModShift = 0.0f, groupCarShift = D(D_VOCODER_SHIFT);
         for (int g = 0; g < NUM_BAND_GROUPS; ++g) {
             if (!groupMembership[g][i]) continue;
             groupGain *= D(D_GROUP_VOLUME + g);

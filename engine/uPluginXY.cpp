@@ -8,15 +8,6 @@
 
 namespace {
 
-constexpr int D_XY_SPEED = 115;
-constexpr int D_XY_SPEED_MOD_AMOUNT = 116;
-constexpr int D_XY_SMOOTH = 117;
-constexpr int D_XY_MULTI = 118;
-constexpr int D_XY_X_AMOUNT = 119;
-constexpr int D_XY_Y_AMOUNT = 120;
-
-constexpr int SOURCE_XY_DISTANCE = 36;
-
 constexpr float LOOP_ON_VALUE = 0.55f;  // option 1 "On" of the loop tag
 constexpr float INV_SQRT2 = 0.70710678f;
 
@@ -98,7 +89,7 @@ void APlugin::setSnapedXYModSource(int voice, int axis, float p) {
     setModSourceVoice(voice, MOD_SOURCE_XY[axis], 2.0f * u - 1.0f);
 }
 
-// Sources 32..36 from a bipolar position by the global destinations (voice -1) or a voice's.
+// The XY sources from a bipolar position by the global destinations (voice -1) or a voice's.
 void APlugin::setXYSources(float x, float y, int voice) {
     const TRelaxed<float>* d = voice < 0 ? modDestinationValues : voiceModDestinationValues[voice];
     // The global writers run on either thread; a voice's only on the render thread, which keeps its 2^x.
@@ -283,7 +274,7 @@ void APlugin::doUndoXY() {
 
 // --- Replay control ------------------------------------------------------------------------------------
 
-// Restarts replay states: 0 the global pad, 1 every voice, 2 both, 3 the voice given.
+// Restarts replay states: of the global pad, every voice, both, or the voice given.
 void APlugin::initializeXY(int mode, int voice) {
     auto reset = [](XYReplayState& s) {
         s.position = 0.0;
@@ -291,10 +282,10 @@ void APlugin::initializeXY(int mode, int voice) {
         s.quantCounter = 1.0;
         s.quantStep = 0.0;
     };
-    if (mode == 0 || mode == 2) reset(xyGlobal);
-    if (mode == 1 || mode == 2)
+    if (mode == XY_RESTART_GLOBAL || mode == XY_RESTART_ALL) reset(xyGlobal);
+    if (mode == XY_RESTART_VOICES || mode == XY_RESTART_ALL)
         for (XYReplayState& s : xyVoices) reset(s);
-    if (mode == 3 && isVoice(voice)) reset(xyVoices[voice]);
+    if (mode == XY_RESTART_VOICE && isVoice(voice)) reset(xyVoices[voice]);
 }
 
 // Starts the replay at the first path point, or centres the pad without a path.
@@ -304,7 +295,7 @@ void APlugin::startXYReplay() {
         xyGlobal.smoothedY = 0.0f;
         return;
     }
-    initializeXY(2, -1);
+    initializeXY(XY_RESTART_ALL, -1);
     const float x = 2.0f * getParameter(TAG_XY_PATH_X) - 1.0f;
     const float y = 2.0f * getParameter(TAG_XY_PATH_Y) - 1.0f;
     xyGlobal.rawX = xyGlobal.heldX = xyGlobal.smoothedX = x;
@@ -320,7 +311,7 @@ void APlugin::startXYReplay(int voice) {
         s.smoothedY = 0.0f;
         return;
     }
-    initializeXY(3, voice);
+    initializeXY(XY_RESTART_VOICE, voice);
     s.smoothedX = s.heldX = float(xyGlobal.rawX);
     s.smoothedY = s.heldY = float(xyGlobal.rawY);
 }
@@ -329,7 +320,7 @@ void APlugin::startXYReplay(int voice) {
 void APlugin::resetGlobalXY() {
     xyRecordStart = 0;
     xyRecordTime.store(0, std::memory_order_relaxed);
-    initializeXY(0, -1);
+    initializeXY(XY_RESTART_GLOBAL, -1);
     if (xyRecordMode == RECORD_REPLAY) updateXYReplay();
 }
 
@@ -380,7 +371,7 @@ void APlugin::updateXYStuff() {
     if (l != LOOP_OFF || xyPlayMode != PLAY_FREE) {
         xyLoopMode = l;
         if (xyLoopMode != previousLoopMode || xyPlayMode != previousPlayMode) {
-            initializeXY(2, -1);
+            initializeXY(XY_RESTART_ALL, -1);
             xyRecordTime.store(0, std::memory_order_relaxed);
         }
     } else {
@@ -388,7 +379,7 @@ void APlugin::updateXYStuff() {
         editorResume();
         xyLoopMode = LOOP_ON;
         if (!(previousLoopMode == LOOP_ON && xyPlayMode == previousPlayMode)) {
-            initializeXY(2, -1);
+            initializeXY(XY_RESTART_ALL, -1);
             xyRecordTime.store(0, std::memory_order_relaxed);
         }
     }
@@ -412,7 +403,7 @@ void APlugin::updateXYStuff() {
     if (r0 != RECORD_REPLAY) {
         setXYUndo(true);
         if (getHasXYPath()) {
-            initializeXY(2, -1);
+            initializeXY(XY_RESTART_ALL, -1);
             const float x = 2.0f * getParameter(TAG_XY_PATH_X) - 1.0f;
             const float y = 2.0f * getParameter(TAG_XY_PATH_Y) - 1.0f;
             xyGlobal.rawX = xyGlobal.heldX = xyGlobal.smoothedX = x;
@@ -494,7 +485,7 @@ bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     if (position < 0.0) position = 0.0;
     s.position = position;
 
-    xyPointCount = XY_QUANTIZATION[std::min(getXYPointQuantization(), 6)];
+    xyPointCount = XY_QUANTIZATION[std::min(getXYPointQuantization(), int(XY_QUANTIZATION.size()) - 1)];
     xyPointStep = XY_PATH_POINTS / xyPointCount;
 
     const float p = float(position);
