@@ -69,9 +69,9 @@ APlugin::TAllpassLattice allpassLattice(float a1, float a2) {
 // One second-order all-pass stage: an outer and an inner rotation around two delayed states.
 float allpass(APlugin::TAllpassStage& s, float x, const APlugin::TAllpassLattice& k) {
     const float f = k.c2 * x - k.k2 * s.outer;
-    const float y = k.k2 * x + k.c2 * s.outer + 1e-15f;
-    s.outer = limitState(k.k1 * f + k.c1 * s.inner + 1e-15f);
-    s.inner = limitState(k.c1 * f - k.k1 * s.inner + 1e-15f);
+    const float y = k.k2 * x + k.c2 * s.outer + DENORMAL_OFFSET;
+    s.outer = limitState(k.k1 * f + k.c1 * s.inner + DENORMAL_OFFSET);
+    s.inner = limitState(k.c1 * f - k.k1 * s.inner + DENORMAL_OFFSET);
     return y;
 }
 
@@ -143,7 +143,7 @@ void APlugin::setFxVar() {
     auto updateMix = [&](int fx) {
         const float tag = value(MIX_TAG[fx]);
         if (reset) fxSmoothedMix[fx] = tag;  // a program change jumps instead of gliding
-        fxSmoothedMix[fx] = onePole(fxSmoothedMix[fx], tag, 0.99f, 0.00999999f) + 1e-15f;
+        fxSmoothedMix[fx] = onePole(fxSmoothedMix[fx], tag, 0.99f, 0.00999999f) + DENORMAL_OFFSET;
         fxMix[fx] = clamp01(fxSmoothedMix[fx] + dest(MIX_DESTINATION[fx]));
     };
 
@@ -174,13 +174,13 @@ void APlugin::setFxVar() {
                                           getTempoSyncedSpeed(value(TAG_FLANGER_SPEED)));
         flangerFeedback = -0.95f * p(TAG_FLANGER_FEEDBACK, D_FLANGER_FEEDBACK);
         flangerDelay.setFeedFilter(1.0f, 0.0f);
-        flangerDelay.setFeed(flangerFeedback + 1e-15f);
+        flangerDelay.setFeed(flangerFeedback + DENORMAL_OFFSET);
         flangerPan = 0.5f * p(TAG_FLANGER_PAN_MOD, D_FLANGER_PAN_MOD);
     }
     if (phaserOn) {
         updateMix(FX_PHASER);
         phaserPitch = p(TAG_PHASER_PITCH, D_PHASER_PITCH);
-        phaserFeedback = -0.95f * p(TAG_PHASER_FEEDBACK, D_PHASER_FEEDBACK) + 1e-15f;
+        phaserFeedback = -0.95f * p(TAG_PHASER_FEEDBACK, D_PHASER_FEEDBACK) + DENORMAL_OFFSET;
         phaserWidth = 0.99f * p(TAG_PHASER_WIDTH, D_PHASER_WIDTH);
         // The phase advances every 4 samples.
         phaserIncrement = phaseIncrement(std::exp2(4.0 * dest(D_PHASER_SPEED)) * 4.0 *
@@ -252,7 +252,7 @@ void panFilterAndMix(float* x, float* d, float q, float* highpass, float& envelo
     d[0] *= clamp01(2.0f - 2.0f * q);
     d[1] *= clamp01(2.0f * q);
     for (int c = 0; c < 2; ++c) {
-        highpass[c] = onePole(highpass[c], d[c], smoothInv, smooth) + 1e-15f;
+        highpass[c] = onePole(highpass[c], d[c], smoothInv, smooth) + DENORMAL_OFFSET;
         d[c] -= highpass[c];
     }
     const float gain = limiterGain(envelope, d[0], d[1]);
@@ -276,8 +276,8 @@ void APlugin::runChorus() {
         for (int c = 0; c < 2; ++c) {
             float& lp = fxState.chorusLowpass[c];
             float& hp = fxState.chorusHighpass[c];
-            lp = onePole(lp, d[c], chorusLowpassInv, chorusLowpassCoef) + 1e-15f;
-            hp = onePole(hp, lp, chorusHighpassInv, chorusHighpassCoef) + 1e-15f;
+            lp = onePole(lp, d[c], chorusLowpassInv, chorusLowpassCoef) + DENORMAL_OFFSET;
+            hp = onePole(hp, lp, chorusHighpassInv, chorusHighpassCoef) + DENORMAL_OFFSET;
             x[c] = mixLaw(fxMix[FX_CHORUS], lp - hp, x[c]);
         }
         if (guard.failed(x)) {
@@ -331,7 +331,7 @@ void APlugin::runPhaser() {
                 allpassLattice(-2.0f * std::cos(w) / (1.0f + alpha), (1.0f - alpha) / (1.0f + alpha));
         }
         for (int c = 0; c < 2; ++c) {
-            float y = x[c] - fxState.phaserLastOut[c] * phaserFeedback + 1e-15f;
+            float y = x[c] - fxState.phaserLastOut[c] * phaserFeedback + DENORMAL_OFFSET;
             for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserLattice);
             fxState.phaserLastOut[c] = y;
             d[c] = y;
@@ -390,8 +390,8 @@ void APlugin::runReverb() {
         reverbPreDelayRing[1][i] = x[1];
         float o1, o2, o3, o4;
         reverb.process(reverbPreDelayRing[0][j], reverbPreDelayRing[1][j], o1, o2, o3, o4);
-        const float wetL = (o1 + o3) * 0.707f * 0.9f + 1e-15f;
-        const float wetR = (o2 + o4) * 0.707f * 0.9f + 1e-15f;
+        const float wetL = (o1 + o3) * 0.707f * 0.9f + DENORMAL_OFFSET;
+        const float wetR = (o2 + o4) * 0.707f * 0.9f + DENORMAL_OFFSET;
         x[0] = mixLaw(fxMix[FX_REVERB], wetL, x[0]);
         x[1] = mixLaw(fxMix[FX_REVERB], wetR, x[1]);
         if (guard.failed(x)) resetFxStage(FX_REVERB);

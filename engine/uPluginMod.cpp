@@ -415,7 +415,7 @@ void APlugin::doVoiceMod(int voice) {
 // takeover) and the pitch bend (smoothed into the base increment of all voices).
 void APlugin::runKeyboardControls() {
     const float wheel = paramValue(TAG_KEYBOARD_MOD_WHEEL);
-    smoothedWheel = onePole(smoothedWheel, wheel, 0.995f, 0.004999995f) + 1e-15f;
+    smoothedWheel = onePole(smoothedWheel, wheel, 0.995f, 0.004999995f) + DENORMAL_OFFSET;
     const float w = clamp01(smoothedWheel);
     setModSource(SOURCE_MOD_WHEEL, w);
     setModSource(SOURCE_MOD_WHEEL_AFTERTOUCH, w);

@@ -13,7 +13,6 @@ namespace {
 
 using namespace modes;
 
-constexpr float DENORMAL = 1e-15f;
 constexpr uint32_t PHASE_MASK = 0xFFFFFF;  // 24-bit phases
 constexpr double PHASE_RANGE = 16777216.0;
 constexpr float TUNED_UPPER_LIMIT = 0.2f;
@@ -55,8 +54,8 @@ void APlugin::selectCarrier() {
             const float pinkL = doPinkNoise(64);
             const float pinkR = doPinkNoise(65);
             const float c = getParamMod(TAG_NOISE_COLOR, D_NOISE_COLOR);
-            runCarrier[0][0][s] = runCarrier[1][0][s] = c * w1 + (1.0f - c) * pinkL + DENORMAL;
-            runCarrier[0][1][s] = runCarrier[1][1][s] = c * w2 + (1.0f - c) * pinkR + DENORMAL;
+            runCarrier[0][0][s] = runCarrier[1][0][s] = c * w1 + (1.0f - c) * pinkL + DENORMAL_OFFSET;
+            runCarrier[0][1][s] = runCarrier[1][1][s] = c * w2 + (1.0f - c) * pinkR + DENORMAL_OFFSET;
         }
     } else {
         // The side chain in both sub-samples, or the voice sums (which already carry their offset); the
@@ -89,7 +88,7 @@ void APlugin::mixVocoderModes() {
 
     if (mode == VOCODER || mode == NOISE || mode == INPUT_CARRIER || mode == VOCODER_ADDITIVE) {
         // Each band's term b x follower x pan + offset, added in band order; the run's samples side by side.
-        const __m128 eps = _mm_set1_ps(DENORMAL);
+        const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
         __m128 sumL = mode != VOCODER_ADDITIVE ? eps : _mm_setzero_ps(), sumR = sumL;
         for (int i = 0; i < n; ++i) {
             const __m128 termL =
@@ -325,7 +324,7 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
     const double combShift =
         std::exp2((72.0 * double(paramValue(TAG_COMB_SHIFT) + vd[D_COMB_SHIFT]) - 36.0) / 12.0) *
         double(base);
-    float amount = fourthRoot(clamp01(paramValue(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL;
+    float amount = fourthRoot(clamp01(paramValue(TAG_COMB_AMOUNT) + vd[D_COMB_AMOUNT])) + DENORMAL_OFFSET;
     if (combNegativeFeed) amount = -amount;
 
     for (int k = 0; k < slots; ++k) {
@@ -405,13 +404,13 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
             const float w2 = whiteNoise();
             const float p = doPinkNoise(j);
             const float c = clamp01(paramValue(TAG_NOISE_COLOR) + vd[D_NOISE_COLOR]);
-            const float noiseL = 4.0f * ((1.0f - c) * p + c * w1) + DENORMAL;
-            const float noiseR = 4.0f * ((1.0f - c) * p + c * w2) + DENORMAL;
+            const float noiseL = 4.0f * ((1.0f - c) * p + c * w1) + DENORMAL_OFFSET;
+            const float noiseR = 4.0f * ((1.0f - c) * p + c * w2) + DENORMAL_OFFSET;
             tunedNoise[0] = noiseL;
             tunedNoise[1] = noiseR;
 
-            const float x[NUM_LANES] = {0.1f * noiseR + DENORMAL, 0.1f * noiseL + DENORMAL,
-                                        0.1f * mainRight + DENORMAL, 0.1f * mainLeft + DENORMAL};
+            const float x[NUM_LANES] = {0.1f * noiseR + DENORMAL_OFFSET, 0.1f * noiseL + DENORMAL_OFFSET,
+                                        0.1f * mainRight + DENORMAL_OFFSET, 0.1f * mainLeft + DENORMAL_OFFSET};
             float out[NUM_LANES];
             for (int l = 0; l < NUM_LANES; ++l) {
                 const int b = bankIndex(j, l);
@@ -419,28 +418,28 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
                 float band = bank.band[b], low = bank.low[b], high = bank.high[b];
                 float y = 0.0f;
                 for (int s = 0; s < 2; ++s) {
-                    band = band - (band * band + DENORMAL) * band * 0.001f + DENORMAL;
-                    high = (x[l] - low) - damping * band + DENORMAL;
-                    band = high * coefficient + band + DENORMAL;
-                    low = coefficient * band + low + DENORMAL;
+                    band = band - (band * band + DENORMAL_OFFSET) * band * 0.001f + DENORMAL_OFFSET;
+                    high = (x[l] - low) - damping * band + DENORMAL_OFFSET;
+                    band = high * coefficient + band + DENORMAL_OFFSET;
+                    low = coefficient * band + low + DENORMAL_OFFSET;
                     y += gain * band;
                 }
                 bank.band[b] = band;
                 bank.low[b] = low;
                 bank.high[b] = high;
-                out[l] = 5.0f * y + DENORMAL;
+                out[l] = 5.0f * y + DENORMAL_OFFSET;
             }
 
             if ((counter & 3u) == 0) {
                 followBand(followerEnvelope[j], followerHold[0][j],
-                           std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL);
+                           std::fabs(out[LANE_MODULATOR_LEFT]) + DENORMAL_OFFSET);
                 followBand(followerEnvelope[NUM_BANDS_MAX + j], followerHold[1][j],
-                           std::fabs(out[LANE_MODULATOR_RIGHT]) + DENORMAL);
+                           std::fabs(out[LANE_MODULATOR_RIGHT]) + DENORMAL_OFFSET);
             }
 
             if (!comb) {
-                left += out[LANE_CARRIER_LEFT] * followerEnvelope[j] * A + DENORMAL;
-                right += out[LANE_CARRIER_RIGHT] * followerEnvelope[NUM_BANDS_MAX + j] * A + DENORMAL;
+                left += out[LANE_CARRIER_LEFT] * followerEnvelope[j] * A + DENORMAL_OFFSET;
+                right += out[LANE_CARRIER_RIGHT] * followerEnvelope[NUM_BANDS_MAX + j] * A + DENORMAL_OFFSET;
                 continue;
             }
 
@@ -453,11 +452,11 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
             for (int side = 0; side < 2; ++side) {
                 float* line = combLines[j][side];
                 const float fed = out[lanes[side]] + line[read] * combAmount[j];
-                y[side] = std::clamp(fed, -COMB_LIMIT, COMB_LIMIT) + DENORMAL;
+                y[side] = std::clamp(fed, -COMB_LIMIT, COMB_LIMIT) + DENORMAL_OFFSET;
                 line[write] = y[side];
             }
-            left += y[0] * A + DENORMAL;
-            right += y[1] * A + DENORMAL;
+            left += y[0] * A + DENORMAL_OFFSET;
+            right += y[1] * A + DENORMAL_OFFSET;
         }
 
         ampEnv.update();

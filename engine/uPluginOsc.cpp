@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t LCG_MULTIPLIER = 16807u;
 constexpr float INT32_TO_UNIT = 4.656613e-10f;
 constexpr float OSCILLATOR_GAIN = 0.578f;
-constexpr float DENORMAL = 1e-15f;
 // Oscillator lanes of one voice: three per sub-voice, rounded up to whole vectors.
 constexpr int VOICE_LANES = 16;
 static_assert(3 * 5 <= VOICE_LANES && VOICE_LANES <= OSCILLATOR_SLACK); // a chord has at most 5 sub-voices
@@ -279,7 +278,7 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
                                    inverseDoubleRate);
             noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
             const float noiseQ = vd[D_OSC_NOISE_HP_Q];
-            noiseSettings.damping = noiseQ >= 0.0f ? 1.0f - 0.99f * std::min(noiseQ, 1.0f) + DENORMAL : 1.0f;
+            noiseSettings.damping = noiseQ >= 0.0f ? 1.0f - 0.99f * std::min(noiseQ, 1.0f) + DENORMAL_OFFSET : 1.0f;
         }
     };
     takePitchFactors();
@@ -417,10 +416,10 @@ void APlugin::runNoisePass(const int* voices, int count) {
                 float band = noiseBand[voice][ch], low = noiseLow[voice][ch], high = 0.0f;
                 float out[2];
                 for (float& o : out) {
-                    band = (1.0f - 0.001f * band * band) * band + DENORMAL;
-                    high = (input[ch] - low) - z.damping * band + DENORMAL;
-                    band = band + z.coefficient * high + DENORMAL;
-                    low = low + z.coefficient * band + DENORMAL;
+                    band = (1.0f - 0.001f * band * band) * band + DENORMAL_OFFSET;
+                    high = (input[ch] - low) - z.damping * band + DENORMAL_OFFSET;
+                    band = band + z.coefficient * high + DENORMAL_OFFSET;
+                    low = low + z.coefficient * band + DENORMAL_OFFSET;
                     o = high;
                 }
                 noiseBand[voice][ch] = band;
@@ -451,8 +450,8 @@ void APlugin::synthesizeVoices() {
         for (int sub = 0; sub < 2; ++sub)
             for (int ch = 0; ch < 2; ++ch) {
                 for (int s = 0; s < n; ++s)
-                    runSynth[sub][ch][s] = DENORMAL;
-                synthCarrier[sub][ch] = DENORMAL;
+                    runSynth[sub][ch][s] = DENORMAL_OFFSET;
+                synthCarrier[sub][ch] = DENORMAL_OFFSET;
             }
         return;
     }
@@ -591,7 +590,7 @@ void APlugin::synthesizeVoices() {
     for (int sub = 0; sub < 2; ++sub)
         for (int ch = 0; ch < 2; ++ch) {
             for (int s = 0; s < n; ++s)
-                runSynth[sub][ch][s] += DENORMAL;
+                runSynth[sub][ch][s] += DENORMAL_OFFSET;
             synthCarrier[sub][ch] = runSynth[sub][ch][n - 1];
         }
 }

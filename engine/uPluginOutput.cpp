@@ -24,10 +24,10 @@ void panFactors(float d, float& left, float& right) {
 
 // One pass of the output state-variable filter on input x.
 void svfPass(APlugin::TSvfState& s, float x, float f, float q) {
-    s.band = (1.0f - 0.001f * s.band * s.band) * s.band + 1e-15f;
-    s.high = (x - s.low) - q * s.band + 1e-15f;
-    s.band = f * s.high + 1e-15f + s.band;
-    s.low = f * s.band + 1e-15f + s.low;
+    s.band = (1.0f - 0.001f * s.band * s.band) * s.band + DENORMAL_OFFSET;
+    s.high = (x - s.low) - q * s.band + DENORMAL_OFFSET;
+    s.band = f * s.high + DENORMAL_OFFSET + s.band;
+    s.low = f * s.band + DENORMAL_OFFSET + s.low;
 }
 
 // High-pass at twice the rate: the mean of the two passes' high outputs.
@@ -87,7 +87,7 @@ void APlugin::updateOutputFilters() {
     };
     auto damping = [this](int tag, int destination) {
         const float q = currentValues[tag] + modDestinationValues[destination];
-        return q < 0.0f ? 1.0f : 1.0f - 0.99f * std::fmin(q, 1.0f) + 1e-15f;
+        return q < 0.0f ? 1.0f : 1.0f - 0.99f * std::fmin(q, 1.0f) + DENORMAL_OFFSET;
     };
     if (highPassOn) {
         highPassCoef = coefficient(TAG_HP_FILTER_FREQUENCY, D_HP_FILTER_FREQUENCY);
@@ -141,8 +141,8 @@ void APlugin::outputStage() {
             left = lowPass(lowPassState[0], left, lowPassCoef, lowPassDamp);
             right = lowPass(lowPassState[1], right, lowPassCoef, lowPassDamp);
         }
-        runFx[0][s] = left + 1e-15f;
-        runFx[1][s] = right + 1e-15f;
+        runFx[0][s] = left + DENORMAL_OFFSET;
+        runFx[1][s] = right + DENORMAL_OFFSET;
     }
     setModSource(SOURCE_VOCODER, 5.0f * (left + right));
 
@@ -180,8 +180,8 @@ void APlugin::levelFollower() {
             followerInput[1] = runInput[3][s];
             break;
         case modes::FOLLOWER_MODULATOR: // the analysis bank's two input lanes
-            followerInput[0] = runInput[0][s] + 1e-15f;
-            followerInput[1] = (monoOn ? runInput[0][s] : runInput[1][s]) + 1e-15f;
+            followerInput[0] = runInput[0][s] + DENORMAL_OFFSET;
+            followerInput[1] = (monoOn ? runInput[0][s] : runInput[1][s]) + DENORMAL_OFFSET;
             break;
         case modes::FOLLOWER_CARRIER:
             followerInput[0] = runCarrierMean[0][s];

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/dsp/uDelay.h"
+#include "engine/dsp/uEnvelope.h"
+#include "engine/dsp/uLfo.h"
 #include "engine/uPluginStrings.h"
 
 constexpr int NUM_PARAMETERS = 2048;
@@ -882,11 +885,14 @@ constexpr int VOCODER_MODE_COUNT = parameter_table::optionSteps(TAG_VOCODER_MODE
 constexpr float MOD_SOURCE_SCALE = parameter_table::MOD_SOURCE_OPTION.steps.scale;
 constexpr float MOD_DESTINATION_SCALE = parameter_table::MOD_DESTINATION_OPTION.steps.scale;
 // A continuous parameter's value under its tempo sync switch, as an option of a tempo-division table.
-constexpr parameter_table::TOptionSteps LFO_SYNCED_STEPS = {30.99f,
+// The scales are the DSP blocks' own, each over the texts of its table's entries.
+constexpr parameter_table::TOptionSteps LFO_SYNCED_STEPS = {LFO_SYNCED_SCALE,
                                                             int32_t(LFO_TEMPO_SYNCED_PERIOD_STRING.size())};
 constexpr parameter_table::TOptionSteps ENVELOPE_SYNCED_STEPS = {
-    29.99f, int32_t(ENVELOPE_SYNCED_LENGTH_STRING.size())};
-constexpr parameter_table::TOptionSteps DELAY_SYNCED_STEPS = {14.99f, int32_t(DELAY_LEN_STRING.size())};
+    SYNCED_ENV_SCALE, int32_t(ENVELOPE_SYNCED_LENGTH_STRING.size())};
+constexpr parameter_table::TOptionSteps DELAY_SYNCED_STEPS = {TAPE_DELAY_LEN_SCALE, int32_t(DELAY_LEN_STRING.size())};
+static_assert(LFO_SYNCED_STEPS.count == LFO_SYNCED_PERIOD_COUNT && ENVELOPE_SYNCED_STEPS.count == SYNCED_ENV_COUNT &&
+              DELAY_SYNCED_STEPS.count == TAPE_DELAY_LEN_COUNT);
 constexpr parameter_table::TOptionSteps FX_SYNCED_STEPS = {30.99f, int32_t(FX_PERIOD_STRING.size())};
 // The pitch-bend range of "Keyboard Pitch-Bend Up" and "Keyboard Pitch-Bend Down".
 constexpr parameter_table::TOptionSteps PITCH_BEND_STEPS = parameter_table::PITCH_BEND_OPTION.steps;

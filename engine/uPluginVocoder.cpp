@@ -12,7 +12,6 @@ namespace {
 
 constexpr float LOWEST_BAND_FREQUENCY = 15.0f;
 constexpr float COEFFICIENT_INDEX_SCALE = 262143.984375f;
-constexpr float DENORMAL_OFFSET = 1e-15f;
 constexpr double PHASE_RANGE = 16777216.0;  // 2^24
 
 // Damping q and width gain r = q^(1/4) of a band width; a negative (or NaN) width is the narrowest.

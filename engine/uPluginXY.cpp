@@ -500,8 +500,8 @@ bool APlugin::advanceXYReplay(XYReplayState& s, int voice) {
     // Smoothing by the global "XY Smooth" destination.
     const float smooth = modDestinationValues[D_XY_SMOOTH];
     const float c = smooth < 0.0f ? 1.0f : std::exp2(-10.0f * std::min(1.0f, smooth));
-    s.smoothedX = clampBipolar(onePole(s.smoothedX, s.rawX, 1.0f - c, c) + 1e-15f);
-    s.smoothedY = clampBipolar(onePole(s.smoothedY, s.rawY, 1.0f - c, c) + 1e-15f);
+    s.smoothedX = clampBipolar(onePole(s.smoothedX, s.rawX, 1.0f - c, c) + DENORMAL_OFFSET);
+    s.smoothedY = clampBipolar(onePole(s.smoothedY, s.rawY, 1.0f - c, c) + DENORMAL_OFFSET);
 
     if (!getHasXYPath()) {
         s.smoothedX = 0.0f;

@@ -3,10 +3,11 @@
 
 #include <immintrin.h>
 
+#include "engine/dsp/uDspMath.h"
+
 namespace {
 
 constexpr float SATURATION = 0.001f;
-constexpr float OFFSET = 1e-15f; // keeps the recursion out of denormal ranges
 
 // Bands (SSE2) or band pairs (AVX2) that run side by side: enough independent recursions to cover the
 // latency of one, few enough to keep their states in registers.
@@ -44,7 +45,7 @@ template <int G>
 inline void blockSse2(TBankState& st, int first, int length, __m128 q, const float* x1, const float* x2,
                       float* out, float* out0) {
     const __m128 k = _mm_set1_ps(SATURATION);
-    const __m128 eps = _mm_set1_ps(OFFSET);
+    const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
     __m128 band[G], low[G], high[G], coefficient[G], gain[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
@@ -135,7 +136,7 @@ __attribute__((target("avx2"))) inline void blockAvx2(TBankState& st, int first,
                                                       const float* x1, const float* x2, float* out,
                                                       float* out0) {
     const __m256 k = _mm256_set1_ps(SATURATION);
-    const __m256 eps = _mm256_set1_ps(OFFSET);
+    const __m256 eps = _mm256_set1_ps(DENORMAL_OFFSET);
     __m256 band[G], low[G], high[G], coefficient[G], gain[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
@@ -241,7 +242,7 @@ __attribute__((target("avx512f"))) inline void blockAvx512(TBankState& st, int f
                                                           const float* x1, const float* x2, float* out,
                                                           float* out0) {
     const __m512 k = _mm512_set1_ps(SATURATION);
-    const __m512 eps = _mm512_set1_ps(OFFSET);
+    const __m512 eps = _mm512_set1_ps(DENORMAL_OFFSET);
     __m512 band[G], low[G], high[G], coefficient[G], gain[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
@@ -313,7 +314,7 @@ __attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, TB
 // |x| + offset > e: rise to x (1 - attack) + e attack + offset, hold 0; else the hold counts up, and at 1
 // or more it becomes 2 and the envelope falls to x (1 - decay) + e decay + offset.
 void followersSse2(int bands, const float* first, float* envelope, float* hold, const TFollowerSettings& f) {
-    const __m128 eps = _mm_set1_ps(OFFSET);
+    const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 attack = _mm_set1_ps(f.attack), attackRest = _mm_set1_ps(f.attackRest);
     const __m128 decay = _mm_set1_ps(f.decay), decayRest = _mm_set1_ps(f.decayRest);
@@ -347,7 +348,7 @@ void followersSse2(int bands, const float* first, float* envelope, float* hold, 
 
 __attribute__((target("avx2"))) void followersAvx2(int bands, const float* first, float* envelope, float* hold,
                                                    const TFollowerSettings& f) {
-    const __m256 eps = _mm256_set1_ps(OFFSET);
+    const __m256 eps = _mm256_set1_ps(DENORMAL_OFFSET);
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256 attack = _mm256_set1_ps(f.attack), attackRest = _mm256_set1_ps(f.attackRest);
     const __m256 decay = _mm256_set1_ps(f.decay), decayRest = _mm256_set1_ps(f.decayRest);
@@ -388,7 +389,7 @@ __attribute__((target("avx2"))) void followersAvx2(int bands, const float* first
 
 __attribute__((target("avx512f,avx2"))) void followersAvx512(int bands, const float* first, float* envelope,
                                                            float* hold, const TFollowerSettings& f) {
-    const __m512 eps = _mm512_set1_ps(OFFSET);
+    const __m512 eps = _mm512_set1_ps(DENORMAL_OFFSET);
     const __m512 attack = _mm512_set1_ps(f.attack), attackRest = _mm512_set1_ps(f.attackRest);
     const __m512 decay = _mm512_set1_ps(f.decay), decayRest = _mm512_set1_ps(f.decayRest);
     const __m512 holdStep = _mm512_set1_ps(f.holdStep);

@@ -102,7 +102,7 @@ void TDelay::setDelayLen(float lenL, float lenR, float fineL, float fineR, float
     for (int c = 0; c < 2; ++c) {
         float n;
         if (sync > 0.5f)
-            n = TAPE_DELAY_LEN_ARRAY[int(len[c] * 14.99f)] * samplesPerBar + 1.0f;
+            n = TAPE_DELAY_LEN_ARRAY[int(len[c] * TAPE_DELAY_LEN_SCALE)] * samplesPerBar + 1.0f;
         else
             n = std::exp2(12.0f * len[c]) * sampleRate / 1000.0f + 1.0f;
         nominalLength[c] = n;
@@ -135,8 +135,8 @@ void TDelay::setFeed(float fb, float cross) {
         feedback[shorter] = sign(fb) * std::exp(std::log(std::fabs(fb) + 0.0001f) * ratio);
     } else {
         const float d = std::fmax(1.0f, std::fabs(cross) + std::fabs(fb) + 0.0001f);
-        feedback[0] = feedback[1] = fb / d + 1e-15f;
-        crossFeedback[0] = crossFeedback[1] = cross / d + 1e-15f;
+        feedback[0] = feedback[1] = fb / d + DENORMAL_OFFSET;
+        crossFeedback[0] = crossFeedback[1] = cross / d + DENORMAL_OFFSET;
     }
 }
 

@@ -11,6 +11,8 @@
 
 // Tempo-synced delay lengths in bars.
 inline constexpr int TAPE_DELAY_LEN_COUNT = 15;
+// A tempo-synced length knob's value times this scale is its length's index.
+inline constexpr float TAPE_DELAY_LEN_SCALE = 14.99f;
 inline constexpr float TAPE_DELAY_LEN_ARRAY[TAPE_DELAY_LEN_COUNT] = {
     1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, 1.0f / 24.0f, 1.0f / 16.0f,
     3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, 1.0f / 6.0f,
@@ -267,8 +269,8 @@ __attribute__((always_inline)) inline float TDelay::Run::recorded(int c, float i
     float s = HiLimiter(float(in + line.feedback[c] * own + line.crossFeedback[c] * other + 1e-15));
     if (line.feedFilterOn) {
         const float lp = line.lowpassCoef, hp = line.highpassCoef;
-        line.lowpassState[c] = onePole(line.lowpassState[c], s, 1.0f - lp, lp) + 1e-15f;
-        line.highpassState[c] = onePole(line.highpassState[c], line.lowpassState[c], 1.0f - hp, hp) + 1e-15f;
+        line.lowpassState[c] = onePole(line.lowpassState[c], s, 1.0f - lp, lp) + DENORMAL_OFFSET;
+        line.highpassState[c] = onePole(line.highpassState[c], line.lowpassState[c], 1.0f - hp, hp) + DENORMAL_OFFSET;
         s = line.lowpassState[c] - line.highpassState[c];
     }
     return s;

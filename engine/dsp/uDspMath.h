@@ -1,9 +1,12 @@
 #pragma once
 
 // Small scalar helpers of the audio path and its controls: the 0..1 and -1..1 limits, the finite guard,
-// the decibel law of the level knobs and the one-pole step. A NaN becomes 0 in each limit and law.
+// the decibel law of the level knobs, the one-pole step and the denormal offset. A NaN becomes 0 in each limit and law.
 
 #include <cmath>
+
+// Added to filter states and sums so that decaying signals stay out of the denormal range.
+inline constexpr float DENORMAL_OFFSET = 1e-15f;
 
 // x limited to 0..1. NaN gives 0; -0 gives -0, as std::clamp would.
 constexpr float clamp01(float x) {

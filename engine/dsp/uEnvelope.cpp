@@ -88,7 +88,7 @@ void TEnvelope::setSpeed(float mod) {
 
 int TEnvelope::getSynced(float value) const {
     const float v = clamp01(value);
-    return std::clamp(static_cast<int>(v * 29.99f), 0, 29);
+    return std::clamp(static_cast<int>(v * SYNCED_ENV_SCALE), 0, SYNCED_ENV_COUNT - 1);
 }
 
 float TEnvelope::timedRate(float x, float range, const float* table) const {
@@ -135,7 +135,7 @@ void TEnvelope::setFade(float knob, float mod) {
     const bool rising = x > 0.5f;
     float rate;
     if (synced) {
-        const int k = std::clamp(static_cast<int>((rising ? x : 1.0f - x) * 29.99f), 0, 29);
+        const int k = std::clamp(static_cast<int>((rising ? x : 1.0f - x) * SYNCED_ENV_SCALE), 0, SYNCED_ENV_COUNT - 1);
         rate = tracking * 32.0f / (SYNCED_ENV_ARRAY[k] * 480.0f * sampleRate / tempo + 1.0f);
     } else {
         rate = rateScale / (std::exp2(fadeRange * (1.0f - d)) * sampleRate + 16.0f) * tracking;

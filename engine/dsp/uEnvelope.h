@@ -6,7 +6,10 @@
 
 // Tempo-synced stage lengths: a full-range stage at entry P lasts P / 4 bars.
 // Each group of three is triplet, straight, dotted, from "1/32T" to "16/1*".
-inline constexpr float SYNCED_ENV_ARRAY[30] = {
+inline constexpr int SYNCED_ENV_COUNT = 30;
+// A tempo-synced length knob's value times this scale is its length's index.
+inline constexpr float SYNCED_ENV_SCALE = 29.99f;
+inline constexpr float SYNCED_ENV_ARRAY[SYNCED_ENV_COUNT] = {
     1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, // 1/32T 1/32 1/32*
     1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, // 1/16T 1/16 1/16*
     1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, // 1/8T  1/8  1/8*
@@ -20,7 +23,7 @@ inline constexpr float SYNCED_ENV_ARRAY[30] = {
 };
 
 // The same lengths for the pre-delay, whose first entry means no pre-delay.
-inline constexpr float PRE_DELAY_ENV_ARRAY[30] = {
+inline constexpr float PRE_DELAY_ENV_ARRAY[SYNCED_ENV_COUNT] = {
     0.0f,         1.0f / 32.0f, 3.0f / 64.0f, //
     1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, //
     1.0f / 12.0f, 1.0f / 8.0f,  3.0f / 16.0f, //

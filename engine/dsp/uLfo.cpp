@@ -56,7 +56,7 @@ void TLfo::setSpeed(float speed, float tempo, float speedMod) {
     const float s = std::min(speed, 1.0f);
     float inc;
     if (tempoSynced) {
-        const int k = std::min(static_cast<int>(s * 30.99f + 0.1f), 30);
+        const int k = std::min(static_cast<int>(s * LFO_SYNCED_SCALE + 0.1f), LFO_SYNCED_PERIOD_COUNT - 1);
         inc = m / (LFO_SYNCED_PERIOD_ARRAY[k] * 480.0f * sampleRate / tempo + 1.0f);
     } else {
         inc = std::exp2(10.0f * s) * m * (55.0f / 4096.0f) / sampleRate;

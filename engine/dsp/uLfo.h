@@ -9,7 +9,10 @@
 #include "engine/dsp/uDspMath.h"
 
 // Tempo-synced LFO periods in units of two bars, longest first; index 0 is "Off".
-inline constexpr float LFO_SYNCED_PERIOD_ARRAY[31] = {
+inline constexpr int LFO_SYNCED_PERIOD_COUNT = 31;
+// A tempo-synced speed knob's value times this scale, plus 0.1, is its period's index.
+inline constexpr float LFO_SYNCED_SCALE = 30.99f;
+inline constexpr float LFO_SYNCED_PERIOD_ARRAY[LFO_SYNCED_PERIOD_COUNT] = {
     0.0f,                              // Off
     24.0f,     16.0f,    32.0f / 3.0f, // 32/1* 32/1 32/1T
     12.0f,     8.0f,     16.0f / 3.0f, // 16/1* 16/1 16/1T
