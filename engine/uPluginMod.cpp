@@ -148,10 +148,11 @@ float APlugin::getDialMod(int tag, bool spreadView) {
     const bool oscillatorLevel =
         d == D_OSC_MAIN_VOLUME || d == D_OSC_VOLUME || d == D_OSC_NOISE_VOLUME || d == D_SUB_OSC_VOLUME;
     if (d == D_DRY_VOLUME || d == D_WET_VOLUME) {
-        const int levelTag = d == D_DRY_VOLUME ? TAG_DRY_VOLUME : TAG_WET_VOLUME;
-        r = dryWetRing(decibelGain(getParameter(levelTag), 60.0f, 40.0f) * modDestinationValues[d]);
+        const float gain = d == D_DRY_VOLUME ? levelGain<TAG_DRY_VOLUME>(getParameter(TAG_DRY_VOLUME))
+                                             : levelGain<TAG_WET_VOLUME>(getParameter(TAG_WET_VOLUME));
+        r = dryWetRing(gain * modDestinationValues[d]);
     } else if (d == D_VOLUME_FOLLOWER_BOOST) {
-        r = followerRing(decibelGain(getParameter(TAG_VOLUME_FOLLOWER_BOOST), 40.0f, 20.0f) *
+        r = followerRing(levelGain<TAG_VOLUME_FOLLOWER_BOOST>(getParameter(TAG_VOLUME_FOLLOWER_BOOST)) *
                          modDestinationValues[D_VOLUME_FOLLOWER_BOOST]);
     } else if (!sounding) {
         r = oscillatorLevel ? p : getParamMod(tag, d);

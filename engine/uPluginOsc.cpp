@@ -127,7 +127,11 @@ void APlugin::resetVoiceNoise(int voice) {
 
 // Every 16 samples: the oscillator, noise and sub-oscillator level knobs as linear gains.
 void APlugin::setOscillatorLevels() {
-    const auto law = [](float v) { return decibelGain(v, 50.0f, 40.0f); };
+    static constexpr parameter_table::TDecibelLaw d = parameter_table::decibelLawOf(TAG_OSC_MAIN_VOLUME);
+    static_assert(parameter_table::decibelLawOf(TAG_OSC_VOLUME).law == d.law &&
+                  parameter_table::decibelLawOf(TAG_OSC_NOISE_VOLUME).law == d.law &&
+                  parameter_table::decibelLawOf(TAG_SUB_OSC_VOLUME).law == d.law);
+    const auto law = [](float v) { return decibelGain(v, d.scale, d.offset); };
     oscMainLevel = oscMainLaw(paramValue(TAG_OSC_MAIN_VOLUME), law);
     oscLevel = oscLaw(paramValue(TAG_OSC_VOLUME), law);
     noiseLevel = noiseLaw(paramValue(TAG_OSC_NOISE_VOLUME), law);

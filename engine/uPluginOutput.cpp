@@ -52,10 +52,9 @@ float clip(float x) { return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? C
 
 // Dry, wet and follower boost levels from their knobs, every 16 samples.
 void APlugin::updateOutputLevels() {
-    dryGain = dryLaw(currentValues[TAG_DRY_VOLUME], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
-    wetGain = wetLaw(currentValues[TAG_WET_VOLUME], [](float v) { return decibelLaw(v, 60.0f, 40.0f); });
-    boostGain = boostLaw(currentValues[TAG_VOLUME_FOLLOWER_BOOST],
-                         [](float v) { return decibelLaw(v, 40.0f, 20.0f); });
+    dryGain = dryLaw(currentValues[TAG_DRY_VOLUME], levelGain<TAG_DRY_VOLUME>);
+    wetGain = wetLaw(currentValues[TAG_WET_VOLUME], levelGain<TAG_WET_VOLUME>);
+    boostGain = boostLaw(currentValues[TAG_VOLUME_FOLLOWER_BOOST], levelGain<TAG_VOLUME_FOLLOWER_BOOST>);
 }
 
 // Main, dry and wet gains with their pans, then bypass and mutes, every 4 samples.
@@ -121,7 +120,7 @@ void APlugin::setupFollower() {
     volumeFollower.setSmooth(getParamMod(TAG_VOLUME_FOLLOWER_SMOOTH, D_VOLUME_FOLLOWER_SMOOTH));
     volumeFollower.setBoost(boostGain * modDestinationValues[D_VOLUME_FOLLOWER_BOOST]);
     followerThreshold = thresholdLaw(getParamMod(TAG_VOLUME_FOLLOWER_THRESHOLD, D_VOLUME_FOLLOWER_THRESHOLD),
-                                     [](float m) { return decibelLaw(m, 40.0f, 40.0f); });
+                                     levelGain<TAG_VOLUME_FOLLOWER_THRESHOLD>);
     const float h = getParamMod(TAG_VOLUME_FOLLOWER_HOLD, D_VOLUME_FOLLOWER_HOLD);
     holdLength = int32_t(holdLaw(h, [](float x) { return std::exp2(14.0f * x); }) * sampleRate / 1000.0f);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/dsp/uDelay.h"
+#include "engine/dsp/uDspMath.h"
 #include "engine/dsp/uEnvelope.h"
 #include "engine/dsp/uLfo.h"
 #include "engine/uPluginStrings.h"
@@ -877,6 +878,15 @@ constexpr TOptionSteps optionSteps(int tag) {
     return PARAMETER_ROWS[std::size_t(r)].kind.steps;
 }
 
+// The decibel law of a tag whose row has one; any other tag does not compile where a constant is needed.
+constexpr TDecibelLaw decibelLawOf(int tag) {
+    const int r = rowIndex(tag);
+    if (r < 0) throw "a tag without a row";
+    const TDecibelLaw d = decibelLaw(PARAMETER_ROWS[std::size_t(r)].kind.law);
+    if (d.law == NO_LAW) throw "not a decibel tag";
+    return d;
+}
+
 } // namespace parameter_table
 
 // Option scales that the code names.
@@ -894,5 +904,11 @@ constexpr parameter_table::TOptionSteps DELAY_SYNCED_STEPS = {TAPE_DELAY_LEN_SCA
 static_assert(LFO_SYNCED_STEPS.count == LFO_SYNCED_PERIOD_COUNT && ENVELOPE_SYNCED_STEPS.count == SYNCED_ENV_COUNT &&
               DELAY_SYNCED_STEPS.count == TAPE_DELAY_LEN_COUNT);
 constexpr parameter_table::TOptionSteps FX_SYNCED_STEPS = {30.99f, int32_t(FX_PERIOD_STRING.size())};
+// The gain of a level tag's value v by the decibel law of its row.
+template <int TAG>
+inline float levelGain(float v) {
+    constexpr parameter_table::TDecibelLaw d = parameter_table::decibelLawOf(TAG);
+    return decibelLaw(v, d.scale, d.offset);
+}
 // The pitch-bend range of "Keyboard Pitch-Bend Up" and "Keyboard Pitch-Bend Down".
 constexpr parameter_table::TOptionSteps PITCH_BEND_STEPS = parameter_table::PITCH_BEND_OPTION.steps;

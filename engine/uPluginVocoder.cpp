@@ -88,8 +88,7 @@ void APlugin::followModesAndBandTable() {
              mode == modes::NOISE || mode == modes::INPUT_CARRIER;
 
     for (int i = 0; i < bands; ++i) {
-        bandGain[i] = bandGainLaw[i](currentValues[TAG_BAND_VOLUME + i],
-                                     [](float volume) { return decibelLaw(volume, 60.0f, 30.0f); });
+        bandGain[i] = bandGainLaw[i](currentValues[TAG_BAND_VOLUME + i], levelGain<TAG_BAND_VOLUME>);
         bandPan[i] = 2.0f * currentValues[TAG_BAND_PAN + i] - 1.0f;
         modulatorShift[i] = (72.0f * currentValues[TAG_BAND_MODULATOR_SHIFT + i] - 36.0f) / 12.0f;
         carrierShift[i] = (72.0f * currentValues[TAG_BAND_CARRIER_SHIFT + i] - 36.0f) / 12.0f;
