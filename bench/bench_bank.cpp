@@ -13,7 +13,9 @@
 
 namespace {
 
-VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) {
+    return 0;
+}
 
 // Processor time of the calling thread, in seconds.
 double threadSeconds() {
@@ -43,7 +45,7 @@ void BM_FilterBank(benchmark::State& state) {
     float z[1] = {0}, l[1], r[1];
     float* in[4] = {z, z, z, z};
     float* out[2] = {l, r};
-    fx->processReplacing(in, out, 1);  // applies the mode and band count
+    fx->processReplacing(in, out, 1); // applies the mode and band count
     constexpr int BLOCK = 4096;
     double phase = 0;
     double busy = 0;
@@ -71,4 +73,4 @@ void BM_FilterBank(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterBank)->Arg(0)->Arg(1)->Arg(2);
 
-}  // namespace
+} // namespace

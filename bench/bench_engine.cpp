@@ -9,7 +9,9 @@
 
 namespace {
 
-VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) {
+    return 0;
+}
 
 void BM_ProcessReplacing(benchmark::State& state) {
     const int frames = int(state.range(0));
@@ -30,4 +32,4 @@ void BM_ProcessReplacing(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessReplacing)->Arg(64)->Arg(512);
 
-}  // namespace
+} // namespace

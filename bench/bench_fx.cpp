@@ -68,4 +68,3 @@ void BM_ReverbBlock(benchmark::State& state) {
 BENCHMARK(BM_ReverbBlock);
 
 } // namespace
-

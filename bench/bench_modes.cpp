@@ -17,7 +17,9 @@
 
 namespace {
 
-VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+VstIntPtr silentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) {
+    return 0;
+}
 
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
@@ -25,7 +27,7 @@ constexpr int SECONDS = 10;
 
 struct TPatch {
     int mode = 0;
-    int bands = 32;  // 4..32
+    int bands = 32; // 4..32
     int notes = 8;
     int firstNote = 48;
     int noteStep = 3;
@@ -40,13 +42,15 @@ std::unique_ptr<APlugin> makeEngine(const TPatch& patch) {
     fx->setParameter(TAG_VOCODER_MODE, (float(patch.mode) + 0.1f) / VOCODER_MODE_SCALE);
     fx->setParameter(TAG_VOCODER_BANDS, (float(patch.bands / 4 - 1) + 0.1f) / 9.99f);
     fx->setParameter(TAG_CHORD_MODE, (float(patch.chordMode) + 0.1f) / 19.99f);
-    for (int tag : patch.switchesOn) fx->setParameter(tag, 1.0f);
+    for (int tag : patch.switchesOn)
+        fx->setParameter(tag, 1.0f);
     fx->setParameter(21, patch.additiveMix);
     float z[1] = {0}, l[1], r[1];
     float* in[4] = {z, z, z, z};
     float* out[2] = {l, r};
-    fx->processReplacing(in, out, 1);  // applies the mode
-    for (int n = 0; n < patch.notes; ++n) fx->noteDown(patch.firstNote + patch.noteStep * n, 100);
+    fx->processReplacing(in, out, 1); // applies the mode
+    for (int n = 0; n < patch.notes; ++n)
+        fx->noteDown(patch.firstNote + patch.noteStep * n, 100);
     return fx;
 }
 
@@ -84,15 +88,21 @@ void renderTenSeconds(benchmark::State& state, const TPatch& patch) {
     state.counters["ns_per_frame"] = busy * 1e9 / (double(state.iterations()) * double(blocks) * BLOCK);
 }
 
-void BM_Mode(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0))}); }
+void BM_Mode(benchmark::State& state) {
+    renderTenSeconds(state, {.mode = int(state.range(0))});
+}
 BENCHMARK(BM_Mode)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each mode at 16 bands.
-void BM_Mode16(benchmark::State& state) { renderTenSeconds(state, {.mode = int(state.range(0)), .bands = 16}); }
+void BM_Mode16(benchmark::State& state) {
+    renderTenSeconds(state, {.mode = int(state.range(0)), .bands = 16});
+}
 BENCHMARK(BM_Mode16)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 32 voices: eight notes in a chord mode of four voices a note.
-void BM_ThirtyTwoVoices(benchmark::State& state) { renderTenSeconds(state, {.mode = 0, .chordMode = 9}); }
+void BM_ThirtyTwoVoices(benchmark::State& state) {
+    renderTenSeconds(state, {.mode = 0, .chordMode = 9});
+}
 BENCHMARK(BM_ThirtyTwoVoices)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 32 voices as 32 separate notes, one sub-voice each.
@@ -128,4 +138,4 @@ void BM_EngineMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineMemory)->Iterations(1);
 
-}  // namespace
+} // namespace

@@ -290,8 +290,8 @@ class uEditor : public VSTGUI::AEffGUIEditor,
     TFlag bandDisplayDirty;
     TFlag showDialAnimation;
     TFlag showToolTips;
-    TFlag resumePending;         // a resume asked for off the main thread, run by the next idle tick
-    TRelaxed<int> editTag{-1};   // the tag last reported by setEditTag
+    TFlag resumePending;       // a resume asked for off the main thread, run by the next idle tick
+    TRelaxed<int> editTag{-1}; // the tag last reported by setEditTag
     TRelaxed<float> vuLevels[layout::VU_METERS.size()]; // the latest meter levels, in setVU's order
 
     // Control registry.

@@ -19,8 +19,8 @@ namespace {
 
 constexpr char EFFECT_NAME[] = "Merivox";
 constexpr char VENDOR_NAME[] = "Veltrum";
-constexpr VstInt32 TIME_INFO_FILTER = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying |
-                                      kVstTransportChanged;  // 0x603
+constexpr VstInt32 TIME_INFO_FILTER =
+    kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying | kVstTransportChanged; // 0x603
 constexpr uint64_t XY_DISPLAY_INTERVAL_MS = 26;
 
 uint64_t steadyMilliseconds() {
@@ -28,7 +28,7 @@ uint64_t steadyMilliseconds() {
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-}  // namespace
+} // namespace
 
 APlugin::APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor)
     : AudioEffectX(audioMaster, 1, NUM_PARAMETERS) {
@@ -49,8 +49,10 @@ APlugin::APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor)
     std::memset(defaultValues, 0, sizeof(defaultValues));
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
     for (auto& level : xyUndo)
-        for (auto& v : level) v = 0.0f;
-    for (auto& p : pitchTable) p = 0.0f;
+        for (auto& v : level)
+            v = 0.0f;
+    for (auto& p : pitchTable)
+        p = 0.0f;
     std::memset(&bankRecord, 0, sizeof(bankRecord));
     std::memset(&tempProgramRecord, 0, sizeof(tempProgramRecord));
     std::memset(&singleBankRecord, 0, sizeof(singleBankRecord));
@@ -85,7 +87,7 @@ APlugin::APlugin(audioMasterCallback audioMaster, TEditorFactory makeEditor)
         std::memset(&e, 0, sizeof(e));
         e.type = kVstMidiType;
         e.byteSize = sizeof(VstMidiEvent) - 2 * sizeof(VstInt32);
-        e.deltaFrames = -99;  // marks a free slot
+        e.deltaFrames = -99; // marks a free slot
         e.midiData[3] = 0;
         e.reserved1 = 99;
         e.noteLength = 0;
@@ -126,7 +128,8 @@ APlugin::~APlugin() {
         pluginEditor = nullptr;
         editor = nullptr;
     }
-    for (auto& slot : pendingMidiEvents) slot = nullptr;
+    for (auto& slot : pendingMidiEvents)
+        slot = nullptr;
 }
 
 void APlugin::recognizeHost() {
@@ -147,9 +150,9 @@ void APlugin::recognizeHost() {
 // --- Fixed interface answers -------------------------------------------------------------------------
 
 VstInt32 APlugin::canDo(char* text) {
-    static constexpr const char* CAN_DO[] = {"plugAsChannelInsert", "1in1out",          "1in2out",
-                                             "2in2out",             "receiveVstTimeInfo", "receiveVstEvents",
-                                             "receiveVstMidiEvent"};
+    static constexpr const char* CAN_DO[] = {
+        "plugAsChannelInsert", "1in1out", "1in2out", "2in2out", "receiveVstTimeInfo", "receiveVstEvents",
+        "receiveVstMidiEvent"};
     if (!text) return 0;
     for (const char* c : CAN_DO)
         if (std::strcmp(text, c) == 0) return 1;
@@ -182,7 +185,8 @@ bool APlugin::getInputProperties(VstInt32 index, VstPinProperties* properties) {
     if (index > 3 || index < 0 || !properties) return false;
     properties->flags = kVstPinIsActive | kVstPinIsStereo;
     if (index % 2 == 0)
-        std::snprintf(properties->label, sizeof(properties->label), "In %d + %d", int(index) + 1, int(index) + 2);
+        std::snprintf(properties->label, sizeof(properties->label), "In %d + %d", int(index) + 1,
+                      int(index) + 2);
     return true;
 }
 
@@ -227,7 +231,8 @@ void APlugin::editorResume() {
 
 void APlugin::getWaveSpectrum(float* out) {
     out[0] = waveHistory[0];
-    for (int k = 1; k < 32; ++k) out[k] = waveHistory[64 * k - 1];
+    for (int k = 1; k < 32; ++k)
+        out[k] = waveHistory[64 * k - 1];
 }
 
 // --- Audio loop ----------------------------------------------------------------------------------------
@@ -292,7 +297,8 @@ void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames)
         }
     } else {
         for (int s = 0; s < reach; ++s)
-            for (int ch = 0; ch < 4; ++ch) runInput[ch][s] = finiteOrZero(inputs[ch][offset + s]);
+            for (int ch = 0; ch < 4; ++ch)
+                runInput[ch][s] = finiteOrZero(inputs[ch][offset + s]);
     }
     if ((c & 0xFFFF) == 0) midiLoadBank();
     if ((c & 0xFFF) == 0) {
@@ -349,7 +355,8 @@ void APlugin::renderRun(float** inputs, float** outputs, int offset, int frames)
         outputs[0][offset + s] = runOutput[0][s];
         outputs[1][offset + s] = runOutput[1][s];
     }
-    for (int ch = 0; ch < 4; ++ch) inputSamples[ch] = runInput[ch][last];
+    for (int ch = 0; ch < 4; ++ch)
+        inputSamples[ch] = runInput[ch][last];
     outputSamples[0] = runOutput[0][last];
     outputSamples[1] = runOutput[1][last];
     sampleCounter = c + uint32_t(n);
@@ -430,10 +437,10 @@ void APlugin::controlBlockE() {
 
 // --- Audio stages --------------------------------------------------------------------------------------
 
-
 // Per-sample ramp of the global pitch envelope (source 37).
 void APlugin::updateGlobalPitchEnvelope() {
-    for (int s = 0; s < runLength; ++s) globalPitchEnvelope.update();
+    for (int s = 0; s < runLength; ++s)
+        globalPitchEnvelope.update();
 }
 
 // --- Runs ------------------------------------------------------------------------------------------------
@@ -458,7 +465,7 @@ bool audioRateSource(int source) {
     return source >= SOURCE_VOLUME_FOLLOWER && source <= SOURCE_UNIPOLAR_NOISE;
 }
 
-}  // namespace
+} // namespace
 
 bool APlugin::stagesNeedSampleBySample() {
     // The switches and the routing change in the 128-sample follow-up, three tags at any time: those are
@@ -490,5 +497,6 @@ void APlugin::findAudioRateReaders() {
 }
 
 void APlugin::drawRunNoise(int s) {
-    for (; runNoiseDrawn <= s; ++runNoiseDrawn) runNoise[runNoiseDrawn] = whiteNoise();
+    for (; runNoiseDrawn <= s; ++runNoiseDrawn)
+        runNoise[runNoiseDrawn] = whiteNoise();
 }

@@ -3,9 +3,9 @@
 
 #include <atomic>
 #include <bit>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,10 +34,10 @@ class uEditor;
 // Tempo-synced periods of the chorus, flanger and phaser speeds, in bars; entry 0 is "Off".
 inline constexpr int FX_PERIOD_COUNT = int(FX_PERIOD_STRING.size());
 inline constexpr float FX_PERIOD[FX_PERIOD_COUNT] = {
-    0.0f,        18.0f,        16.0f,        32.0f / 3.0f, 12.0f,        8.0f,         16.0f / 3.0f, 6.0f,
-    4.0f,        8.0f / 3.0f,  3.0f,         2.0f,         4.0f / 3.0f,  1.5f,         1.0f,         2.0f / 3.0f,
-    0.75f,       0.5f,         1.0f / 3.0f,  0.375f,       0.25f,        1.0f / 6.0f,  0.1875f,      0.125f,
-    1.0f / 12.0f, 0.09375f,    0.0625f,      1.0f / 24.0f, 0.046875f,    0.03125f,     1.0f / 48.0f};
+    0.0f,         18.0f,       16.0f,       32.0f / 3.0f, 12.0f,       8.0f,        16.0f / 3.0f, 6.0f,
+    4.0f,         8.0f / 3.0f, 3.0f,        2.0f,         4.0f / 3.0f, 1.5f,        1.0f,         2.0f / 3.0f,
+    0.75f,        0.5f,        1.0f / 3.0f, 0.375f,       0.25f,       1.0f / 6.0f, 0.1875f,      0.125f,
+    1.0f / 12.0f, 0.09375f,    0.0625f,     1.0f / 24.0f, 0.046875f,   0.03125f,    1.0f / 48.0f};
 
 class APlugin : public AudioEffectX {
   public:
@@ -124,7 +124,7 @@ class APlugin : public AudioEffectX {
     void setDefaultSettings();
 
     // --- Display texts ---------------------------------------------------------------------------------
-    static constexpr int DISPLAY_TEXT_SIZE = 37;  // what a display request's buffer holds
+    static constexpr int DISPLAY_TEXT_SIZE = 37; // what a display request's buffer holds
     // The display text of tag at the given value, leaving the live value alone.
     void getParameterDisplayForValue(VstInt32 tag, float value, char* text);
     static std::string getFloatString(float x, int decimals);
@@ -136,9 +136,9 @@ class APlugin : public AudioEffectX {
     std::string toFreqString(int tag, float divisor, float exponent);
 
     // --- Entry and tuning ----------------------------------------------------------------------------
-    static constexpr int ENTRY_BUFFER_SIZE = 256;   // the text-input window's buffer
-    static constexpr int TUNING_MAX_LINES = 512;    // a tuning file is read this far
-    static constexpr int TUNING_LINE_SIZE = 128;    // one line piece, terminator included
+    static constexpr int ENTRY_BUFFER_SIZE = 256; // the text-input window's buffer
+    static constexpr int TUNING_MAX_LINES = 512;  // a tuning file is read this far
+    static constexpr int TUNING_LINE_SIZE = 128;  // one line piece, terminator included
     static constexpr int TUNING_NAME_SIZE = TUNING_NAME_LENGTH + 1;
     void setNumValue(int tag);
     // The value `text` gives the tag, read as setNumValue reads what is typed in its input box;
@@ -343,7 +343,7 @@ class APlugin : public AudioEffectX {
     bool routingReadsAudioRate = false;
     bool heldPortamento = false;
     bool xySampleBySample = false;
-    float sampleBySampleTags[3] = {-1.0f, -1.0f, -1.0f};  // portamento mode, XY play mode, XY speed source
+    float sampleBySampleTags[3] = {-1.0f, -1.0f, -1.0f}; // portamento mode, XY play mode, XY speed source
     // Samples until the next queued MIDI event is due (the first is at least 1), or `limit`.
     int samplesToNextMidi(int limit);
     // The countdown of the queued MIDI events over samples with nothing due.
@@ -389,7 +389,10 @@ class APlugin : public AudioEffectX {
     void updateMeters();
     void updateGlobalPitchEnvelope();
     void initVariables();
-    void clearHostTransport() { transportPlaying = 0; transportWasPlaying = 0; }
+    void clearHostTransport() {
+        transportPlaying = 0;
+        transportWasPlaying = 0;
+    }
     void restartOnTransportStart();
     void restartGlobalModulators();
     void setDirectoryPaths();
@@ -430,7 +433,7 @@ class APlugin : public AudioEffectX {
 
     ProgramRecord programRecord;
     std::string helpPath;
-    TRelaxed<float> xyUndo[3][NUM_PARAMETERS];  // written on both threads
+    TRelaxed<float> xyUndo[3][NUM_PARAMETERS]; // written on both threads
     TRelaxed<float> pitchTable[128]; // semitones above note 0, read by the voices while TAG_TUNING_ON is on
     TRelaxed<float> waveHistory[2048];
 
@@ -458,7 +461,7 @@ class APlugin : public AudioEffectX {
     static constexpr int NUM_VOICES = 32;
     TLfo globalAmpLfo;
     TLfo globalPitchLfo;
-    TEnvelope globalPitchEnvelope;  // modulation source 37
+    TEnvelope globalPitchEnvelope; // modulation source 37
     TLfo voiceAmpLfo[NUM_VOICES];
     TLfo voicePitchLfo[NUM_VOICES];
     TEnvelope voiceAmpEnvelope[NUM_VOICES];
@@ -469,17 +472,17 @@ class APlugin : public AudioEffectX {
 
     // Replay state of the global pad and of each voice slot.
     struct XYReplayState {
-        TRelaxed<float> smoothedX{0.0f}, smoothedY{0.0f};  // current position; the sources follow it
-        TRelaxed<float> rawX{0.0f}, rawY{0.0f};            // path position before smoothing
-        TRelaxed<float> heldX{0.0f}, heldY{0.0f};          // position at the last time-quantisation instant
-        TRelaxed<double> position{0.0};                    // replay position in path points
-        TRelaxed<double> rate{0.0};                        // path points per 16 samples at speed 1
-        TRelaxed<double> quantCounter{1.0};                // time-quantisation phase
-        TRelaxed<double> quantStep{0.0};                   // its step per 16 samples; -1 when off
+        TRelaxed<float> smoothedX{0.0f}, smoothedY{0.0f}; // current position; the sources follow it
+        TRelaxed<float> rawX{0.0f}, rawY{0.0f};           // path position before smoothing
+        TRelaxed<float> heldX{0.0f}, heldY{0.0f};         // position at the last time-quantisation instant
+        TRelaxed<double> position{0.0};                   // replay position in path points
+        TRelaxed<double> rate{0.0};                       // path points per 16 samples at speed 1
+        TRelaxed<double> quantCounter{1.0};               // time-quantisation phase
+        TRelaxed<double> quantStep{0.0};                  // its step per 16 samples; -1 when off
     };
 
     static constexpr int XY_PATH_POINTS = NUM_XY_PATH_POINTS;
-    static constexpr int XY_RECORD_LENGTH = 500000;  // one entry per millisecond
+    static constexpr int XY_RECORD_LENGTH = 500000; // one entry per millisecond
 
     // Periods in bars by the option of "XY Sync" and "XY Time Quantization"; 0 is off.
     static constexpr float INV_PERIOD_ARRAY[XY_TIME_QUANTIZATION_STRING.size()] = {
@@ -590,9 +593,9 @@ class APlugin : public AudioEffectX {
     // === End of XY pad ==============================================================================
 
     // --- Audio loop ----------------------------------------------------------------------------------
-    TRelaxed<uint32_t> sampleCounter{0};  // read by the XY recording on the main thread
+    TRelaxed<uint32_t> sampleCounter{0}; // read by the XY recording on the main thread
     uint32_t fxSampleCounter = 0;
-    float inputSamples[4] = {};  // the last sample's
+    float inputSamples[4] = {}; // the last sample's
     float outputSamples[2] = {};
 
     // The current run: its length, counters at its first sample and the signals between the stages, one
@@ -601,22 +604,22 @@ class APlugin : public AudioEffectX {
     int runLength = 0;
     uint32_t runCounter = 0;
     uint32_t runFxCounter = 0;
-    alignas(16) float runInput[4][RUN_MAX] = {};     // finite inputs: main left, right, side left, right
-    alignas(16) float runNoise[RUN_MAX] = {};        // the "Noise" source's draw
+    alignas(16) float runInput[4][RUN_MAX] = {}; // finite inputs: main left, right, side left, right
+    alignas(16) float runNoise[RUN_MAX] = {};    // the "Noise" source's draw
     int runNoiseDrawn = 0;
     alignas(16) float runSynth[2][2][RUN_MAX] = {};    // the voices' sum, [sub-sample][0 left, 1 right]
     alignas(16) float runCarrier[2][2][RUN_MAX] = {};  // the bank's carrier, [sub-sample][0 left, 1 right]
     alignas(16) float runCarrierMean[2][RUN_MAX] = {}; // the carrier's mean of both sub-samples
     // Summed output of both sub-samples per band and lane.
     alignas(32) float runBand[32][4][RUN_MAX] = {};
-    alignas(64) float runBandFirst[32 * 4] = {};  // the first sample's, per band and lane
-    alignas(16) float runVocoder[2][RUN_MAX] = {};     // the mode mix, left and right
-    alignas(16) float runFx[2][RUN_MAX] = {};          // the effects chain's signal, in place
-    alignas(16) float runFxOutput[2][RUN_MAX] = {};    // effects output x 10
+    alignas(64) float runBandFirst[32 * 4] = {};    // the first sample's, per band and lane
+    alignas(16) float runVocoder[2][RUN_MAX] = {};  // the mode mix, left and right
+    alignas(16) float runFx[2][RUN_MAX] = {};       // the effects chain's signal, in place
+    alignas(16) float runFxOutput[2][RUN_MAX] = {}; // effects output x 10
     alignas(16) float runOutput[2][RUN_MAX] = {};
-    alignas(16) float runFollower[RUN_MAX] = {};       // the volume follower's level
+    alignas(16) float runFollower[RUN_MAX] = {}; // the volume follower's level
     uint64_t lastXYDisplayTime = 0;
-    bool replayInProgress = false;  // stored notes replayed in the current buffer
+    bool replayInProgress = false; // stored notes replayed in the current buffer
 
     // Rate-dependent constants (setSampleRate) and the host's tempo and transport (setHost).
     float doubleRate = 88200.0f;
@@ -635,14 +638,14 @@ class APlugin : public AudioEffectX {
     uint8_t transportWasPlaying = 0;
 
     // --- Entry and tuning ----------------------------------------------------------------------------
-    TRelaxed<float> baseIncrement{110.0f / 44100.0f};  // phase increment of note 57 at the A4 pitch
-    TRelaxed<float> a4Ratio{1.0f};                     // A4 / 440
-    char tuningLines[TUNING_MAX_LINES][TUNING_LINE_SIZE];  // line store of the render thread's reload
+    TRelaxed<float> baseIncrement{110.0f / 44100.0f};     // phase increment of note 57 at the A4 pitch
+    TRelaxed<float> a4Ratio{1.0f};                        // A4 / 440
+    char tuningLines[TUNING_MAX_LINES][TUNING_LINE_SIZE]; // line store of the render thread's reload
     // --- End of entry and tuning ---------------------------------------------------------------------
 
     // Caches refreshed by control block A.
     bool bypassOn = false, muteDryOn = false, muteWetOn = false;
-    TRelaxed<int> appliedVocoderMode{0};  // also read by the editor (getAdditiveTracked)
+    TRelaxed<int> appliedVocoderMode{0}; // also read by the editor (getAdditiveTracked)
     int cachedPlayMode = 0, cachedPortamentoMode = 0, cachedChordMode = 0;
 
     // ===== Voices ======================================================================================
@@ -686,13 +689,13 @@ class APlugin : public AudioEffectX {
     static constexpr int HELD_NOTE_CAPACITY = 128;
     TRelaxed<uint8_t> voiceOn[NUM_VOICES];
     TRelaxed<int32_t> voiceNote[NUM_VOICES];
-    TRelaxed<float> voicePitch[NUM_VOICES];         // target, octaves from note 57
-    TRelaxed<float> voiceVelocity[NUM_VOICES];      // velocity / 127.99
-    TRelaxed<float> voiceVelocityGain[NUM_VOICES];  // velocity scaled by tag 31
-    TRelaxed<float> glidePos[NUM_VOICES];           // sounding pitch, octaves from note 57
-    TRelaxed<float> glideStep[NUM_VOICES];          // octaves per 16 samples
+    TRelaxed<float> voicePitch[NUM_VOICES];        // target, octaves from note 57
+    TRelaxed<float> voiceVelocity[NUM_VOICES];     // velocity / 127.99
+    TRelaxed<float> voiceVelocityGain[NUM_VOICES]; // velocity scaled by tag 31
+    TRelaxed<float> glidePos[NUM_VOICES];          // sounding pitch, octaves from note 57
+    TRelaxed<float> glideStep[NUM_VOICES];         // octaves per 16 samples
     TRelaxed<float> glideDir[NUM_VOICES];
-    TRelaxed<float> voiceFrequency[NUM_VOICES];  // phase increment: note frequency / (2 x sample rate)
+    TRelaxed<float> voiceFrequency[NUM_VOICES]; // phase increment: note frequency / (2 x sample rate)
     TRelaxed<uint32_t> voiceSampleCounter[NUM_VOICES];
     TRelaxed<float> glideSource{-10.0f};
     TRelaxed<int32_t> currentVoice{0};
@@ -712,7 +715,8 @@ class APlugin : public AudioEffectX {
     void setModSource(int source, float value) {
         if (unsigned(source) >= unsigned(NUM_MOD_SOURCES)) return;
         modSourceValues[source] = value;
-        if (MOD_SOURCE_PER_VOICE[size_t(source)] || voiceSourceApart[source]) setVoicesModSource(source, value);
+        if (MOD_SOURCE_PER_VOICE[size_t(source)] || voiceSourceApart[source])
+            setVoicesModSource(source, value);
     }
     // The voices' part of setModSource: every voice's set takes the value, and the voices share it again.
     void setVoicesModSource(int source, float value);
@@ -782,8 +786,7 @@ class APlugin : public AudioEffectX {
     int ampLfoControlSource = 0, pitchLfoControlSource = 0;
     float smoothedWheel = 0.0f, lastWheel = 0.0f;
     float pitchBendOctaves = 0.0f, smoothedBend = 0.0f;
-    float bendBaseIncrement = 110.0f / 44100.0f;  // note 57's phase increment with the bend applied
-
+    float bendBaseIncrement = 110.0f / 44100.0f; // note 57's phase increment with the bend applied
 
     // ===== Oscillators =================================================================================
     // One white-noise draw in -1..1 from the shared seed.
@@ -857,7 +860,8 @@ class APlugin : public AudioEffectX {
     int voiceRunSounding[NUM_VOICES] = {};
     // The run's oscillator sets (the sub-oscillators' apart): per sample each lane's step and wave start,
     // per sounding voice the wave mix, and the lanes' phases while the kernel runs; per voice the gains.
-    static_assert(NUM_VOICES * 3 <= OSCILLATOR_SET && NUM_VOICES <= OSCILLATOR_VOICES && RUN_MAX <= OSCILLATOR_RUN);
+    static_assert(NUM_VOICES * 3 <= OSCILLATOR_SET && NUM_VOICES <= OSCILLATOR_VOICES &&
+                  RUN_MAX <= OSCILLATOR_RUN);
     alignas(32) float voiceSetStep[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
     alignas(32) int32_t voiceSetStart[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
     alignas(32) float voiceSetSubStep[RUN_MAX][OSCILLATOR_SET + OSCILLATOR_SLACK] = {};
@@ -957,27 +961,27 @@ class APlugin : public AudioEffectX {
     // Band table, refreshed every 128 samples for the active bands.
     float bandGain[NUM_BANDS_MAX] = {};
     float bandPan[NUM_BANDS_MAX] = {};
-    float modulatorShift[NUM_BANDS_MAX] = {};  // octaves
-    float carrierShift[NUM_BANDS_MAX] = {};    // octaves
+    float modulatorShift[NUM_BANDS_MAX] = {}; // octaves
+    float carrierShift[NUM_BANDS_MAX] = {};   // octaves
     uint8_t groupMembership[NUM_BAND_GROUPS][NUM_BANDS_MAX] = {};
 
     // Caches refreshed every 128 samples (the band count also by setProgram).
-    TRelaxed<int> vocoderBandCount{16};  // also read by the band display (getVocoderVol)
-    int bandRows = 4;  // n / 4
-    float inverseBandSpan = 1.0f / 15.0f;  // 1 / (n - 1)
-    float bandLevel = 0.5f;                // 1 / sqrt(n / 4)
-    float bandPosition[NUM_BANDS_MAX] = {};  // -1 at the lowest band, +1 at the highest
-    bool monoOn = false;  // switch 262: the right lanes carry the left inputs
+    TRelaxed<int> vocoderBandCount{16};     // also read by the band display (getVocoderVol)
+    int bandRows = 4;                       // n / 4
+    float inverseBandSpan = 1.0f / 15.0f;   // 1 / (n - 1)
+    float bandLevel = 0.5f;                 // 1 / sqrt(n / 4)
+    float bandPosition[NUM_BANDS_MAX] = {}; // -1 at the lowest band, +1 at the highest
+    bool monoOn = false;                    // switch 262: the right lanes carry the left inputs
     bool lockedOn = false;
     bool trackedOn = false;
-    bool bankOn = true;  // the bank and its followers run (modes 0, 1, 2, 3, 6)
+    bool bankOn = true; // the bank and its followers run (modes 0, 1, 2, 3, 6)
 
     // Filter state of every band and lane, and the kernel that runs it (chosen by the CPU).
     TBankState bank = {};
     TBankKernelFunction bankKernel = bankKernelFunction(bestInstructionSet());
     TFollowerKernelFunction followerKernel = followerKernelFunction(bestInstructionSet());
-    float bankDamping[NUM_LANES] = {};                 // q: carrier lanes, then modulator lanes
-    float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {}; // per band, for the tuned filters
+    float bankDamping[NUM_LANES] = {};                       // q: carrier lanes, then modulator lanes
+    float slotDamping[NUM_BANDS_MAX * NUM_LANES] = {};       // per band, for the tuned filters
     alignas(16) float laneInput[2][RUN_MAX][NUM_LANES] = {}; // the two sub-samples of each sample of the run
     // The carrier of the run's last sample, [sub-sample][0 left, 1 right], written by the carrier stage.
     float carrierSamples[2][2] = {};
@@ -988,7 +992,7 @@ class APlugin : public AudioEffectX {
         float destinations[28];
     };
     TCoefficientInputs coefficientInputs = {};
-    TFlag coefficientsStale{1};  // also raised by a mode change that a note start takes up
+    TFlag coefficientsStale{1}; // also raised by a mode change that a note start takes up
     // The global matrix wrote one of the bank's destinations since the coefficients were last taken.
     bool bankDestinationsMoved = true;
     // The global destinations the coefficients read: modulator centre to additive shift, and the groups'.
@@ -1001,7 +1005,7 @@ class APlugin : public AudioEffectX {
     // envelopes (lane 2) at 32..63.
     TRelaxed<float> bandFollowers[2 * NUM_BANDS_MAX];
     float followerEnvelope[2 * NUM_BANDS_MAX] = {}; // the render thread's own
-    float followerHold[2][NUM_BANDS_MAX] = {};  // left, right
+    float followerHold[2][NUM_BANDS_MAX] = {};      // left, right
     float followerAttack = 0.0f;
     float followerDecay = 0.0f;
     float followerHoldStep = 1.0f;
@@ -1015,8 +1019,8 @@ class APlugin : public AudioEffectX {
     // State of the mode stage that the bank's resets clear.
     int32_t additivePhase[NUM_VOICES][MAX_SUB_VOICES][NUM_BANDS_MAX] = {};
     float additiveFactor[NUM_VOICES][MAX_SUB_VOICES] = {};
-    int32_t combDelay[NUM_BANDS_MAX] = {};     // 1/256 samples
-    int32_t combPosition[NUM_BANDS_MAX] = {};  // 21 bits
+    int32_t combDelay[NUM_BANDS_MAX] = {};    // 1/256 samples
+    int32_t combPosition[NUM_BANDS_MAX] = {}; // 21 bits
     float combLines[NUM_BANDS_MAX][2][COMB_LINE_LENGTH] = {};
 
     // === End of filter bank =========================================================================
@@ -1042,9 +1046,9 @@ class APlugin : public AudioEffectX {
     void setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFactor, int slots, bool comb);
 
     bool synthesizerOn = true;     // the voice oscillators run (modes 0, 2)
-    bool combNegativeFeed = false;  // comb type option 1
+    bool combNegativeFeed = false; // comb type option 1
     float combAmount[NUM_BANDS_MAX] = {};
-    float tunedNoise[2] = {};  // the last per-voice noise pair (left, right) of modes 4 and 5
+    float tunedNoise[2] = {}; // the last per-voice noise pair (left, right) of modes 4 and 5
     float tunedFrequency[NUM_BANDS_MAX] = {};
     // Limited input band-pass frequency of every tuned slot, published for the band display.
     TRelaxed<float> tunedSlotFrequency[NUM_BANDS_MAX];
@@ -1060,8 +1064,8 @@ class APlugin : public AudioEffectX {
     // ==== MIDI ===========================================================================================
     // MIDI queue, controller learning and soft takeover, controller-assignment files; the compare copies.
   public:
-    static constexpr int MIDI_QUEUE_CAPACITY = MIDI_QUEUE_SLOTS - 1;  // slot 0 is never used
-    static constexpr VstInt32 MIDI_FREE_SLOT = -99;                   // delta frames of a free slot
+    static constexpr int MIDI_QUEUE_CAPACITY = MIDI_QUEUE_SLOTS - 1; // slot 0 is never used
+    static constexpr VstInt32 MIDI_FREE_SLOT = -99;                  // delta frames of a free slot
     static constexpr int MIDI_CONTROLLERS = 128;
 
     void setMidiLatch(int tag, bool on);
@@ -1077,12 +1081,12 @@ class APlugin : public AudioEffectX {
     void origProgram();
     void editProgram();
 
-    TRelaxed<int32_t> midiControllerMap[MIDI_CONTROLLERS];  // controller -> bound tag, 0 = none
-    TRelaxed<float> midiCaptureValues[NUM_PARAMETERS];      // value captured at the last program or capture reset
-    TFlag midiCaptureFlags[NUM_PARAMETERS];                 // 1 once a tag's controller has taken over
+    TRelaxed<int32_t> midiControllerMap[MIDI_CONTROLLERS]; // controller -> bound tag, 0 = none
+    TRelaxed<float> midiCaptureValues[NUM_PARAMETERS]; // value captured at the last program or capture reset
+    TFlag midiCaptureFlags[NUM_PARAMETERS];            // 1 once a tag's controller has taken over
     TFlag midiLearnArmed;
     TRelaxed<int32_t> midiLearnTag{0};
-    TRelaxed<int32_t> midiChannel{-1};  // -1 all channels, else 0..15
+    TRelaxed<int32_t> midiChannel{-1}; // -1 all channels, else 0..15
     int32_t lastMidiController = 0;
     int32_t lastMidiValue = 0;
 
@@ -1107,7 +1111,7 @@ class APlugin : public AudioEffectX {
     void midiController(int controller, int value);
     void applyCompareValues(const TRelaxed<float>* values);
 
-    bool midiSlotFresh[MIDI_QUEUE_SLOTS] = {};  // queued since the last buffer began
+    bool midiSlotFresh[MIDI_QUEUE_SLOTS] = {}; // queued since the last buffer began
     bool midiQueuedSinceBuffer = false;
 
   public:
@@ -1141,7 +1145,7 @@ class APlugin : public AudioEffectX {
     float dryGain = 0.0f, wetGain = 0.0f, boostGain = 0.0f;
     float mainGainL = 1.0f, mainGainR = 1.0f;
     float dryGainL = 0.0f, dryGainR = 0.0f;
-    TRelaxed<float> wetGainL{0.0f}, wetGainR{0.0f};  // also read by the band display (getBandVol)
+    TRelaxed<float> wetGainL{0.0f}, wetGainR{0.0f}; // also read by the band display (getBandVol)
 
     // Output high-pass and low-pass: switches, coefficient and damping, state per channel.
     struct TSvfState {
@@ -1152,7 +1156,7 @@ class APlugin : public AudioEffectX {
     float lowPassCoef = 0.0f, lowPassDamp = 1.0f;
     TSvfState highPassState[2];
     TSvfState lowPassState[2];
-    float fxOutput[2] = {};  // effects output x 10, before the dry mix, of the run's last sample
+    float fxOutput[2] = {}; // effects output x 10, before the dry mix, of the run's last sample
 
     // Volume follower: source, input pair, gate threshold and hold.
     TNoiseGate volumeFollower;
@@ -1169,7 +1173,7 @@ class APlugin : public AudioEffectX {
     enum { FX_CHORUS, FX_FLANGER, FX_PHASER, FX_DELAY, FX_REVERB, FX_COUNT };
     bool fxBypass = false, chorusOn = false, flangerOn = false, phaserOn = false, delayOn = false,
          reverbOn = false;
-    float fxIn[2] = {};   // the run's last sample into and out of the chain (runFx holds the run's own)
+    float fxIn[2] = {}; // the run's last sample into and out of the chain (runFx holds the run's own)
     float fxOut[2] = {};
     float fxSmoothedMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     float fxMix[FX_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
@@ -1206,7 +1210,7 @@ class APlugin : public AudioEffectX {
 
     // Per-sample filter states of the chain, cleared together.
     struct TAllpassStage {
-        float inner = 0.0f, outer = 0.0f;  // delayed outputs of the inner and outer rotation
+        float inner = 0.0f, outer = 0.0f; // delayed outputs of the inner and outer rotation
     };
     struct TFxState {
         float chorusLowpass[2] = {}, chorusHighpass[2] = {};
@@ -1232,6 +1236,6 @@ class APlugin : public AudioEffectX {
   private:
     // Read at construction from the last session's place (main thread only afterwards).
     TSoundPlace soundPlace;
-    TEditorLink* pluginEditor = nullptr;  // the same object as the base's editor
+    TEditorLink* pluginEditor = nullptr; // the same object as the base's editor
     std::unique_ptr<VstMidiEvent[]> midiEventStorage;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float CONTROLLER_SCALE = 0.0078125f;  // value / 128
+constexpr float CONTROLLER_SCALE = 0.0078125f; // value / 128
 constexpr float CAPTURE_WINDOW = 0.01f;
 constexpr int CC_MOD_WHEEL = 1;
 constexpr int CC_HOLD_PEDAL = 64;
@@ -60,7 +60,8 @@ int controllerSource(int controller) {
 // growing once it is out of range, so it can never wrap into range.
 bool readEcsValue(FILE* file, long& value, bool& atEnd) {
     int c = std::fgetc(file);
-    while (c != EOF && std::isspace(c)) c = std::fgetc(file);
+    while (c != EOF && std::isspace(c))
+        c = std::fgetc(file);
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
@@ -73,7 +74,8 @@ bool readEcsValue(FILE* file, long& value, bool& atEnd) {
         c = std::fgetc(file);
     }
     value = negative ? -v : v;
-    while (c != EOF && std::isspace(c)) c = std::fgetc(file);
+    while (c != EOF && std::isspace(c))
+        c = std::fgetc(file);
     if (c == EOF)
         atEnd = true;
     else
@@ -93,7 +95,7 @@ bool readEcsFile(FILE* file, int (&values)[APlugin::MIDI_CONTROLLERS]) {
     return atEnd;
 }
 
-}  // namespace
+} // namespace
 
 // --- Queue ---------------------------------------------------------------------------------------------
 
@@ -304,7 +306,8 @@ void APlugin::setMidiCCNum(int tag) {
 
 // Loads every binding from the preferences.
 void APlugin::setAllMidiControls() {
-    for (int n = 0; n < MIDI_CONTROLLERS; ++n) midiControllerMap[n] = getMidiCC(n);
+    for (int n = 0; n < MIDI_CONTROLLERS; ++n)
+        midiControllerMap[n] = getMidiCC(n);
 }
 
 // Removes every binding; no controller takes over again until the next capture.

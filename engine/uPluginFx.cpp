@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t PHASE_MASK = 0xFFFFFF;  // 24-bit phases
+constexpr uint32_t PHASE_MASK = 0xFFFFFF; // 24-bit phases
 constexpr float PHASE_RANGE = 16777215.0f;
 // Largest phase increment kept: above every unmodulated increment, far inside the integer range.
 constexpr double MAX_PHASE_INCREMENT = 1073741824.0;
@@ -38,7 +38,9 @@ float onePoleCoefficient(float power, float rate) {
 }
 
 // Dry/wet law of every effect: both gains are 1 at mix 0.5.
-float mixLaw(float mix, float wet, float dry) { return clamp01(2.0f * mix) * wet + clamp01(2.0f - 2.0f * mix) * dry; }
+float mixLaw(float mix, float wet, float dry) {
+    return clamp01(2.0f * mix) * wet + clamp01(2.0f - 2.0f * mix) * dry;
+}
 
 // Peak follower with instant attack; returns the gain that holds the peak at 0.9.
 float limiterGain(float& envelope, float left, float right) {
@@ -75,7 +77,7 @@ float allpass(APlugin::TAllpassStage& s, float x, const APlugin::TAllpassLattice
     return y;
 }
 
-}  // namespace
+} // namespace
 
 // 24-bit phase increment per sample of a synced speed knob.
 float APlugin::getTempoSyncedSpeed(float value) {
@@ -106,18 +108,22 @@ void APlugin::initializeFx() {
 void APlugin::resetFxStage(int fx) {
     switch (fx) {
     case FX_CHORUS:
-        for (int c = 0; c < 2; ++c) fxState.chorusLowpass[c] = fxState.chorusHighpass[c] = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            fxState.chorusLowpass[c] = fxState.chorusHighpass[c] = 0.0f;
         chorusDelay.silence();
         break;
     case FX_FLANGER:
-        for (float& h : fxState.flangerHighpass) h = 0.0f;
+        for (float& h : fxState.flangerHighpass)
+            h = 0.0f;
         fxState.flangerEnvelope = 0.0f;
         flangerDelay.silence();
         break;
     case FX_PHASER:
         for (auto& channel : fxState.phaserStage)
-            for (auto& stage : channel) stage = TAllpassStage{};
-        for (int c = 0; c < 2; ++c) fxState.phaserLastOut[c] = fxState.phaserHighpass[c] = 0.0f;
+            for (auto& stage : channel)
+                stage = TAllpassStage{};
+        for (int c = 0; c < 2; ++c)
+            fxState.phaserLastOut[c] = fxState.phaserHighpass[c] = 0.0f;
         fxState.phaserEnvelope = 0.0f;
         std::memset(phaserDelayRing, 0, sizeof(phaserDelayRing));
         break;
@@ -142,7 +148,7 @@ void APlugin::setFxVar() {
     auto value = [this](int tag) { return float(currentValues[tag]); };
     auto updateMix = [&](int fx) {
         const float tag = value(MIX_TAG[fx]);
-        if (reset) fxSmoothedMix[fx] = tag;  // a program change jumps instead of gliding
+        if (reset) fxSmoothedMix[fx] = tag; // a program change jumps instead of gliding
         fxSmoothedMix[fx] = onePole(fxSmoothedMix[fx], tag, 0.99f, 0.00999999f) + DENORMAL_OFFSET;
         fxMix[fx] = clamp01(fxSmoothedMix[fx] + dest(MIX_DESTINATION[fx]));
     };
@@ -256,10 +262,11 @@ void panFilterAndMix(float* x, float* d, float q, float* highpass, float& envelo
         d[c] -= highpass[c];
     }
     const float gain = limiterGain(envelope, d[0], d[1]);
-    for (int c = 0; c < 2; ++c) x[c] = mixLaw(mix, d[c] * gain, x[c]);
+    for (int c = 0; c < 2; ++c)
+        x[c] = mixLaw(mix, d[c] * gain, x[c]);
 }
 
-}  // namespace
+} // namespace
 
 void APlugin::runChorus() {
     TDelay::Run line(chorusDelay);
@@ -267,7 +274,8 @@ void APlugin::runChorus() {
         float x[2] = {runFx[0][s], runFx[1][s]};
         const TStageGuard guard(x[0], x[1]);
         float d[2];
-        for (int k = 0; k < 2; ++k) chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
+        for (int k = 0; k < 2; ++k)
+            chorusPhase[k] = (chorusPhase[k] + chorusIncrement[k]) & PHASE_MASK;
         const float u1 = unipolarSineTable[chorusPhase[0] >> 8];
         const float u2 = unipolarSineTable[chorusPhase[1] >> 8];
         line.setDelayLenDirect((u1 * chorusWidth + 1.0f - chorusWidth) * chorusLength,
@@ -298,11 +306,12 @@ void APlugin::runFlanger() {
         float d[2];
         flangerPhase = (flangerPhase + flangerIncrement) & PHASE_MASK;
         const uint32_t i = flangerPhase >> 8;
-        line.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength + 10.0f);
+        line.setDelayLenDirect((flangerWidth * unipolarSineTable[i] + 1.0f - flangerWidth) * flangerLength +
+                               10.0f);
         line.process(x[0], x[1], d[0], d[1]);
         const float q = flangerPan * sineTable[i] + 0.5f;
-        panFilterAndMix(x, d, q, fxState.flangerHighpass, fxState.flangerEnvelope, fxMix[FX_FLANGER], fxSmooth,
-                        fxSmoothInv);
+        panFilterAndMix(x, d, q, fxState.flangerHighpass, fxState.flangerEnvelope, fxMix[FX_FLANGER],
+                        fxSmooth, fxSmoothInv);
         if (guard.failed(x)) {
             line.flush();
             resetFxStage(FX_FLANGER);
@@ -332,7 +341,8 @@ void APlugin::runPhaser() {
         }
         for (int c = 0; c < 2; ++c) {
             float y = x[c] - fxState.phaserLastOut[c] * phaserFeedback + DENORMAL_OFFSET;
-            for (auto& stage : fxState.phaserStage[c]) y = allpass(stage, y, phaserLattice);
+            for (auto& stage : fxState.phaserStage[c])
+                y = allpass(stage, y, phaserLattice);
             fxState.phaserLastOut[c] = y;
             d[c] = y;
         }
@@ -354,7 +364,8 @@ void APlugin::runDelay() {
         const TStageGuard guard(x[0], x[1]);
         float d[2];
         line.process(x[0], x[1], d[0], d[1]);
-        for (int c = 0; c < 2; ++c) x[c] = mixLaw(fxMix[FX_DELAY], d[c], x[c]);
+        for (int c = 0; c < 2; ++c)
+            x[c] = mixLaw(fxMix[FX_DELAY], d[c], x[c]);
         if (guard.failed(x)) {
             line.flush();
             resetFxStage(FX_DELAY);
@@ -379,8 +390,8 @@ void APlugin::runReverb() {
                 phase += REVERB_TAP_RATE[k];
                 phase -= float(int(phase));
                 const float triangle = 1.0f - std::fabs(2.0f * phase - 1.0f);
-                distance[k] =
-                    int(reverbTapMax[k] * (triangle * REVERB_TAP_DEPTH[k] + 1.0f - REVERB_TAP_DEPTH[k]) + 1.0f);
+                distance[k] = int(
+                    reverbTapMax[k] * (triangle * REVERB_TAP_DEPTH[k] + 1.0f - REVERB_TAP_DEPTH[k]) + 1.0f);
             }
             reverb.setWiden(distance[0], distance[1], distance[2], distance[3]);
         }

@@ -14,7 +14,8 @@ void APlugin::initVariables() {
 
     // MIDI: bindings from the preferences, nothing captured, learning off; a channel outside 1..16
     // means all channels.
-    for (int n = 0; n < MIDI_CONTROLLERS; ++n) midiControllerMap[n] = getMidiCC(n);
+    for (int n = 0; n < MIDI_CONTROLLERS; ++n)
+        midiControllerMap[n] = getMidiCC(n);
     for (int tag = 0; tag < NUM_PARAMETERS; ++tag) {
         midiCaptureFlags[tag] = 0;
         midiCaptureValues[tag] = -1.0f;
@@ -33,7 +34,7 @@ void APlugin::initVariables() {
     updateBaseNote();
 
     clearHostTransport();
-    sampleRate = 44099.0f;  // differs from 44100, so the constructor's setSampleRate runs fully
+    sampleRate = 44099.0f; // differs from 44100, so the constructor's setSampleRate runs fully
     tempo = 120.0f;
     keyboardLatched = 0;
 
@@ -41,13 +42,17 @@ void APlugin::initVariables() {
 
     initializeVocoder();
     initializeFx();
-    for (auto& w : waveHistory) w = 0.0f;
-    for (auto& p : pitchTable) p = 0.0f;
+    for (auto& w : waveHistory)
+        w = 0.0f;
+    for (auto& p : pitchTable)
+        p = 0.0f;
 
     buildModulationTables(destinationKind, destinationForTag, modDestinationBase, voiceModDestinationBase,
                           modSourceFlags);
-    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) modDestinationValues[d] = modDestinationBase[d];
-    for (auto& s : modSourceValues) s = 0.0f;
+    for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d)
+        modDestinationValues[d] = modDestinationBase[d];
+    for (auto& s : modSourceValues)
+        s = 0.0f;
     modSourceValues[MOD_SOURCE_OFFSET] = MOD_SOURCE_OFFSET_VALUE;
     initModulation();
     initVoices();
@@ -87,7 +92,8 @@ void APlugin::setSampleRate(float rate) {
 
     fxSmooth = 20.0f / r;
     fxSmoothInv = 1.0f - fxSmooth;
-    for (int c = 0; c < 2; ++c) fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        fxState.flangerHighpass[c] = fxState.phaserHighpass[c] = 0.0f;
 
     chorusDelay.reserve(chorusReach(r));
     chorusDelay.init(r);

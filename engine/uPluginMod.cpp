@@ -342,7 +342,7 @@ void APlugin::doVoiceRarer(int voice) {
     if (unsigned(voice) >= unsigned(NUM_VOICES)) return;
     const TRelaxed<float>* vd = voiceModDestinationValues[voice];
 
-    const int recordMode = xyRecordMode;  // as cached by the 16-sample XY update
+    const int recordMode = xyRecordMode; // as cached by the 16-sample XY update
     if (recordMode == modes::RECORD_REPLAY && getOption<TAG_XY_PLAY_MODE>() == modes::PLAY_MIDI_POLY)
         updateXYReplay(voice);
     else if (recordMode == modes::RECORD_OFF)

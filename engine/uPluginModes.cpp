@@ -13,11 +13,11 @@ namespace {
 
 using namespace modes;
 
-constexpr uint32_t PHASE_MASK = 0xFFFFFF;  // 24-bit phases
+constexpr uint32_t PHASE_MASK = 0xFFFFFF; // 24-bit phases
 constexpr double PHASE_RANGE = 16777216.0;
 constexpr float TUNED_UPPER_LIMIT = 0.2f;
 constexpr float TUNED_INDEX_SCALE = 262143.98f;
-constexpr uint32_t COMB_POSITION_MASK = 0x1FFFFF;  // 21 bits: 8192 samples in 1/256 steps
+constexpr uint32_t COMB_POSITION_MASK = 0x1FFFFF; // 21 bits: 8192 samples in 1/256 steps
 constexpr uint32_t COMB_STEP = 256;
 constexpr double COMB_SHORTEST = 513.0;
 constexpr int32_t COMB_RAISED = 514;
@@ -25,13 +25,19 @@ constexpr double COMB_LONGEST = 2097150.0;
 constexpr float COMB_LIMIT = 100.0f;
 
 // Tuned filter frequency limited to lo .. 0.2 of the filter's rate; NaN gives lo.
-float limitTuned(float f, float lo) { return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo; }
+float limitTuned(float f, float lo) {
+    return f >= lo ? (f > TUNED_UPPER_LIMIT ? TUNED_UPPER_LIMIT : f) : lo;
+}
 
-bool tunedInRange(float f, float lo) { return f >= lo && std::max(lo, f) <= TUNED_UPPER_LIMIT; }
+bool tunedInRange(float f, float lo) {
+    return f >= lo && std::max(lo, f) <= TUNED_UPPER_LIMIT;
+}
 
-float fourthRoot(float x) { return std::sqrt(std::sqrt(x)); }
+float fourthRoot(float x) {
+    return std::sqrt(std::sqrt(x));
+}
 
-}  // namespace
+} // namespace
 
 // --- Flags and carrier ---------------------------------------------------------------------------------
 
@@ -69,13 +75,16 @@ void APlugin::selectCarrier() {
         }
     }
     for (int c = 0; c < 2; ++c)
-        _mm_store_ps(runCarrierMean[c], _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_load_ps(runCarrier[0][c]),
-                                                                              _mm_load_ps(runCarrier[1][c]))));
+        _mm_store_ps(runCarrierMean[c],
+                     _mm_mul_ps(_mm_set1_ps(0.5f),
+                                _mm_add_ps(_mm_load_ps(runCarrier[0][c]), _mm_load_ps(runCarrier[1][c]))));
     // The last sample's, for the modulation sources and the readers of the engine's state.
     const int last = runLength - 1;
     for (int sub = 0; sub < 2; ++sub)
-        for (int c = 0; c < 2; ++c) carrierSamples[sub][c] = runCarrier[sub][c][last];
-    for (int c = 0; c < 2; ++c) carrierOutput[c] = runCarrierMean[c][last];
+        for (int c = 0; c < 2; ++c)
+            carrierSamples[sub][c] = runCarrier[sub][c][last];
+    for (int c = 0; c < 2; ++c)
+        carrierOutput[c] = runCarrierMean[c][last];
 }
 
 // --- Mix -----------------------------------------------------------------------------------------------
@@ -91,9 +100,9 @@ void APlugin::mixVocoderModes() {
         const __m128 eps = _mm_set1_ps(DENORMAL_OFFSET);
         __m128 sumL = mode != VOCODER_ADDITIVE ? eps : _mm_setzero_ps(), sumR = sumL;
         for (int i = 0; i < n; ++i) {
-            const __m128 termL =
-                _mm_mul_ps(_mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_LEFT]), _mm_set1_ps(followerEnvelope[i])),
-                           _mm_set1_ps(panGainLeft[i]));
+            const __m128 termL = _mm_mul_ps(
+                _mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_LEFT]), _mm_set1_ps(followerEnvelope[i])),
+                _mm_set1_ps(panGainLeft[i]));
             const __m128 termR = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(runBand[i][LANE_CARRIER_RIGHT]),
                                                        _mm_set1_ps(followerEnvelope[NUM_BANDS_MAX + i])),
                                             _mm_set1_ps(panGainRight[i]));
@@ -106,7 +115,8 @@ void APlugin::mixVocoderModes() {
 
     if (mode == ADDITIVE) {
         if (trackedOn) {
-            for (int s = 0; s < runLength; ++s) mixTrackedAdditive(left[s], right[s]);
+            for (int s = 0; s < runLength; ++s)
+                mixTrackedAdditive(left[s], right[s]);
         } else {
             // Band by band over the run: the phase of sample s is the start plus s steps.
             int32_t* phase = additivePhase[0][0];
@@ -161,7 +171,6 @@ void APlugin::mixVocoderModes() {
     vocoderOutput[1] = right[runLength - 1];
 }
 
-
 // A voice's pitch factors: 2^(semitones / 12) of its pitch envelope, and its pitch LFO's ratio.
 void APlugin::voicePitchFactors(int v, float& envelopeFactor, float& lfoFactor) {
     const TRelaxed<float>* vd = voiceModDestinationValues[v];
@@ -201,7 +210,7 @@ void APlugin::mixTrackedAdditive(float& left, float& right) {
         if (!voiceOn[v]) continue;
         TEnvelope& ampEnv = voiceAmpEnvelope[v];
         TEnvelope& pitchEnv = voicePitchEnvelope[v];
-        if (!ampEnv.active) voiceOn[v] = 0;  // still sounds this sample
+        if (!ampEnv.active) voiceOn[v] = 0; // still sounds this sample
 
         const TRelaxed<float>* vd = voiceModDestinationValues[v];
         float E = 1.0f, F = 1.0f;
@@ -214,7 +223,8 @@ void APlugin::mixTrackedAdditive(float& left, float& right) {
             const float base = glideExp[v](float(glidePos[v])) *
                                tuneExp[v]((vd[D_OSC_SEMITONE] * 36.0f + tune + vd[D_OSC_FINE]) / 12.0f) * F *
                                E * bend;
-            for (int k = 0; k < MAX_SUB_VOICES; ++k) additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
+            for (int k = 0; k < MAX_SUB_VOICES; ++k)
+                additiveFactor[v][k] = base * UNISON_DETUNE[chord][k];
         }
 
         const float da =
@@ -238,7 +248,8 @@ void APlugin::mixTrackedAdditive(float& left, float& right) {
     }
 
     const bool sound = true;
-    additiveKernel(n, 1, subVoices, sines, additiveIncrement, sineTable, &sound, weightL, weightR, sumL, sumR);
+    additiveKernel(n, 1, subVoices, sines, additiveIncrement, sineTable, &sound, weightL, weightR, sumL,
+                   sumR);
     for (int i = 0; i < n; ++i) {
         left += sumL[0][i];
         right += sumR[0][i];
@@ -276,8 +287,8 @@ void APlugin::mixVoiceAdditive(const bool* sound, float* left, float* right) {
         }
     }
 
-    additiveKernel(n, runLength, subVoices, sines, additiveIncrement, sineTable, sound, weightL, weightR, sumL,
-                   sumR);
+    additiveKernel(n, runLength, subVoices, sines, additiveIncrement, sineTable, sound, weightL, weightR,
+                   sumL, sumR);
     // Each sample's partial sums added in band order, the run's samples side by side (the rows past the run
     // are zero and unused).
     static_assert(RUN_MAX == 4 && NUM_BANDS_MAX % 4 == 0);
@@ -311,7 +322,8 @@ void APlugin::setUpTunedSlots(int voice, float pitchEnvFactor, float pitchLfoFac
         (72.0f * (paramValue(TAG_TUNED_BANDPASS_SHIFT) + vd[D_TUNED_BANDPASS_SHIFT]) - 36.0f) / 12.0f);
     const float inputWidth = paramValue(TAG_TUNED_BANDPASS_WIDTH) + vd[D_TUNED_BANDPASS_WIDTH];
     const float inputDamping =
-        inputWidth >= 0.0f ? 1.0f - (1.0f - (0.9f * std::min(inputWidth, 1.0f) + 0.1f) * 0.25f) * 0.995f : 0.02987498f;
+        inputWidth >= 0.0f ? 1.0f - (1.0f - (0.9f * std::min(inputWidth, 1.0f) + 0.1f) * 0.25f) * 0.995f
+                           : 0.02987498f;
     const float inputGain = 0.0625f * fourthRoot(inputDamping);
 
     const float noiseShift =
@@ -410,7 +422,8 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
             tunedNoise[1] = noiseR;
 
             const float x[NUM_LANES] = {0.1f * noiseR + DENORMAL_OFFSET, 0.1f * noiseL + DENORMAL_OFFSET,
-                                        0.1f * mainRight + DENORMAL_OFFSET, 0.1f * mainLeft + DENORMAL_OFFSET};
+                                        0.1f * mainRight + DENORMAL_OFFSET,
+                                        0.1f * mainLeft + DENORMAL_OFFSET};
             float out[NUM_LANES];
             for (int l = 0; l < NUM_LANES; ++l) {
                 const int b = bankIndex(j, l);
@@ -464,7 +477,8 @@ void APlugin::mixTunedVoices(int s, bool comb, float& left, float& right) {
         voiceSampleCounter[v] = counter + 1u;
     }
 
-    for (int j = 0; j < NUM_BANDS_MAX; ++j) tunedSlotFrequency[j] = tunedFrequency[j];
+    for (int j = 0; j < NUM_BANDS_MAX; ++j)
+        tunedSlotFrequency[j] = tunedFrequency[j];
     followersChanged = true;
 }
 
@@ -494,7 +508,8 @@ float APlugin::getVocoderVol(int band) {
     const float level = smoothBar(band, bandFollowers[band]);
     const int n = std::clamp(vocoderBandCount.load(), 4, NUM_BANDS_MAX);
     float peak = 1.0f;
-    for (int i = 0; i < n; ++i) peak = std::max(peak, bandDisplayLevels[i]);
+    for (int i = 0; i < n; ++i)
+        peak = std::max(peak, bandDisplayLevels[i]);
     return level / peak;
 }
 
@@ -518,6 +533,8 @@ void APlugin::getBandVol(float* levels) {
         }
     }
     float peak = 0.05f;
-    for (float b : bins) peak = std::max(peak, b);
-    for (int i = 0; i < NUM_BANDS_MAX; ++i) levels[i] = smoothBar(i, bins[i] / peak);
+    for (float b : bins)
+        peak = std::max(peak, b);
+    for (int i = 0; i < NUM_BANDS_MAX; ++i)
+        levels[i] = smoothBar(i, bins[i] / peak);
 }

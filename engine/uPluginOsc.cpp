@@ -282,7 +282,8 @@ void APlugin::synthesizeVoice(int voice, const TVoiceLayout& layout, int slot) {
                                    inverseDoubleRate);
             noiseSettings.coefficient = svfCoefficientTable[int(fc * 262143.98f)];
             const float noiseQ = vd[D_OSC_NOISE_HP_Q];
-            noiseSettings.damping = noiseQ >= 0.0f ? 1.0f - 0.99f * std::min(noiseQ, 1.0f) + DENORMAL_OFFSET : 1.0f;
+            noiseSettings.damping =
+                noiseQ >= 0.0f ? 1.0f - 0.99f * std::min(noiseQ, 1.0f) + DENORMAL_OFFSET : 1.0f;
         }
     };
     takePitchFactors();

@@ -46,9 +46,11 @@ float lowPass(APlugin::TSvfState& s, float x, float f, float q) {
     return 0.5f * first + 0.5f * s.low;
 }
 
-float clip(float x) { return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? CLIP_LEVEL : x); }
+float clip(float x) {
+    return x < -CLIP_LEVEL ? -CLIP_LEVEL : (x > CLIP_LEVEL ? CLIP_LEVEL : x);
+}
 
-}  // namespace
+} // namespace
 
 // Dry, wet and follower boost levels from their knobs, every 16 samples.
 void APlugin::updateOutputLevels() {
@@ -80,7 +82,8 @@ void APlugin::updateOutputGains() {
 // Corner and damping of the output filters that are on, every 4 samples.
 void APlugin::updateOutputFilters() {
     auto coefficient = [this](int tag, int destination) {
-        const float x = 20.0f * std::exp2(10.0f * clamp01(currentValues[tag] + modDestinationValues[destination])) *
+        const float x = 20.0f *
+                        std::exp2(10.0f * clamp01(currentValues[tag] + modDestinationValues[destination])) *
                         inverseDoubleRate;
         return svfCoefficientTable[int(std::fmin(0.2f, x) * 262143.98f)];
     };
@@ -226,17 +229,20 @@ void APlugin::updateMeters() {
             // A meter that went non-finite restarts from silence.
             alignas(16) float levels[4];
             _mm_store_ps(levels, m);
-            for (float& level : levels) level = finiteOrZero(level);
+            for (float& level : levels)
+                level = finiteOrZero(level);
             follower = finiteOrZero(follower);
             m = _mm_load_ps(levels);
-            for (int k = 0; k < 4; ++k) meterLevels[k] = levels[k];
+            for (int k = 0; k < 4; ++k)
+                meterLevels[k] = levels[k];
             meterLevels[4] = follower;
             pluginEditor->setVU(levels[0], levels[1], levels[2], levels[3], follower, follower);
         }
     }
     alignas(16) float levels[4];
     _mm_store_ps(levels, m);
-    for (int k = 0; k < 4; ++k) meterLevels[k] = levels[k];
+    for (int k = 0; k < 4; ++k)
+        meterLevels[k] = levels[k];
     meterLevels[4] = follower;
 }
 

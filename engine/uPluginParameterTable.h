@@ -900,13 +900,14 @@ constexpr parameter_table::TOptionSteps LFO_SYNCED_STEPS = {LFO_SYNCED_SCALE,
                                                             int32_t(LFO_TEMPO_SYNCED_PERIOD_STRING.size())};
 constexpr parameter_table::TOptionSteps ENVELOPE_SYNCED_STEPS = {
     SYNCED_ENV_SCALE, int32_t(ENVELOPE_SYNCED_LENGTH_STRING.size())};
-constexpr parameter_table::TOptionSteps DELAY_SYNCED_STEPS = {TAPE_DELAY_LEN_SCALE, int32_t(DELAY_LEN_STRING.size())};
-static_assert(LFO_SYNCED_STEPS.count == LFO_SYNCED_PERIOD_COUNT && ENVELOPE_SYNCED_STEPS.count == SYNCED_ENV_COUNT &&
+constexpr parameter_table::TOptionSteps DELAY_SYNCED_STEPS = {TAPE_DELAY_LEN_SCALE,
+                                                              int32_t(DELAY_LEN_STRING.size())};
+static_assert(LFO_SYNCED_STEPS.count == LFO_SYNCED_PERIOD_COUNT &&
+              ENVELOPE_SYNCED_STEPS.count == SYNCED_ENV_COUNT &&
               DELAY_SYNCED_STEPS.count == TAPE_DELAY_LEN_COUNT);
 constexpr parameter_table::TOptionSteps FX_SYNCED_STEPS = {30.99f, int32_t(FX_PERIOD_STRING.size())};
 // The gain of a level tag's value v by the decibel law of its row.
-template <int TAG>
-inline float levelGain(float v) {
+template <int TAG> inline float levelGain(float v) {
     constexpr parameter_table::TDecibelLaw d = parameter_table::decibelLawOf(TAG);
     return decibelLaw(v, d.scale, d.offset);
 }

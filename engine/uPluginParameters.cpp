@@ -21,7 +21,7 @@ using parameter_table::TagName;
 
 constexpr int PARAMETER_NAME_SIZE = 34;
 
-}  // namespace
+} // namespace
 
 // --- Setter and readers ----------------------------------------------------------------------------------
 
@@ -60,14 +60,17 @@ float APlugin::getParamMod(int tag, int destination) {
 
 // --- Typed accessors -------------------------------------------------------------------------------------
 
-
 void APlugin::setOnOff(int tag, bool on) {
     if (isValidTag(tag)) setParameter(tag, on ? 1.0f : 0.0f);
 }
 
-void APlugin::setOn(int tag) { setOnOff(tag, true); }
+void APlugin::setOn(int tag) {
+    setOnOff(tag, true);
+}
 
-void APlugin::setOff(int tag) { setOnOff(tag, false); }
+void APlugin::setOff(int tag) {
+    setOnOff(tag, false);
+}
 
 void APlugin::toggleOnOff(int tag) {
     if (isValidTag(tag)) setParameter(tag, currentValues[tag] < 0.5f ? 1.0f : 0.0f);
@@ -75,7 +78,7 @@ void APlugin::toggleOnOff(int tag) {
 
 int APlugin::getSteppedValue(float value, float scale, int count) {
     const float x = value * scale + 0.1f;
-    if (!(x >= 0.0f)) return 0;  // negative or NaN
+    if (!(x >= 0.0f)) return 0; // negative or NaN
     if (x >= float(count)) return count > 0 ? count - 1 : 0;
     return int(x);
 }
@@ -97,7 +100,9 @@ void APlugin::swapParameter(int a, int b) {
     setParameter(b, va);
 }
 
-float APlugin::getDefaultValue(int tag) { return isValidTag(tag) ? defaultValues[tag] : 0.0f; }
+float APlugin::getDefaultValue(int tag) {
+    return isValidTag(tag) ? defaultValues[tag] : 0.0f;
+}
 
 void APlugin::setToDefaultValue(int tag) {
     if (isValidTag(tag)) setParameter(tag, defaultValues[tag]);
@@ -112,7 +117,7 @@ std::string APlugin::getStringFromParamStr(int start, int count, bool fromLive, 
                             ? loadRecordValue(tempProgramRecord, tag)
                             : (fromLive ? float(currentValues[tag]) : loadRecordValue(programRecord, tag));
         const float code = v * TEXT_CHAR_SCALE + 0.1f;
-        if (!(code >= 32.0f && code < 127.0f)) break;  // 0 ends the text; so does any non-printable code
+        if (!(code >= 32.0f && code < 127.0f)) break; // 0 ends the text; so does any non-printable code
         text.push_back(char(int(code)));
     }
     return text;
@@ -123,7 +128,8 @@ void APlugin::setStringFromParam(const std::string& text, int start, int count, 
     if (start < 0) return;
     if (start + count > NUM_PARAMETERS) count = NUM_PARAMETERS - start;
     if (count < 1) return;
-    for (int i = 0; i < count; ++i) storeRecordValue(record, start + i, 0.0f);
+    for (int i = 0; i < count; ++i)
+        storeRecordValue(record, start + i, 0.0f);
     const int n = int(text.size()) < count ? int(text.size()) : count - 1;
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[size_t(i)]);
@@ -134,13 +140,27 @@ void APlugin::setStringFromParam(const std::string& text, int start, int count, 
 
 // --- Typed getters of engine settings --------------------------------------------------------------------
 
-int APlugin::getVocoderMode() { return getOption<TAG_VOCODER_MODE>(); }
-int APlugin::getVocoderBands() { return getOption<TAG_VOCODER_BANDS>(); }
-int APlugin::getNumberOfVocoderBands() { return VOCODER_BANDS[size_t(getVocoderBands())]; }
-int APlugin::getBandVar() { return getOption<TAG_BAND_VAR>(); }
-int APlugin::getCombFilterType() { return getOption<TAG_COMB_TYPE>(); }
-int APlugin::getFollowerSource() { return getOption<TAG_VOLUME_FOLLOWER_SOURCE>(); }
-int APlugin::getKeyboardOctave() { return getOption<TAG_KEYBOARD_OCTAVE>(); }
+int APlugin::getVocoderMode() {
+    return getOption<TAG_VOCODER_MODE>();
+}
+int APlugin::getVocoderBands() {
+    return getOption<TAG_VOCODER_BANDS>();
+}
+int APlugin::getNumberOfVocoderBands() {
+    return VOCODER_BANDS[size_t(getVocoderBands())];
+}
+int APlugin::getBandVar() {
+    return getOption<TAG_BAND_VAR>();
+}
+int APlugin::getCombFilterType() {
+    return getOption<TAG_COMB_TYPE>();
+}
+int APlugin::getFollowerSource() {
+    return getOption<TAG_VOLUME_FOLLOWER_SOURCE>();
+}
+int APlugin::getKeyboardOctave() {
+    return getOption<TAG_KEYBOARD_OCTAVE>();
+}
 int APlugin::getPitchBend(int tag) {
     constexpr parameter_table::TOptionSteps o = parameter_table::PITCH_BEND_OPTION.steps;
     return getSteppedValue(tag, o.scale, o.count);
@@ -148,10 +168,18 @@ int APlugin::getPitchBend(int tag) {
 int APlugin::getLFOSyncedSpeed(int tag) {
     return getSteppedValue(tag, LFO_SYNCED_STEPS.scale, LFO_SYNCED_STEPS.count);
 }
-int APlugin::getPlayMode() { return getOption<TAG_PLAY_MODE>(); }
-int APlugin::getPortamentoMode() { return getOption<TAG_PORTAMENTO_MODE>(); }
-int APlugin::getChordMode() { return getOption<TAG_CHORD_MODE>(); }
-bool APlugin::getLockedVocoder() { return getOnOff(TAG_LOCK_CARRIER); }
+int APlugin::getPlayMode() {
+    return getOption<TAG_PLAY_MODE>();
+}
+int APlugin::getPortamentoMode() {
+    return getOption<TAG_PORTAMENTO_MODE>();
+}
+int APlugin::getChordMode() {
+    return getOption<TAG_CHORD_MODE>();
+}
+bool APlugin::getLockedVocoder() {
+    return getOnOff(TAG_LOCK_CARRIER);
+}
 bool APlugin::getLockedVocoderBand() {
     return appliedVocoderMode == modes::ADDITIVE || getOnOff(TAG_LOCK_CARRIER);
 }
@@ -159,7 +187,9 @@ bool APlugin::getAdditiveTracked() {
     return appliedVocoderMode == modes::ADDITIVE && getOnOff(TAG_ADDITIVE_KEYBOARD);
 }
 
-bool APlugin::getStoredNoteOn(int note) { return getOnOff(TAG_STORED_NOTE + note); }
+bool APlugin::getStoredNoteOn(int note) {
+    return getOnOff(TAG_STORED_NOTE + note);
+}
 
 int APlugin::getStoredNoteVelocity(int note) {
     return int(getParameter(TAG_STORED_VELOCITY + note) * VELOCITY_SCALE);
@@ -190,8 +220,10 @@ void APlugin::getParameterLabel(VstInt32 tag, char* label) {
 }
 
 void APlugin::setDefaultSettings() {
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) defaultValues[tag] = DEFAULTS[size_t(tag)];
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        defaultValues[tag] = DEFAULTS[size_t(tag)];
 
     std::memset(isSwitchTag, 0, sizeof(isSwitchTag));
-    for (int tag : SWITCH_TAGS) isSwitchTag[tag] = 1;
+    for (int tag : SWITCH_TAGS)
+        isSwitchTag[tag] = 1;
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr int DEFAULT_KEEPS_FIRST = TAG_KEYBOARD_VELOCITY + 1;
 constexpr int DEFAULT_KEEPS_LAST = TAG_VOCODER_MODE - 1;
 
-}  // namespace
+} // namespace
 
 // Applies the program record: every value through the setter, the copies for edit detection and
 // comparison, and the audio path, soft takeover, undo buffers and editor brought in line. From another
@@ -79,7 +79,8 @@ void APlugin::takeProgramValues() {
     }
 
     // The setter writes the record too; read each value before it does.
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) setParameter(tag, loadRecordValue(programRecord, tag));
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        setParameter(tag, loadRecordValue(programRecord, tag));
 }
 
 // The running state after a program change (render side). A reset posted by another thread first brings
@@ -138,7 +139,8 @@ void APlugin::resetRunningState(bool withTags) {
 
     for (int d = 0; d < NUM_MOD_DESTINATIONS; ++d) {
         modDestinationValues[d] = modDestinationBase[d];
-        for (auto& voice : voiceModDestinationValues) voice[d] = voiceModDestinationBase[d];
+        for (auto& voice : voiceModDestinationValues)
+            voice[d] = voiceModDestinationBase[d];
     }
 
     clearFollowerGate();
@@ -213,7 +215,8 @@ ProgramRecord* APlugin::chunkRecord(bool isPreset) {
 VstInt32 APlugin::getChunk(void** data, bool isPreset) {
     ProgramRecord* record = chunkRecord(isPreset);
     if (!record || !data) return 0;
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) record->values[tag] = loadRecordValue(programRecord, tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        record->values[tag] = loadRecordValue(programRecord, tag);
     loadRecordName(programRecord, record->name);
     *data = record;
     return VstInt32(sizeof(ProgramRecord));
@@ -223,7 +226,8 @@ VstInt32 APlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     ProgramRecord* record = chunkRecord(isPreset);
     if (!record || !data || byteSize < VstInt32(sizeof(ProgramRecord))) return 1;
     std::memcpy(record, data, sizeof(ProgramRecord));
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(programRecord, tag, record->values[tag]);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        storeRecordValue(programRecord, tag, record->values[tag]);
     storeRecordName(programRecord, record->name, sizeof(record->name) - 1);
     clearSoundPlace(); // a restored program comes from no folder
     setProgram(0);

@@ -60,7 +60,7 @@ bool readTuningFile(const char* path, float* table, LineStore* lines) {
     if (file == nullptr) return false;
 
     int count = 0, exact = -1, tuning = -1;
-    bool cut[APlugin::TUNING_MAX_LINES] = {};  // the line goes on beyond this piece
+    bool cut[APlugin::TUNING_MAX_LINES] = {}; // the line goes on beyond this piece
     while (count < APlugin::TUNING_MAX_LINES && std::fgets(lines[count], APlugin::TUNING_LINE_SIZE, file)) {
         if (beginsWith(lines[count], EXACT_HEADER)) exact = count;
         if (beginsWith(lines[count], TUNING_HEADER)) tuning = count;

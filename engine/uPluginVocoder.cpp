@@ -12,7 +12,7 @@ namespace {
 
 constexpr float LOWEST_BAND_FREQUENCY = 15.0f;
 constexpr float COEFFICIENT_INDEX_SCALE = 262143.984375f;
-constexpr double PHASE_RANGE = 16777216.0;  // 2^24
+constexpr double PHASE_RANGE = 16777216.0; // 2^24
 
 // Damping q and width gain r = q^(1/4) of a band width; a negative (or NaN) width is the narrowest.
 void widthDamping(float width, float& q, float& r) {
@@ -26,7 +26,9 @@ float limitFrequency(float f, float upper) {
     return f >= LOWEST_BAND_FREQUENCY ? (f > upper ? upper : f) : LOWEST_BAND_FREQUENCY;
 }
 
-bool inBankRange(float f, float upper) { return f >= LOWEST_BAND_FREQUENCY && f <= upper; }
+bool inBankRange(float f, float upper) {
+    return f >= LOWEST_BAND_FREQUENCY && f <= upper;
+}
 
 // Phase step held as an int32: exact in range, else wrapped into the 24-bit phase (same pitch).
 int32_t phaseStep(double step) {
@@ -36,7 +38,7 @@ int32_t phaseStep(double step) {
     return int32_t(wrapped < 0.0 ? wrapped + PHASE_RANGE : wrapped);
 }
 
-}  // namespace
+} // namespace
 
 // Every 128 samples: resets on a change of mode, band count, Mono or lock; caches and the band table.
 void APlugin::followModesAndBandTable() {
@@ -80,7 +82,8 @@ void APlugin::followModesAndBandTable() {
     bandRows = bands / 4;
     inverseBandSpan = 1.0f / float(bands - 1);
     bandLevel = 1.0f / std::sqrt(float(bandRows));
-    for (int i = 0; i < bands; ++i) bandPosition[i] = 2.0f * float(i) * inverseBandSpan - 1.0f;
+    for (int i = 0; i < bands; ++i)
+        bandPosition[i] = 2.0f * float(i) * inverseBandSpan - 1.0f;
     monoOn = mono;
     lockedOn = getLockedVocoderBand();
     trackedOn = getAdditiveTracked();
@@ -177,7 +180,8 @@ void APlugin::updateBandCoefficients() {
     const float upper = bandUpperLimit;
     const bool additive =
         appliedVocoderMode == modes::ADDITIVE || appliedVocoderMode == modes::VOCODER_ADDITIVE;
-    const double additiveScale = std::exp2(3.0 * double(D(D_ADDITIVE_SHIFT))) * 33554432.0 / double(doubleRate);
+    const double additiveScale =
+        std::exp2(3.0 * double(D(D_ADDITIVE_SHIFT))) * 33554432.0 / double(doubleRate);
 
     const float modulatorBase = 640.0f * std::exp2(3.0f * (2.0f * cm - 1.0f));
     const float carrierBase = 640.0f * std::exp2(3.0f * (2.0f * cc - 1.0f));
@@ -203,12 +207,14 @@ void APlugin::updateBandCoefficients() {
         const float pos = bandPosition[i];
         float fm, fc;
         if (trackedOn) {
-            const float e = 3.0f * groupModShift + (0.5f * pos + 0.5f) * (5.0f * sm + 1.0f) + modulatorShift[i];
+            const float e =
+                3.0f * groupModShift + (0.5f * pos + 0.5f) * (5.0f * sm + 1.0f) + modulatorShift[i];
             const float octaves = std::exp2(e);
             fm = trackedModulatorBase * octaves;
             fc = trackedCarrierBase * octaves;
         } else {
-            fm = modulatorBase * std::exp2(pos * (4.0f * sm + 1.0f) + 3.0f * groupModShift + modulatorShift[i]);
+            fm = modulatorBase *
+                 std::exp2(pos * (4.0f * sm + 1.0f) + 3.0f * groupModShift + modulatorShift[i]);
             fc = carrierBase * std::exp2(3.0f * groupCarShift + pos * (4.0f * sc + 1.0f) + carrierShift[i]);
         }
 
@@ -249,8 +255,8 @@ void APlugin::runFilterBank() {
             x[LANE_MODULATOR_LEFT] = 0.1f * modulatorLeft + DENORMAL_OFFSET;
         }
     }
-    bankKernel(vocoderBandCount, runLength, bank, bankDamping, laneInput[0][0], laneInput[1][0], runBand[0][0],
-               runBandFirst);
+    bankKernel(vocoderBandCount, runLength, bank, bankDamping, laneInput[0][0], laneInput[1][0],
+               runBand[0][0], runBandFirst);
 }
 
 void APlugin::followBand(float& envelope, float& hold, float x) const {
@@ -273,8 +279,8 @@ void APlugin::runBandFollowers() {
     if (!bankOn || (runCounter & 3) != 0) return;
     static_assert(NUM_BANDS_MAX == BANK_BANDS && NUM_LANES == BANK_LANES && LANE_MODULATOR_LEFT == 3 &&
                   LANE_MODULATOR_RIGHT == 2);
-    const TFollowerSettings settings{followerAttack, 1.0f - followerAttack, followerDecay, 1.0f - followerDecay,
-                                     followerHoldStep};
+    const TFollowerSettings settings{followerAttack, 1.0f - followerAttack, followerDecay,
+                                     1.0f - followerDecay, followerHoldStep};
     followerKernel(vocoderBandCount, runBandFirst, followerEnvelope, followerHold[0], settings);
     followersChanged = true;
 }
@@ -309,7 +315,8 @@ void APlugin::initializeVocoderFilters() {
     std::memset(bankDamping, 0, sizeof(bankDamping));
     coefficientsStale = true;
     std::memset(followerEnvelope, 0, sizeof(followerEnvelope));
-    for (auto& e : bandFollowers) e = 0.0f;
+    for (auto& e : bandFollowers)
+        e = 0.0f;
     std::memset(followerHold, 0, sizeof(followerHold));
     std::memset(panGainLeft, 0, sizeof(panGainLeft));
     std::memset(panGainRight, 0, sizeof(panGainRight));
@@ -336,5 +343,6 @@ void APlugin::initializeVocoder() {
     initializeVocoderFilters();
     std::memset(combPosition, 0, sizeof(combPosition));
     std::memset(combLines, 0, sizeof(combLines));
-    for (int32_t& delay : combDelay) delay = 513;
+    for (int32_t& delay : combDelay)
+        delay = 513;
 }

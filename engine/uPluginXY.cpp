@@ -8,21 +8,27 @@
 
 namespace {
 
-constexpr float LOOP_ON_VALUE = 0.55f;  // option 1 "On" of the loop tag
+constexpr float LOOP_ON_VALUE = 0.55f; // option 1 "On" of the loop tag
 constexpr float INV_SQRT2 = 0.70710678f;
 
 using namespace modes;
 
-bool isVoice(int voice) { return voice >= 0 && voice < APlugin::NUM_VOICES; }
+bool isVoice(int voice) {
+    return voice >= 0 && voice < APlugin::NUM_VOICES;
+}
 
-bool isPathPoint(int i) { return i >= 0 && i < APlugin::XY_PATH_POINTS; }
+bool isPathPoint(int i) {
+    return i >= 0 && i < APlugin::XY_PATH_POINTS;
+}
 
-}  // namespace
+} // namespace
 
 // --- Option getters ------------------------------------------------------------------------------------
 
 // Record mode: 0 "Off", 1 "Record", 2 "Replay".
-int APlugin::getXYRecordMode() { return getOption<TAG_XY_RECORD_MODE>(); }
+int APlugin::getXYRecordMode() {
+    return getOption<TAG_XY_RECORD_MODE>();
+}
 
 // Loop mode; in play mode "Free" the option "Off" turns itself into "On".
 int APlugin::getXYLoopMode() {
@@ -36,19 +42,29 @@ int APlugin::getXYLoopMode() {
 }
 
 // Play mode: 0 "Free", 1 "MIDI Mono", 2 "MIDI Poly", 3 "Follower".
-int APlugin::getXYPlayMode() { return getOption<TAG_XY_PLAY_MODE>(); }
+int APlugin::getXYPlayMode() {
+    return getOption<TAG_XY_PLAY_MODE>();
+}
 
 // Sync period option; 0 replays at the recorded length.
-int APlugin::getXYSyncedToPeriod() { return getOption<TAG_XY_SYNC>(); }
+int APlugin::getXYSyncedToPeriod() {
+    return getOption<TAG_XY_SYNC>();
+}
 
 // Point quantisation option (index of XY_QUANTIZATION).
-int APlugin::getXYPointQuantization() { return getOption<TAG_XY_POINT_QUANTIZATION>(); }
+int APlugin::getXYPointQuantization() {
+    return getOption<TAG_XY_POINT_QUANTIZATION>();
+}
 
 // Time quantisation option; 0 is off.
-int APlugin::getXYTimeQuantization() { return getOption<TAG_XY_TIME_QUANTIZATION>(); }
+int APlugin::getXYTimeQuantization() {
+    return getOption<TAG_XY_TIME_QUANTIZATION>();
+}
 
 // Space quantisation option (index of XY_SNAP_AMOUNT).
-int APlugin::getXYSpaceQuantization() { return getOption<TAG_XY_SPACE_QUANTIZATION>(); }
+int APlugin::getXYSpaceQuantization() {
+    return getOption<TAG_XY_SPACE_QUANTIZATION>();
+}
 
 // The destination chosen by an XY destination tag.
 int APlugin::getXYToFreeDestination(int tag) {
@@ -169,15 +185,21 @@ float APlugin::getXYCurrentY(int voice) {
 }
 
 // The MIDI-driven X input.
-float APlugin::getMidiX() { return getParameter(TAG_XY_MIDI_X); }
+float APlugin::getMidiX() {
+    return getParameter(TAG_XY_MIDI_X);
+}
 
 // The MIDI-driven Y input.
-float APlugin::getMidiY() { return getParameter(TAG_XY_MIDI_Y); }
+float APlugin::getMidiY() {
+    return getParameter(TAG_XY_MIDI_Y);
+}
 
 // --- Recording -----------------------------------------------------------------------------------------
 
 // Arms a new recording: the next setXYRecord starts it.
-void APlugin::startXYRecord() { xyRecording.store(0, std::memory_order_release); }
+void APlugin::startXYRecord() {
+    xyRecording.store(0, std::memory_order_release);
+}
 
 // Hands the latest position (0..1) to the recording and moves the pad there.
 void APlugin::setXYRecord(float x, float y) {
@@ -284,7 +306,8 @@ void APlugin::initializeXY(int mode, int voice) {
     };
     if (mode == XY_RESTART_GLOBAL || mode == XY_RESTART_ALL) reset(xyGlobal);
     if (mode == XY_RESTART_VOICES || mode == XY_RESTART_ALL)
-        for (XYReplayState& s : xyVoices) reset(s);
+        for (XYReplayState& s : xyVoices)
+            reset(s);
     if (mode == XY_RESTART_VOICE && isVoice(voice)) reset(xyVoices[voice]);
 }
 
@@ -437,7 +460,8 @@ int APlugin::getXYQuantPos(int i, int offset, int loop) {
 
 // Interpolation fraction of a position within its quantised segment.
 float APlugin::getXYQuantInter(float position) {
-    const float st = float(xyPointStep < 1 ? 1 : (xyPointStep > XY_PATH_POINTS ? XY_PATH_POINTS : xyPointStep));
+    const float st =
+        float(xyPointStep < 1 ? 1 : (xyPointStep > XY_PATH_POINTS ? XY_PATH_POINTS : xyPointStep));
     return (position - std::trunc(position / st) * st) / st;
 }
 

@@ -28,7 +28,7 @@ OSStatus AUPLUGIN::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
 
     renderInProgress = 1;
     const VstInt32 taken = takeMidi(frames);
-    VstInt32 next = 0;  // the first taken message (in midiOrder) not yet handed over
+    VstInt32 next = 0; // the first taken message (in midiOrder) not yet handed over
 
     // A slice longer than the buses' and the silent buffer's room, or carrying more messages than the
     // engine's queue holds, is processed in pieces that fit.
@@ -146,12 +146,12 @@ VstInt32 AUPLUGIN::dueSample(VstInt32 k) const {
 UInt32 AUPLUGIN::midiPiece(VstInt32 taken, VstInt32 next, UInt32 offset, UInt32 room) const {
     if (room == 0) return 0;
     VstInt32 end = VstInt32(offset + room);
-    const VstInt32 beyond = next + APlugin::MIDI_QUEUE_CAPACITY;  // the first message that would not fit
+    const VstInt32 beyond = next + APlugin::MIDI_QUEUE_CAPACITY; // the first message that would not fit
     if (beyond < taken) {
         const VstInt32 due = dueSample(midiOrder[beyond]);
         if (due < end) end = due > VstInt32(offset) ? due : VstInt32(offset) + 1;
     }
-    VstInt32 j = next;  // past the last message due before end
+    VstInt32 j = next; // past the last message due before end
     while (j < taken && dueSample(midiOrder[j]) < end)
         ++j;
     while (end - VstInt32(offset) > 1 && j > next && dueSample(midiOrder[j - 1]) == end - 1) {

@@ -20,9 +20,13 @@ namespace {
 constexpr double kSweep = 270.0;
 
 // Screen angle (cairo: 0 = east, clockwise) of a knob position 0..1.
-double knobAngle(double v) { return (-135.0 + kSweep * v - 90.0) * M_PI / 180.0; }
+double knobAngle(double v) {
+    return (-135.0 + kSweep * v - 90.0) * M_PI / 180.0;
+}
 
-double position(int index, int count) { return count > 1 ? index / double(count - 1) : 0.0; }
+double position(int index, int count) {
+    return count > 1 ? index / double(count - 1) : 0.0;
+}
 
 struct KnobGeometry {
     double cx, cy, d, ringRadius, ringWidth, bodyRadius;
@@ -64,8 +68,8 @@ void knob(cairo_t* cr, int index, int count, double w, double h, double) {
     cairo_stroke(cr);
 
     double capRadius = g.bodyRadius * 0.8;
-    cairo_pattern_t* cap = cairo_pattern_create_radial(g.cx - capRadius * 0.35, g.cy - capRadius * 0.45, 0, g.cx,
-                                                       g.cy, capRadius * 1.1);
+    cairo_pattern_t* cap = cairo_pattern_create_radial(g.cx - capRadius * 0.35, g.cy - capRadius * 0.45, 0,
+                                                       g.cx, g.cy, capRadius * 1.1);
     addStop(cap, 0, kCapTop);
     addStop(cap, 1, kCapBottom);
     cairo_arc(cr, g.cx, g.cy, capRadius, 0, 2 * M_PI);
@@ -120,8 +124,12 @@ void ring(cairo_t* cr, int index, int count, double w, double h, bool fromCentre
     cairo_fill(cr);
 }
 
-void ringFromStart(cairo_t* cr, int i, int n, double w, double h, double) { ring(cr, i, n, w, h, false); }
-void ringFromCentre(cairo_t* cr, int i, int n, double w, double h, double) { ring(cr, i, n, w, h, true); }
+void ringFromStart(cairo_t* cr, int i, int n, double w, double h, double) {
+    ring(cr, i, n, w, h, false);
+}
+void ringFromCentre(cairo_t* cr, int i, int n, double w, double h, double) {
+    ring(cr, i, n, w, h, true);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Buttons.
@@ -179,15 +187,17 @@ void ledButton(cairo_t* cr, int state, double w, double h, double s, LedStyle st
     plate(cr, m, m, w - 2 * m, h - 2 * m, 2.5 * s, on);
     double r = std::min(w, h) * 0.17;
     const Rgb* colourLit = nullptr;
-    if (style == LedStyle::kSwitch && on)
-        colourLit = &kAccent;
-    if (style == LedStyle::kEdited)
-        colourLit = &kAmber;
+    if (style == LedStyle::kSwitch && on) colourLit = &kAccent;
+    if (style == LedStyle::kEdited) colourLit = &kAmber;
     led(cr, w / 2, h / 2 + (on ? 0.5 * s : 0), r, colourLit);
 }
 
-void switchButton(cairo_t* cr, int i, int, double w, double h, double s) { ledButton(cr, i, w, h, s, LedStyle::kSwitch); }
-void editedButton(cairo_t* cr, int i, int, double w, double h, double s) { ledButton(cr, i, w, h, s, LedStyle::kEdited); }
+void switchButton(cairo_t* cr, int i, int, double w, double h, double s) {
+    ledButton(cr, i, w, h, s, LedStyle::kSwitch);
+}
+void editedButton(cairo_t* cr, int i, int, double w, double h, double s) {
+    ledButton(cr, i, w, h, s, LedStyle::kEdited);
+}
 void notEditedButton(cairo_t* cr, int i, int, double w, double h, double s) {
     ledButton(cr, i, w, h, s, LedStyle::kNotEdited);
 }
@@ -233,8 +243,7 @@ void lockSwitch(cairo_t* cr, int state, int, double w, double h, double s) {
     double shackleX = bx + bw / 2 + (on ? 0 : 2.8 * s);
     double shackleTop = by - (on ? 2.6 * s : 4.2 * s);
     Rgb metal = on ? kAccentLight : kLabel;
-    if (on)
-        glow(cr, w / 2, by + bh / 2, bw, kAccent, 0.5);
+    if (on) glow(cr, w / 2, by + bh / 2, bw, kAccent, 0.5);
     cairo_set_line_width(cr, 1.6 * s);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_move_to(cr, shackleX - sr, by + 0.5);
@@ -266,8 +275,12 @@ void arrow(cairo_t* cr, int state, double w, double h, bool right) {
     cairo_fill(cr);
 }
 
-void arrowLeft(cairo_t* cr, int i, int, double w, double h, double) { arrow(cr, i, w, h, false); }
-void arrowRight(cairo_t* cr, int i, int, double w, double h, double) { arrow(cr, i, w, h, true); }
+void arrowLeft(cairo_t* cr, int i, int, double w, double h, double) {
+    arrow(cr, i, w, h, false);
+}
+void arrowRight(cairo_t* cr, int i, int, double w, double h, double) {
+    arrow(cr, i, w, h, true);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Page buttons: an icon and a label; the selected page glows.
@@ -375,8 +388,7 @@ void pageButton(cairo_t* cr, int page, int state, double w, double h, double s) 
     centredText(cr, kPageLabels[page], (25 * s + w - 4 * s) / 2, h / 2);
 }
 
-template <int Page>
-void page(cairo_t* cr, int i, int, double w, double h, double s) {
+template <int Page> void page(cairo_t* cr, int i, int, double w, double h, double s) {
     pageButton(cr, Page, i, w, h, s);
 }
 
@@ -432,8 +444,7 @@ void wheel(cairo_t* cr, int index, int count, double w, double h, double s) {
     for (int k = 0; k < ridges; ++k) {
         double a = roll + k * 2 * M_PI / ridges;
         double c = std::cos(a);
-        if (c < 0.12)
-            continue;
+        if (c < 0.12) continue;
         double y = std::round(cy - radius * std::sin(a));
         cairo_rectangle(cr, x0 + 1, y, x1 - x0 - 2, 1);
         setColour(cr, kShadow, 0.55 * c);
@@ -500,32 +511,38 @@ const std::vector<ImageSpec> kImages = {
 
 } // namespace
 
-const std::vector<ImageSpec>& widgetImages() { return kImages; }
+const std::vector<ImageSpec>& widgetImages() {
+    return kImages;
+}
 
 const ImageSpec* findImage(int base) {
     for (const auto& spec : kImages)
-        if (spec.base == base)
-            return &spec;
+        if (spec.base == base) return &spec;
     for (const auto& spec : backgroundImages())
-        if (spec.base == base)
-            return &spec;
+        if (spec.base == base) return &spec;
     return nullptr;
 }
 
 void frameSize(const ImageSpec& spec, int scaleIndex, int& width, int& height) {
     width = scaled(spec.width, scaleIndex);
     height = scaled(spec.height, scaleIndex);
-    if (spec.layout == Layout::kTwoStates)
-        height /= 2;
+    if (spec.layout == Layout::kTwoStates) height /= 2;
 }
 
 void imageSize(const ImageSpec& spec, int scaleIndex, int& width, int& height) {
     frameSize(spec, scaleIndex, width, height);
     switch (spec.layout) {
-    case Layout::kSingle: break;
-    case Layout::kTwoStates: height = scaled(spec.height, scaleIndex); break;
-    case Layout::kVertical: height *= spec.frames; break;
-    case Layout::kHorizontal: width *= spec.frames; break;
+    case Layout::kSingle:
+        break;
+    case Layout::kTwoStates:
+        height = scaled(spec.height, scaleIndex);
+        break;
+    case Layout::kVertical:
+        height *= spec.frames;
+        break;
+    case Layout::kHorizontal:
+        width *= spec.frames;
+        break;
     }
 }
 

@@ -14,7 +14,9 @@ inline constexpr int kScaleCount = 4;
 inline constexpr int kScaleIdStep = 1000;
 
 // int(v × scale), with the scale as a 32-bit float.
-inline int scaled(int v, int scaleIndex) { return static_cast<int>(static_cast<float>(v) * kScales[scaleIndex]); }
+inline int scaled(int v, int scaleIndex) {
+    return static_cast<int>(static_cast<float>(v) * kScales[scaleIndex]);
+}
 
 enum class Layout {
     kSingle,     // one picture
@@ -27,10 +29,10 @@ enum class Layout {
 using DrawFrame = void (*)(cairo_t* cr, int index, int count, double w, double h, double s);
 
 struct ImageSpec {
-    int base;        // resource id at 100 %
-    int width;       // 100 % size: the whole image, or one frame of a filmstrip
+    int base;  // resource id at 100 %
+    int width; // 100 % size: the whole image, or one frame of a filmstrip
     int height;
-    int frames;      // filmstrip frames; 1 for a single picture, 2 for two states
+    int frames; // filmstrip frames; 1 for a single picture, 2 for two states
     Layout layout;
     const char* name;
     DrawFrame draw;

@@ -5,7 +5,7 @@
 
 namespace artwork {
 
-inline constexpr int kKeyboardWidth = 840;  // at 100 %
+inline constexpr int kKeyboardWidth = 840; // at 100 %
 inline constexpr int kKeyboardHeight = 61;
 
 // Paints the keyboard at a scale into an ARGB image with its top-left corner at (x0, y0).

@@ -14,7 +14,9 @@
 
 namespace artwork {
 
-void setColour(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, const Rgb& c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void addStop(cairo_pattern_t* p, double offset, const Rgb& c, double alpha) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
@@ -51,10 +53,10 @@ cairo_font_face_t* face(bool bold) {
     static FT_Library library = nullptr;
     cairo_font_face_t*& f = faces[bold ? 1 : 0];
     if (!f) {
-        if (!library)
-            FT_Init_FreeType(&library);
+        if (!library) FT_Init_FreeType(&library);
         FT_Face ft = nullptr;
-        std::string path = std::string(ARTWORK_FONT_FOLDER) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+        std::string path =
+            std::string(ARTWORK_FONT_FOLDER) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
         if (library && FT_New_Face(library, path.c_str(), 0, &ft) == 0)
             f = cairo_ft_font_face_create_for_ft_face(ft, 0);
         else

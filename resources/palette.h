@@ -8,7 +8,9 @@ struct Rgb {
     double r, g, b;
 };
 
-constexpr Rgb rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+constexpr Rgb rgb(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
 
 // One dark panel with a single blue accent (the readout blue) and amber for warnings.
 namespace colour {

@@ -4,12 +4,12 @@
 //   merivox_resgen --preview <file.png> <scale>  a sheet of sample frames on the panel colour
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "artwork.h"
 #include "backgrounds.h"
@@ -29,21 +29,22 @@ int writeAll(const std::string& folder) {
     int written = 0;
     for (int si = 0; si < kScaleCount; ++si)
         for (const auto* list : {&widgetImages(), &backgroundImages()})
-        for (const ImageSpec& spec : *list) {
-            int id = spec.base + kScaleIdStep * si;
-            cairo_surface_t* s = renderImage(spec, si);
-            int w, h;
-            imageSize(spec, si, w, h);
-            std::string path = folder + "/" + std::to_string(id) + ".png";
-            bool ok = cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h &&
-                      cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-            cairo_surface_destroy(s);
-            if (!ok) {
-                std::fprintf(stderr, "merivox_resgen: could not write %s (%d x %d)\n", path.c_str(), w, h);
-                return 1;
+            for (const ImageSpec& spec : *list) {
+                int id = spec.base + kScaleIdStep * si;
+                cairo_surface_t* s = renderImage(spec, si);
+                int w, h;
+                imageSize(spec, si, w, h);
+                std::string path = folder + "/" + std::to_string(id) + ".png";
+                bool ok = cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h &&
+                          cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+                cairo_surface_destroy(s);
+                if (!ok) {
+                    std::fprintf(stderr, "merivox_resgen: could not write %s (%d x %d)\n", path.c_str(), w,
+                                 h);
+                    return 1;
+                }
+                ++written;
             }
-            ++written;
-        }
     std::printf("merivox_resgen: %d images in %s\n", written, folder.c_str());
     return 0;
 }

@@ -155,7 +155,8 @@ std::vector<Run> parseInline(const std::string& s) {
 
 std::string plainText(const std::vector<Run>& runs) {
     std::string t;
-    for (const Run& r : runs) t += r.text;
+    for (const Run& r : runs)
+        t += r.text;
     return t;
 }
 
@@ -223,14 +224,16 @@ std::vector<Word> splitWide(const Word& w, double width, const TextKind& kind) {
         size_t i = 0;
         while (i < p.text.size()) {
             size_t n = 1;
-            while (i + n < p.text.size() && (static_cast<unsigned char>(p.text[i + n]) & 0xC0) == 0x80) ++n;
+            while (i + n < p.text.size() && (static_cast<unsigned char>(p.text[i + n]) & 0xC0) == 0x80)
+                ++n;
             const std::string ch = p.text.substr(i, n);
             const double cw = textWidth(kind.font(p.style), ch);
             if (cur.width + cw > width && cur.width > 0) {
                 out.push_back(cur);
                 cur = Word{};
             }
-            if (cur.pieces.empty() || cur.pieces.back().style != p.style) cur.pieces.push_back({"", p.style, 0});
+            if (cur.pieces.empty() || cur.pieces.back().style != p.style)
+                cur.pieces.push_back({"", p.style, 0});
             cur.pieces.back().text += ch;
             cur.pieces.back().width += cw;
             cur.width += cw;
@@ -323,7 +326,8 @@ class Flow {
     }
     void addLine(const Line& line, const TextKind& kind, double x, double baseline) {
         for (const PlacedPiece& p : line.pieces)
-            page().ops.push_back(textOp(x + p.x, baseline, kind.font(p.piece.style), kind.color, p.piece.text));
+            page().ops.push_back(
+                textOp(x + p.x, baseline, kind.font(p.piece.style), kind.color, p.piece.text));
         if (!line.text.empty()) page().log.push_back(line.text);
     }
     static Op textOp(double x, double y, Font f, Color c, std::string text) {
@@ -351,11 +355,11 @@ class Flow {
 struct Block {
     enum Kind { HEADING, PARAGRAPH, ITEM, TABLE_BLOCK, IMAGE_BLOCK, NOTE, CODE_BLOCK, PAGEBREAK } kind;
     explicit Block(Kind k) : kind(k) {}
-    int level = 0;        // heading level; list depth
-    std::string marker;   // list item marker ("•" or "3.")
-    std::string text;     // heading, paragraph, item, note, code (lines joined by '\n')
+    int level = 0;      // heading level; list depth
+    std::string marker; // list item marker ("•" or "3.")
+    std::string text;   // heading, paragraph, item, note, code (lines joined by '\n')
     std::vector<std::vector<std::string>> rows;
-    std::string image;    // file name
+    std::string image; // file name
     double widthFraction = 1.0;
 };
 
@@ -373,7 +377,8 @@ std::string trim(const std::string& s) {
 
 int indentOf(const std::string& s) {
     int n = 0;
-    while (n < int(s.size()) && s[size_t(n)] == ' ') ++n;
+    while (n < int(s.size()) && s[size_t(n)] == ' ')
+        ++n;
     return n;
 }
 
@@ -419,7 +424,8 @@ bool listItem(const std::string& line, std::string& marker, std::string& text) {
         return true;
     }
     size_t d = 0;
-    while (d < t.size() && std::isdigit(static_cast<unsigned char>(t[d]))) ++d;
+    while (d < t.size() && std::isdigit(static_cast<unsigned char>(t[d])))
+        ++d;
     if (d > 0 && d + 1 < t.size() && t[d] == '.' && t[d + 1] == ' ') {
         marker = t.substr(0, d + 1);
         text = trim(t.substr(d + 2));
@@ -451,7 +457,8 @@ bool parseFile(const std::string& path, const std::vector<std::string>& folders,
         }
         if (t.rfind("<!--", 0) == 0) {
             std::string inner = t;
-            while (inner.find("-->") == std::string::npos && i + 1 < lines.size()) inner += " " + trim(lines[++i]);
+            while (inner.find("-->") == std::string::npos && i + 1 < lines.size())
+                inner += " " + trim(lines[++i]);
             ++i;
             inner = trim(inner.substr(4, inner.find("-->") - 4));
             const size_t sp = inner.find(' ');
@@ -477,7 +484,8 @@ bool parseFile(const std::string& path, const std::vector<std::string>& folders,
         }
         if (t[0] == '#') {
             int level = 0;
-            while (level < int(t.size()) && t[size_t(level)] == '#') ++level;
+            while (level < int(t.size()) && t[size_t(level)] == '#')
+                ++level;
             Block b{Block::HEADING};
             b.level = std::min(level, 3);
             b.text = trim(t.substr(size_t(level)));
@@ -489,7 +497,8 @@ bool parseFile(const std::string& path, const std::vector<std::string>& folders,
             Block b{Block::CODE_BLOCK};
             ++i;
             std::string text;
-            while (i < lines.size() && trim(lines[i]).rfind("```", 0) != 0) text += lines[i++] + "\n";
+            while (i < lines.size() && trim(lines[i]).rfind("```", 0) != 0)
+                text += lines[i++] + "\n";
             ++i;
             if (!text.empty()) text.pop_back();
             b.text = text;
@@ -562,8 +571,8 @@ bool parseFile(const std::string& path, const std::vector<std::string>& folders,
         while (i < lines.size() && !blank(i)) {
             const std::string l = trim(lines[i]);
             std::string m2, t2;
-            if (l[0] == '#' || l[0] == '|' || l[0] == '>' || l.rfind("```", 0) == 0 || l.rfind("![", 0) == 0 ||
-                l.rfind("<!--", 0) == 0 || listItem(lines[i], m2, t2))
+            if (l[0] == '#' || l[0] == '|' || l[0] == '>' || l.rfind("```", 0) == 0 ||
+                l.rfind("![", 0) == 0 || l.rfind("<!--", 0) == 0 || listItem(lines[i], m2, t2))
                 break;
             text += l + " ";
             ++i;
@@ -647,7 +656,8 @@ struct Layout {
             f.y += b.level == 2 ? 3 : 1;
         }
         if (b.level <= 2)
-            headings.push_back({b.level, number, plainText(parseInline(b.text)), int(f.pages.size()) - 1, top});
+            headings.push_back(
+                {b.level, number, plainText(parseInline(b.text)), int(f.pages.size()) - 1, top});
     }
 
     void item(const Block& b) {
@@ -706,7 +716,8 @@ struct Layout {
             const double cw = textWidth(CODE_TEXT.plain, "M");
             for (size_t k = 0; k < l.size();) {
                 size_t n = 1;
-                while (k + n < l.size() && (static_cast<unsigned char>(l[k + n]) & 0xC0) == 0x80) ++n;
+                while (k + n < l.size() && (static_cast<unsigned char>(l[k + n]) & 0xC0) == 0x80)
+                    ++n;
                 if (x + cw > TEXT_W - 12) {
                     lines.push_back(line);
                     line = Line{};
@@ -773,7 +784,8 @@ struct Layout {
     void table(const Block& b) {
         if (b.rows.empty()) return;
         size_t cols = 0;
-        for (const auto& r : b.rows) cols = std::max(cols, r.size());
+        for (const auto& r : b.rows)
+            cols = std::max(cols, r.size());
         const double pad = 4;
         std::vector<double> minW(cols, 12), maxW(cols, 12);
         for (size_t r = 0; r < b.rows.size(); ++r) {
@@ -793,7 +805,8 @@ struct Layout {
         // Narrow columns keep their whole text on one line when the others can still have their
         // longest words; the rest share what is left.
         double sumMin = 0, sumMax = 0;
-        for (size_t c = 0; c < cols; ++c) sumMin += minW[c], sumMax += maxW[c];
+        for (size_t c = 0; c < cols; ++c)
+            sumMin += minW[c], sumMax += maxW[c];
         if (sumMax > TEXT_W) {
             double extra = 0;
             for (size_t c = 0; c < cols; ++c)
@@ -956,7 +969,8 @@ std::vector<Page> contentsPages(const std::vector<Heading>& headings, int firstB
         const double dw = textWidth(dot, ". ");
         std::string dots;
         const double from = tx + titleW + 6, to = MARGIN_L + TEXT_W - numberW;
-        for (double x = from; x + dw < to; x += dw) dots += ". ";
+        for (double x = from; x + dw < to; x += dw)
+            dots += ". ";
         if (!dots.empty()) f.page().ops.push_back(Flow::textOp(from, base, dot, RULE, dots));
         f.page().log.push_back(h.number + " " + h.title + " " + pageText);
         Op link{Op::LINK};
@@ -1016,8 +1030,9 @@ void drawPage(cairo_t* cr, const Page& page, int number, int bodyOffset) {
         }
         case Op::LINK: {
             char attributes[160];
-            std::snprintf(attributes, sizeof attributes, "rect=[%.2f %.2f %.2f %.2f] page=%d pos=[%.2f %.2f]", op.x,
-                          op.y, op.w, op.h, op.targetPage + bodyOffset + 1, MARGIN_L, std::max(0.0, op.targetY - 6));
+            std::snprintf(attributes, sizeof attributes, "rect=[%.2f %.2f %.2f %.2f] page=%d pos=[%.2f %.2f]",
+                          op.x, op.y, op.w, op.h, op.targetPage + bodyOffset + 1, MARGIN_L,
+                          std::max(0.0, op.targetY - 6));
             cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes);
             cairo_tag_end(cr, CAIRO_TAG_LINK);
             break;
@@ -1090,9 +1105,11 @@ int main(int argc, char** argv) {
         const int contentsCount = int(contentsPages(layout.headings, 0).size());
         const int firstBody = 2 + contentsCount; // the cover is page 1
         pages.push_back(cover);
-        for (Page& p : contentsPages(layout.headings, firstBody)) pages.push_back(p);
+        for (Page& p : contentsPages(layout.headings, firstBody))
+            pages.push_back(p);
         const int bodyOffset = int(pages.size());
-        for (Page& p : layout.flow.pages) pages.push_back(p);
+        for (Page& p : layout.flow.pages)
+            pages.push_back(p);
 
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Merivox User\xE2\x80\x99s Manual");
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, doc.subtitle.c_str());
@@ -1105,15 +1122,17 @@ int main(int argc, char** argv) {
             std::snprintf(target, sizeof target, "page=%d pos=[%.2f %.2f]", h.page + bodyOffset + 1, MARGIN_L,
                           std::max(0.0, h.y - 6));
             const std::string title = h.number + " " + h.title;
-            const int id = cairo_pdf_surface_add_outline(surface, h.level == 1 ? CAIRO_PDF_OUTLINE_ROOT : parent,
-                                                         title.c_str(), target, cairo_pdf_outline_flags_t(0));
+            const int id =
+                cairo_pdf_surface_add_outline(surface, h.level == 1 ? CAIRO_PDF_OUTLINE_ROOT : parent,
+                                              title.c_str(), target, cairo_pdf_outline_flags_t(0));
             if (h.level == 1) parent = id;
         }
         for (size_t i = 0; i < pages.size(); ++i) {
             drawPage(cr, pages[i], int(i) + 1, bodyOffset);
             cairo_show_page(cr);
             text << "=== page " << i + 1 << "\n";
-            for (const std::string& l : pages[i].log) text << l << "\n";
+            for (const std::string& l : pages[i].log)
+                text << l << "\n";
         }
         ok = bool(text);
         if (!ok) std::fprintf(stderr, "merivox_manual_pdf: cannot write %s\n", textOut.c_str());

@@ -125,11 +125,13 @@ class Studio {
 
     // Plays the singer through the chord for a while, ticking the editor as a host's timer would.
     void play(double seconds, const std::vector<int>& chord) {
-        for (int note : chord) fx->noteDown(note, 100);
+        for (int note : chord)
+            fx->noteDown(note, 100);
         std::vector<float> voice(BLOCK), silence(BLOCK, 0.0f), left(BLOCK), right(BLOCK);
         const int blocks = int(seconds * RATE / BLOCK);
         for (int b = 0; b < blocks; ++b) {
-            for (float& x : voice) x = singer.next();
+            for (float& x : voice)
+                x = singer.next();
             float* in[4] = {voice.data(), voice.data(), silence.data(), silence.data()};
             float* out[2] = {left.data(), right.data()};
             fx->processReplacing(in, out, BLOCK);
@@ -138,7 +140,8 @@ class Studio {
         }
     }
     void release(const std::vector<int>& chord) {
-        for (int note : chord) fx->noteReleased(note);
+        for (int note : chord)
+            fx->noteReleased(note);
     }
 
     // Draws the editor and writes the part given (100 % coordinates), or all of it.
@@ -179,8 +182,8 @@ struct Marker {
     int number, x, y;
 };
 constexpr Marker FRONT_MARKERS[] = {
-    {1, 16, 45},    {2, 300, 15},   {3, 428, 17},   {4, 638, 20},   {5, 850, 56},   {6, 896, 20},
-    {7, 1112, 58},  {8, 76, 98},    {9, 1110, 100}, {10, 66, 183},  {11, 88, 351},  {12, 60, 386},
+    {1, 16, 45},    {2, 300, 15},   {3, 428, 17},   {4, 638, 20},   {5, 850, 56},    {6, 896, 20},
+    {7, 1112, 58},  {8, 76, 98},    {9, 1110, 100}, {10, 66, 183},  {11, 88, 351},   {12, 60, 386},
     {13, 322, 392}, {14, 948, 386}, {15, 950, 485}, {16, 178, 697}, {17, 1110, 657},
 };
 
@@ -192,7 +195,8 @@ bool writeMap(const fs::path& from, const fs::path& to, double scale) {
     if (!bold) {
         FT_Face face = nullptr;
         const std::string path = std::string(MANUAL_FONT_FOLDER) + "/DejaVuSans-Bold.ttf";
-        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) return false;
+        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0)
+            return false;
         bold = cairo_ft_font_face_create_for_ft_face(face, 0);
     }
     cairo_t* cr = cairo_create(s);
@@ -258,7 +262,8 @@ int main(int argc, char** argv) {
         studio.play(1.6, CHORD);
         check(studio.write(out / ("editor-front-" + size + ".png")), "the front side");
         if (scaleIndex == 3)
-            check(writeMap(out / "editor-front-200.png", out / "editor-map.png", 2.0), "the map of the front");
+            check(writeMap(out / "editor-front-200.png", out / "editor-map.png", 2.0),
+                  "the map of the front");
         studio.release(CHORD);
     }
 
@@ -291,7 +296,11 @@ int main(int argc, char** argv) {
         {"page-wave-3d.png", "Classic Vocoder", {}, 0, PAGE},
         {"page-xy.png", "XY Circle Morph", {}, 1, PAGE},
         {"page-carrier.png", "Classic Vocoder", {}, 2, PAGE},
-        {"page-modulators.png", "Louder Brighter", {{321, option(38, 99.99f)}, {331, option(4, 199.99f)}, {114, 0.7f}}, 3, PAGE},
+        {"page-modulators.png",
+         "Louder Brighter",
+         {{321, option(38, 99.99f)}, {331, option(4, 199.99f)}, {114, 0.7f}},
+         3,
+         PAGE},
         {"page-groups.png", "Classic Vocoder", groups, 4, PAGE},
         {"page-effects.png", "Echo Chamber", {}, 5, PAGE},
         {"vocoder-locked.png", "Classic Vocoder", {{263, 1.0f}}, 0, STRIP_VOCODER},
@@ -303,7 +312,8 @@ int main(int argc, char** argv) {
             for (const Scene& s : scenes) {
                 if (!check(studio.load(s.sound), s.file)) continue;
                 studio.play(0.1, {});
-                for (const auto& [tag, value] : s.values) studio.fx->setParameterAutomated(tag, value);
+                for (const auto& [tag, value] : s.values)
+                    studio.fx->setParameterAutomated(tag, value);
                 studio.editor()->midPage = s.page;
                 studio.editor()->showMidScreen();
                 studio.editor()->showVocScreen();

@@ -82,7 +82,8 @@ class Tables {
         }
         if (seen.size() <= 8) {
             std::string s;
-            for (size_t i = 0; i < seen.size(); ++i) s += (i ? ", " : "") + seen[i];
+            for (size_t i = 0; i < seen.size(); ++i)
+                s += (i ? ", " : "") + seen[i];
             return s;
         }
         return display(tag, 0.0f) + " \xE2\x80\xA6 " + display(tag, 1.0f);
@@ -125,7 +126,8 @@ class Tables {
         for (size_t i = 0; i < s.size();) {
             if (std::isdigit(static_cast<unsigned char>(s[i]))) {
                 size_t j = i;
-                while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+                while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                    ++j;
                 numbers.push_back(std::stol(s.substr(i, j - i)));
                 p += '#';
                 i = j;
@@ -190,16 +192,17 @@ std::string parametersTable(Tables& t) {
         int count = 0;
         for (const Tables::Row& r : rows) {
             if (r.first < s.first || r.first > s.last) continue;
-            const std::string tags =
-                r.first == r.last ? std::to_string(r.first)
-                                  : std::to_string(r.first) + "\xE2\x80\x93" + std::to_string(r.last);
+            const std::string tags = r.first == r.last
+                                         ? std::to_string(r.first)
+                                         : std::to_string(r.first) + "\xE2\x80\x93" + std::to_string(r.last);
             const std::string names = r.first == r.last ? r.name : r.name + " \xE2\x80\xA6 " + r.lastName;
             table << "| " << tags << " | " << cell(names) << " | " << cell(r.defaultText) << " | "
                   << cell(r.valuesText) << " |\n";
             ++count;
         }
         if (count == 0) continue;
-        md << "### " << s.title << "\n\n| Tag | Name | Default | Values |\n|---|---|---|---|\n" << table.str() << "\n";
+        md << "### " << s.title << "\n\n| Tag | Name | Default | Values |\n|---|---|---|---|\n"
+           << table.str() << "\n";
     }
     return md.str();
 }
@@ -238,7 +241,8 @@ std::string optionsTable(Tables& t) {
         }
         md << "| " << tags << " | " << cell(names) << " | " << cell(l.options) << " |\n";
     }
-    md << "\nTempo divisions (\"T\" a triplet, \"*\" dotted) take the place of times and speeds when their sync "
+    md << "\nTempo divisions (\"T\" a triplet, \"*\" dotted) take the place of times and speeds when their "
+          "sync "
           "switch is on; the flanger's and the phaser's speeds are always tempo divisions:\n\n";
     md << "| Used by | Divisions |\n|---|---|\n";
     md << "| " << cell(t.name(53) + ", " + t.name(56)) << " (with their sync switches) | "
@@ -286,7 +290,8 @@ std::string destinationsTable(Tables& t) {
     };
     std::ostringstream md;
     for (size_t g = 0; g + 1 < MOD_DESTINATION_SUBMENU_START.size(); ++g) {
-        md << "### " << MOD_DESTINATION_HEADER_STRING[g] << "\n\n| No. | Destination | Moves | Kind |\n|---|---|---|---|\n";
+        md << "### " << MOD_DESTINATION_HEADER_STRING[g]
+           << "\n\n| No. | Destination | Moves | Kind |\n|---|---|---|---|\n";
         for (int d = MOD_DESTINATION_SUBMENU_START[g]; d < MOD_DESTINATION_SUBMENU_START[g + 1]; ++d) {
             std::string moves;
             std::set<std::string> unique;
@@ -311,12 +316,15 @@ std::map<std::string, std::string> soundRemarks(const std::string& description) 
         const std::string t = a == std::string::npos ? "" : line.substr(a);
         if (t.rfind("sound ", 0) == 0) {
             current = t.substr(6);
-            while (!current.empty() && (current.back() == ' ' || current.back() == '\r')) current.pop_back();
+            while (!current.empty() && (current.back() == ' ' || current.back() == '\r'))
+                current.pop_back();
             open = true;
         } else if (open && t.rfind("#", 0) == 0 && !current.empty()) {
             std::string text = t.substr(1);
-            while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+            while (!text.empty() && text.front() == ' ')
+                text.erase(0, 1);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
+                text.pop_back();
             remarks[current] += (remarks[current].empty() ? "" : " ") + text;
         } else {
             open = false;
@@ -392,15 +400,16 @@ int main(int argc, char** argv) {
     char version[64];
     std::snprintf(version, sizeof version, "%d.%d.%d", (v >> 16) & 255, (v >> 8) & 255, v & 255);
 
-    const bool ok = writeFile(output / "parameters.md", parametersTable(tables)) &&
-                    writeFile(output / "options.md", optionsTable(tables)) &&
-                    writeFile(output / "sources.md", sourcesTable()) &&
-                    writeFile(output / "destinations.md", destinationsTable(tables)) &&
-                    writeFile(output / "factory-sounds.md", factory) &&
-                    writeFile(output / "preferences.md", preferencesTable()) &&
-                    writeFile(output / "version.md", std::string("<!-- subtitle Vocoder Synthesizer \xC2\xB7 "
-                                                                 "User\xE2\x80\x99s Manual \xC2\xB7 Version ") +
-                                                         version + " -->\n");
+    const bool ok =
+        writeFile(output / "parameters.md", parametersTable(tables)) &&
+        writeFile(output / "options.md", optionsTable(tables)) &&
+        writeFile(output / "sources.md", sourcesTable()) &&
+        writeFile(output / "destinations.md", destinationsTable(tables)) &&
+        writeFile(output / "factory-sounds.md", factory) &&
+        writeFile(output / "preferences.md", preferencesTable()) &&
+        writeFile(output / "version.md", std::string("<!-- subtitle Vocoder Synthesizer \xC2\xB7 "
+                                                     "User\xE2\x80\x99s Manual \xC2\xB7 Version ") +
+                                             version + " -->\n");
     if (!ok) {
         std::fprintf(stderr, "merivox_manual_tables: cannot write into %s\n", output.c_str());
         return 1;

@@ -118,11 +118,10 @@ __attribute__((target("avx2"))) inline __m256i stepsAvx2(__m256d incLo, __m256d 
 }
 
 // Bands from..bands-1, eight at a time.
-__attribute__((target("avx2"))) void runAvx2From(int from, int bands, int length, const TAdditiveVoice* voices,
-                                                 int count, const int32_t* increment, const float* sineTable,
-                                                 const bool* sound, const float* weightLeft,
-                                                 const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
-                                                 float (*sumRight)[ADDITIVE_BANDS]) {
+__attribute__((target("avx2"))) void
+runAvx2From(int from, int bands, int length, const TAdditiveVoice* voices, int count,
+            const int32_t* increment, const float* sineTable, const bool* sound, const float* weightLeft,
+            const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS], float (*sumRight)[ADDITIVE_BANDS]) {
     const __m256i mask = _mm256_set1_epi32(int32_t(PHASE_MASK));
     int32_t top, bottom;
     incrementRange(increment, bands, top, bottom);
@@ -177,8 +176,8 @@ __attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAddit
                                              const bool* sound, const float* weightLeft,
                                              const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
                                              float (*sumRight)[ADDITIVE_BANDS]) {
-    runAvx2From(0, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight, sumLeft,
-                sumRight);
+    runAvx2From(0, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight,
+                sumLeft, sumRight);
 }
 
 // GCC 12's AVX-512 intrinsics start from an undefined register value, which it then warns of (its bug
@@ -187,13 +186,14 @@ __attribute__((target("avx2"))) void runAvx2(int bands, int length, const TAddit
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-__attribute__((target("avx512f,avx2"))) inline __m512i stepsAvx512(__m512d incLo, __m512d incHi, double factor,
-                                                                 bool converts) {
+__attribute__((target("avx512f,avx2"))) inline __m512i stepsAvx512(__m512d incLo, __m512d incHi,
+                                                                   double factor, bool converts) {
     const __m512d f = _mm512_set1_pd(factor);
     const __m512d lo = _mm512_mul_pd(incLo, f);
     const __m512d hi = _mm512_mul_pd(incHi, f);
     if (converts)
-        return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi), 1);
+        return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi),
+                                  1);
     alignas(64) double d[16];
     _mm512_store_pd(d, lo);
     _mm512_store_pd(d + 8, hi);
@@ -207,7 +207,8 @@ __attribute__((target("avx512f,avx2"))) inline __m512i stepsAvx512(__m512d incLo
 // No sample sounds: the phases of the blocks of sixteen bands from `first` only move on, voice after voice,
 // each voice's steps found once for all its blocks; the mask once at the end keeps the same low 24 bits.
 __attribute__((target("avx512f,avx2"))) int advanceAvx512(int bands, const TAdditiveVoice* voices, int count,
-                                                         const int32_t* increment, int32_t top, int32_t bottom) {
+                                                          const int32_t* increment, int32_t top,
+                                                          int32_t bottom) {
     constexpr int MOST = ADDITIVE_BANDS / 16;
     const int blocks = bands / 16 < MOST ? bands / 16 : MOST;
     const __m512i mask = _mm512_set1_epi32(int32_t(PHASE_MASK));
@@ -226,7 +227,8 @@ __attribute__((target("avx512f,avx2"))) int advanceAvx512(int bands, const TAddi
             __m512i step = _mm512_setzero_si512();
             for (int s = 0; s < voice.samples; ++s) {
                 if (s == 0 || !steady)
-                    step = stepsAvx512(incLo[b], incHi[b], voice.factor[s], converting(voice.factor[s], top, bottom));
+                    step = stepsAvx512(incLo[b], incHi[b], voice.factor[s],
+                                       converting(voice.factor[s], top, bottom));
                 p = _mm512_add_epi32(p, step);
             }
             _mm512_storeu_si512(phase, _mm512_and_si512(p, mask));
@@ -235,11 +237,10 @@ __attribute__((target("avx512f,avx2"))) int advanceAvx512(int bands, const TAddi
     return 16 * blocks;
 }
 
-__attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, const TAdditiveVoice* voices,
-                                                      int count, const int32_t* increment, const float* sineTable,
-                                                      const bool* sound, const float* weightLeft,
-                                                      const float* weightRight, float (*sumLeft)[ADDITIVE_BANDS],
-                                                      float (*sumRight)[ADDITIVE_BANDS]) {
+__attribute__((target("avx512f,avx2"))) void
+runAvx512(int bands, int length, const TAdditiveVoice* voices, int count, const int32_t* increment,
+          const float* sineTable, const bool* sound, const float* weightLeft, const float* weightRight,
+          float (*sumLeft)[ADDITIVE_BANDS], float (*sumRight)[ADDITIVE_BANDS]) {
     const __m512i mask = _mm512_set1_epi32(int32_t(PHASE_MASK));
     int32_t top, bottom;
     incrementRange(increment, bands, top, bottom);
@@ -271,7 +272,8 @@ __attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, co
                     sR[s] = _mm512_add_ps(sR[s], _mm512_mul_ps(wR, value));
                 }
                 if (s == 0 || !steady)
-                    step = stepsAvx512(incLo, incHi, voice.factor[s], converting(voice.factor[s], top, bottom));
+                    step =
+                        stepsAvx512(incLo, incHi, voice.factor[s], converting(voice.factor[s], top, bottom));
                 p = _mm512_and_si512(_mm512_add_epi32(p, step), mask);
             }
             _mm512_storeu_si512(phase, p);
@@ -282,8 +284,8 @@ __attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, co
         }
     }
     if (i < bands)
-        runAvx2From(i, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight, sumLeft,
-                    sumRight);
+        runAvx2From(i, bands, length, voices, count, increment, sineTable, sound, weightLeft, weightRight,
+                    sumLeft, sumRight);
 }
 
 #pragma GCC diagnostic pop

@@ -213,8 +213,8 @@ __attribute__((target("avx512f"))) inline __m512 broadcastLanes(const float* x) 
 // One pass of G band quads, each step taken for every quad before the next step.
 template <int G>
 __attribute__((target("avx512f"))) inline void passesAvx512(__m512* band, __m512* low, __m512* high, __m512 x,
-                                                           const __m512* coefficient, __m512 q, __m512 k,
-                                                           __m512 eps) {
+                                                            const __m512* coefficient, __m512 q, __m512 k,
+                                                            __m512 eps) {
     __m512 t[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
@@ -239,8 +239,8 @@ __attribute__((target("avx512f"))) inline void passesAvx512(__m512* band, __m512
 // G band quads from `first` over the run.
 template <int G>
 __attribute__((target("avx512f"))) inline void blockAvx512(TBankState& st, int first, int length, __m512 q,
-                                                          const float* x1, const float* x2, float* out,
-                                                          float* out0) {
+                                                           const float* x1, const float* x2, float* out,
+                                                           float* out0) {
     const __m512 k = _mm512_set1_ps(SATURATION);
     const __m512 eps = _mm512_set1_ps(DENORMAL_OFFSET);
     __m512 band[G], low[G], high[G], coefficient[G], gain[G];
@@ -293,8 +293,8 @@ __attribute__((target("avx512f"))) inline void blockAvx512(TBankState& st, int f
 }
 
 __attribute__((target("avx512f,avx2"))) void runAvx512(int bands, int length, TBankState& s, const float* q4,
-                                                      const float* x1, const float* x2, float* out,
-                                                      float* out0) {
+                                                       const float* x1, const float* x2, float* out,
+                                                       float* out0) {
     const __m512 q = broadcastLanes(q4);
     int b = 0;
     for (; b + 32 <= bands; b += 32)
@@ -338,7 +338,8 @@ void followersSse2(int bands, const float* first, float* envelope, float* hold, 
             const __m128 counted = _mm_add_ps(_mm_loadu_ps(h), holdStep);
             const __m128 rise = _mm_cmpgt_ps(x, e);
             const __m128 fall = _mm_andnot_ps(rise, _mm_cmpge_ps(counted, one));
-            const __m128 risen = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, attackRest), _mm_mul_ps(e, attack)), eps);
+            const __m128 risen =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, attackRest), _mm_mul_ps(e, attack)), eps);
             const __m128 fallen = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, decayRest), _mm_mul_ps(e, decay)), eps);
             _mm_storeu_ps(env, select(rise, risen, select(fall, fallen, e)));
             _mm_storeu_ps(h, select(rise, _mm_setzero_ps(), select(fall, two, counted)));
@@ -346,8 +347,8 @@ void followersSse2(int bands, const float* first, float* envelope, float* hold, 
     }
 }
 
-__attribute__((target("avx2"))) void followersAvx2(int bands, const float* first, float* envelope, float* hold,
-                                                   const TFollowerSettings& f) {
+__attribute__((target("avx2"))) void followersAvx2(int bands, const float* first, float* envelope,
+                                                   float* hold, const TFollowerSettings& f) {
     const __m256 eps = _mm256_set1_ps(DENORMAL_OFFSET);
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256 attack = _mm256_set1_ps(f.attack), attackRest = _mm256_set1_ps(f.attackRest);
@@ -359,7 +360,8 @@ __attribute__((target("avx2"))) void followersAvx2(int bands, const float* first
     int i = 0;
     for (; i + 8 <= bands; i += 8) {
         const float* b = first + i * BANK_LANES;
-        const __m256 t0 = _mm256_shuffle_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(b + 8), _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 t0 =
+            _mm256_shuffle_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(b + 8), _MM_SHUFFLE(3, 2, 3, 2));
         const __m256 t1 =
             _mm256_shuffle_ps(_mm256_loadu_ps(b + 16), _mm256_loadu_ps(b + 24), _MM_SHUFFLE(3, 2, 3, 2));
         const __m256 lanes[2] = {
@@ -378,7 +380,8 @@ __attribute__((target("avx2"))) void followersAvx2(int bands, const float* first
             const __m256 fallen =
                 _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, decayRest), _mm256_mul_ps(e, decay)), eps);
             _mm256_storeu_ps(env, _mm256_blendv_ps(_mm256_blendv_ps(e, fallen, fall), risen, rise));
-            _mm256_storeu_ps(h, _mm256_blendv_ps(_mm256_blendv_ps(counted, two, fall), _mm256_setzero_ps(), rise));
+            _mm256_storeu_ps(
+                h, _mm256_blendv_ps(_mm256_blendv_ps(counted, two, fall), _mm256_setzero_ps(), rise));
         }
     }
     if (i < bands) {
@@ -388,7 +391,7 @@ __attribute__((target("avx2"))) void followersAvx2(int bands, const float* first
 }
 
 __attribute__((target("avx512f,avx2"))) void followersAvx512(int bands, const float* first, float* envelope,
-                                                           float* hold, const TFollowerSettings& f) {
+                                                             float* hold, const TFollowerSettings& f) {
     const __m512 eps = _mm512_set1_ps(DENORMAL_OFFSET);
     const __m512 attack = _mm512_set1_ps(f.attack), attackRest = _mm512_set1_ps(f.attackRest);
     const __m512 decay = _mm512_set1_ps(f.decay), decayRest = _mm512_set1_ps(f.decayRest);
@@ -404,12 +407,13 @@ __attribute__((target("avx512f,avx2"))) void followersAvx512(int bands, const fl
         const float* b = first + i * BANK_LANES;
         const __m512 r0 = _mm512_permutex2var_ps(_mm512_loadu_ps(b), pick, _mm512_loadu_ps(b + 16));
         const __m512 r1 = _mm512_permutex2var_ps(_mm512_loadu_ps(b + 32), pick, _mm512_loadu_ps(b + 48));
-        const __m512 lanes[2] = {_mm512_permutex2var_ps(r0, lower, r1), _mm512_permutex2var_ps(r0, upper, r1)};
+        const __m512 lanes[2] = {_mm512_permutex2var_ps(r0, lower, r1),
+                                 _mm512_permutex2var_ps(r0, upper, r1)};
         for (int side = 0; side < 2; ++side) {
             float* env = envelope + side * BANK_BANDS + i;
             float* h = hold + side * BANK_BANDS + i;
-            const __m512 x =
-                _mm512_add_ps(_mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(lanes[side]), absMask)), eps);
+            const __m512 x = _mm512_add_ps(
+                _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(lanes[side]), absMask)), eps);
             const __m512 e = _mm512_loadu_ps(env);
             const __m512 counted = _mm512_add_ps(_mm512_loadu_ps(h), holdStep);
             const __mmask16 rise = _mm512_cmp_ps_mask(x, e, _CMP_GT_OS);
@@ -419,8 +423,8 @@ __attribute__((target("avx512f,avx2"))) void followersAvx512(int bands, const fl
             const __m512 fallen =
                 _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, decayRest), _mm512_mul_ps(e, decay)), eps);
             _mm512_storeu_ps(env, _mm512_mask_blend_ps(rise, _mm512_mask_blend_ps(fall, e, fallen), risen));
-            _mm512_storeu_ps(h, _mm512_mask_blend_ps(rise, _mm512_mask_blend_ps(fall, counted, two),
-                                                     _mm512_setzero_ps()));
+            _mm512_storeu_ps(
+                h, _mm512_mask_blend_ps(rise, _mm512_mask_blend_ps(fall, counted, two), _mm512_setzero_ps()));
         }
     }
     if (i < bands) followersAvx2(bands - i, first + i * BANK_LANES, envelope + i, hold + i, f);

@@ -9,8 +9,9 @@
 namespace {
 
 // Effective length in samples within 1..MAX_LENGTH (NaN gives 1).
-float limitLength(float x) { return TDelay::clamp(x, 1.0f, TDelay::MAX_LENGTH); }
-
+float limitLength(float x) {
+    return TDelay::clamp(x, 1.0f, TDelay::MAX_LENGTH);
+}
 
 } // namespace
 
@@ -74,12 +75,15 @@ void TDelay::init(float rate) {
     busy = false;
 }
 
-void TDelay::clear() { resetSettings(); }
+void TDelay::clear() {
+    resetSettings();
+}
 
 void TDelay::silence() {
     for (int c = 0; c < 2; ++c) {
         Queue& q = queue[c];
-        for (int32_t k = 0; k < q.count; ++k) q.entries[q.index(k)].value = 0.0f;
+        for (int32_t k = 0; k < q.count; ++k)
+            q.entries[q.index(k)].value = 0.0f;
         lowpassState[c] = 0.0f;
         highpassState[c] = 0.0f;
     }
@@ -158,4 +162,3 @@ void TDelay::setFeedFilter(float lp, float hp) {
     lowpassCoef = 2.0f * getFeedFilterFreq(lp);
     highpassCoef = 2.0f * getFeedFilterFreq(hp);
 }
-

@@ -87,25 +87,25 @@ class TDelay {
         // Room for lengths up to longest; the entries are kept.
         void reserve(float longest);
     };
-    bool equalMode = false;     // equal-decay feedback
-    bool feedFilterOn = false;  // band filter in the feedback path
+    bool equalMode = false;    // equal-decay feedback
+    bool feedFilterOn = false; // band filter in the feedback path
     float sampleRate = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
-    float nominalLength[2] = {100.0f, 100.0f};  // before fine offset and multiplier
-    float length[2] = {0.0f, 0.0f};             // effective length in samples
+    float nominalLength[2] = {100.0f, 100.0f}; // before fine offset and multiplier
+    float length[2] = {0.0f, 0.0f};            // effective length in samples
     float samplesPerBar = 88200.0f;
-    float feedback[2] = {0.0f, 0.0f};       // own-channel feedback
-    float crossFeedback[2] = {0.0f, 0.0f};  // gain from the other channel's output
-    double speed[2] = {0.0, 0.0};           // write-position advance per sample
-    float speedLength[2] = {0.0f, 0.0f};    // the length speed was computed from (0: no speed)
-    bool restarted[2] = {false, false};     // init moved the tape back to 0 since the last sample
+    float feedback[2] = {0.0f, 0.0f};      // own-channel feedback
+    float crossFeedback[2] = {0.0f, 0.0f}; // gain from the other channel's output
+    double speed[2] = {0.0, 0.0};          // write-position advance per sample
+    float speedLength[2] = {0.0f, 0.0f};   // the length speed was computed from (0: no speed)
+    bool restarted[2] = {false, false};    // init moved the tape back to 0 since the last sample
     Queue queue[2];
     double writePos[2] = {0.0, 0.0};
     float lowpassCoef = 0.0f;
     float highpassCoef = 0.0f;
     float lowpassState[2] = {0.0f, 0.0f};
     float highpassState[2] = {0.0f, 0.0f};
-    bool busy = false;  // process is silent while set
+    bool busy = false; // process is silent while set
 
     // Allocates queues for lengths up to longest samples (at most MAX_LENGTH); they stay empty (and the delay
     // silent) until init.
@@ -270,14 +270,16 @@ __attribute__((always_inline)) inline float TDelay::Run::recorded(int c, float i
     if (line.feedFilterOn) {
         const float lp = line.lowpassCoef, hp = line.highpassCoef;
         line.lowpassState[c] = onePole(line.lowpassState[c], s, 1.0f - lp, lp) + DENORMAL_OFFSET;
-        line.highpassState[c] = onePole(line.highpassState[c], line.lowpassState[c], 1.0f - hp, hp) + DENORMAL_OFFSET;
+        line.highpassState[c] =
+            onePole(line.highpassState[c], line.lowpassState[c], 1.0f - hp, hp) + DENORMAL_OFFSET;
         s = line.lowpassState[c] - line.highpassState[c];
     }
     return s;
 }
 
 // The channels take their steps one after the other; each touches only its own tape and filter.
-__attribute__((always_inline)) inline void TDelay::Run::process(float inL, float inR, float& outL, float& outR) {
+__attribute__((always_inline)) inline void TDelay::Run::process(float inL, float inR, float& outL,
+                                                                float& outR) {
     outL = outR = 0.0f;
     if (line.busy || left.count == 0 || right.count == 0) return;
     const double yL = left.advance();

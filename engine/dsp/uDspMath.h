@@ -1,7 +1,8 @@
 #pragma once
 
 // Small scalar helpers of the audio path and its controls: the 0..1 and -1..1 limits, the finite guard,
-// the decibel law of the level knobs, the one-pole step and the denormal offset. A NaN becomes 0 in each limit and law.
+// the decibel law of the level knobs, the one-pole step and the denormal offset. A NaN becomes 0 in each
+// limit and law.
 
 #include <cmath>
 

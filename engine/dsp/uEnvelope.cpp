@@ -135,7 +135,8 @@ void TEnvelope::setFade(float knob, float mod) {
     const bool rising = x > 0.5f;
     float rate;
     if (synced) {
-        const int k = std::clamp(static_cast<int>((rising ? x : 1.0f - x) * SYNCED_ENV_SCALE), 0, SYNCED_ENV_COUNT - 1);
+        const int k =
+            std::clamp(static_cast<int>((rising ? x : 1.0f - x) * SYNCED_ENV_SCALE), 0, SYNCED_ENV_COUNT - 1);
         rate = tracking * 32.0f / (SYNCED_ENV_ARRAY[k] * 480.0f * sampleRate / tempo + 1.0f);
     } else {
         rate = rateScale / (std::exp2(fadeRange * (1.0f - d)) * sampleRate + 16.0f) * tracking;

@@ -8,7 +8,7 @@ enum class TInstructionSet { Sse2, Avx2, Avx512 };
 
 // Every instruction set, narrowest first.
 inline constexpr TInstructionSet ALL_INSTRUCTION_SETS[] = {TInstructionSet::Sse2, TInstructionSet::Avx2,
-                                                          TInstructionSet::Avx512};
+                                                           TInstructionSet::Avx512};
 
 // Whether this CPU runs code of that instruction set.
 inline bool instructionSetAvailable(TInstructionSet set) {
@@ -37,8 +37,7 @@ inline TInstructionSet usableInstructionSet(TInstructionSet set) {
 }
 
 // Of a kernel's versions for each set, the one for the widest set up to `set` that this CPU runs.
-template <class F>
-F kernelFor(TInstructionSet set, F sse2, F avx2, F avx512) {
+template <class F> F kernelFor(TInstructionSet set, F sse2, F avx2, F avx512) {
     switch (usableInstructionSet(set)) {
     case TInstructionSet::Avx512:
         return avx512;

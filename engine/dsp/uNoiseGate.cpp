@@ -21,7 +21,9 @@ void TNoiseGate::setSmooth(float k) {
     smooth = 1.0f - std::exp2(-8.0f - 8.0f * k);
 }
 
-void TNoiseGate::setBoost(float b) { boost = finiteOrZero(b); }
+void TNoiseGate::setBoost(float b) {
+    boost = finiteOrZero(b);
+}
 
 void TNoiseGate::update(float level, bool direct) {
     if (direct)

@@ -8,10 +8,10 @@
 // state of the follower's gate.
 class TNoiseGate {
   public:
-    bool gateOpen = false;    // gate state
-    float value = 0.0f;       // smoothed level
-    float smooth = 0.5f;      // one-pole coefficient 0..1
-    float boost = 1.0f;       // output gain
+    bool gateOpen = false; // gate state
+    float value = 0.0f;    // smoothed level
+    float smooth = 0.5f;   // one-pole coefficient 0..1
+    float boost = 1.0f;    // output gain
     float sampleRate = 44100.0f;
 
     // Resets the level to 0, the smoothing to 0.5, the gain to 1 and closes the gate.

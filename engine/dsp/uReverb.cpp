@@ -14,9 +14,13 @@ namespace {
 constexpr float OUTPUT_GAIN = 0.025f;
 
 // Lanes 3 and 1 take the base tunings, 2 and 0 the spread ones.
-constexpr bool laneIsSpread(int lane) { return lane == 2 || lane == 0; }
+constexpr bool laneIsSpread(int lane) {
+    return lane == 2 || lane == 0;
+}
 // Lanes 3 and 2 follow size 1 and combMultA, 1 and 0 size 2 and combMultB.
-constexpr bool laneIsSize1(int lane) { return lane >= 2; }
+constexpr bool laneIsSize1(int lane) {
+    return lane >= 2;
+}
 
 // Read offset of a comb of n rows, n rounded from x and kept within 0..ROWS - 1 (0 reads one row back).
 int32_t combOffset(float x) {
@@ -27,7 +31,9 @@ int32_t combOffset(float x) {
 
 } // namespace
 
-void TComb::setSize(const int32_t offsets[COLUMNS]) { std::memcpy(offset, offsets, sizeof(offset)); }
+void TComb::setSize(const int32_t offsets[COLUMNS]) {
+    std::memcpy(offset, offsets, sizeof(offset));
+}
 
 void TComb::update(const float input[COLUMNS]) {
     row = (row + 1) & ROW_MASK;
@@ -78,7 +84,8 @@ void TBasicReverb::create() {
 }
 
 void TBasicReverb::init() {
-    for (int t = 0; t < REVERB_TUNINGS; ++t) combMultA[t] = combMultB[t] = 1.0f;
+    for (int t = 0; t < REVERB_TUNINGS; ++t)
+        combMultA[t] = combMultB[t] = 1.0f;
     int32_t offsets[TComb::COLUMNS];
     for (int t = 0; t < REVERB_TUNINGS; ++t)
         for (int l = 0; l < TComb::LANES; ++l) {
@@ -86,7 +93,8 @@ void TBasicReverb::init() {
             offsets[t * TComb::LANES + l] = combOffset(tuning * sampleRate / 44100.0f + 0.5f);
         }
     comb.setSize(offsets);
-    for (int l = 0; l < TComb::LANES; ++l) comb.filterState1[l] = comb.filterState2[l] = 0.0f;
+    for (int l = 0; l < TComb::LANES; ++l)
+        comb.filterState1[l] = comb.filterState2[l] = 0.0f;
 
     size_t cells = 0;
     for (int r = 0; r < 8; ++r) {
@@ -179,7 +187,8 @@ void TBasicReverb::setMod(float a, float b, float c, float d) {
 
 void TBasicReverb::setWiden(int d0, int d1, int d2, int d3) {
     const int d[4] = {d0, d1, d2, d3};
-    for (int k = 0; k < 4; ++k) tapOffset[k] = TAP_MASK - std::clamp(d[k], 0, TAP_MASK);
+    for (int k = 0; k < 4; ++k)
+        tapOffset[k] = TAP_MASK - std::clamp(d[k], 0, TAP_MASK);
 }
 
 void TBasicReverb::process(float inL, float inR, float& o1, float& o2, float& o3, float& o4) {
@@ -187,7 +196,8 @@ void TBasicReverb::process(float inL, float inR, float& o1, float& o2, float& o3
     tapLine[0][tapPos] = inL;
     tapLine[1][tapPos] = inR;
     float tap[4];
-    for (int k = 0; k < 4; ++k) tap[k] = tapLine[k & 1][(tapPos + tapOffset[k]) & TAP_MASK];
+    for (int k = 0; k < 4; ++k)
+        tap[k] = tapLine[k & 1][(tapPos + tapOffset[k]) & TAP_MASK];
 
     // Even tunings take the dry input of the lane's side, odd ones its tap (lane 2 and 0 the other way).
     float input[TComb::COLUMNS];
@@ -203,7 +213,8 @@ void TBasicReverb::process(float inL, float inR, float& o1, float& o2, float& o3
     float lane[TComb::LANES];
     comb.filter(lane);
 
-    // Lanes 3 and 1 run through the first and second rings of records 0-3, lanes 2 and 0 through those of 4-7.
+    // Lanes 3 and 1 run through the first and second rings of records 0-3, lanes 2 and 0 through those of
+    // 4-7.
     auto diffuse = [this](float x, int first, int ringIndex) {
         for (int r = first; r < first + 4; ++r) {
             Allpass& ap = allpass[r];

@@ -8,9 +8,9 @@
 // Comb tunings in samples at 44.1 kHz; the spread set is the base + 23.
 inline constexpr int REVERB_TUNINGS = 10;
 inline constexpr int32_t COMB_TUNING[REVERB_TUNINGS] = {1116, 1188, 1277, 1356, 1422,
-                                                       1491, 1557, 1617, 1680, 1046};
+                                                        1491, 1557, 1617, 1680, 1046};
 inline constexpr int32_t COMB_TUNING_SPREAD[REVERB_TUNINGS] = {1139, 1211, 1300, 1379, 1445,
-                                                              1514, 1580, 1640, 1703, 1069};
+                                                               1514, 1580, 1640, 1703, 1069};
 // All-pass tunings of the first four records; the last four add 23.
 inline constexpr int32_t ALLPASS_TUNING[4] = {556, 441, 341, 225};
 inline constexpr int32_t ALLPASS_SPREAD = 23;
@@ -24,15 +24,15 @@ class TComb {
     static constexpr int LANES = 4;
     static constexpr int COLUMNS = REVERB_TUNINGS * LANES;
 
-    int32_t row = 0;                  // write row
-    int32_t offset[COLUMNS] = {};     // read offset: ROWS - length
-    int32_t readIndex[COLUMNS] = {};  // current read row
+    int32_t row = 0;                 // write row
+    int32_t offset[COLUMNS] = {};    // read offset: ROWS - length
+    int32_t readIndex[COLUMNS] = {}; // current read row
     alignas(16) float ring[ROWS][COLUMNS] = {};
-    alignas(16) float store[COLUMNS] = {};  // damping filter stores
-    float damp[LANES] = {};                 // damping
-    float damp2[LANES] = {};                // 1 - damping
-    float roomSize[LANES] = {};             // feedback
-    float sum[LANES] = {};                  // lane sums of the comb outputs
+    alignas(16) float store[COLUMNS] = {}; // damping filter stores
+    float damp[LANES] = {};                // damping
+    float damp2[LANES] = {};               // 1 - damping
+    float roomSize[LANES] = {};            // feedback
+    float sum[LANES] = {};                 // lane sums of the comb outputs
     float filterState1[LANES] = {};
     float filterState2[LANES] = {};
     // Output high-pass: state1 = c0 * sum + c1 * state1; state2 = c2 * state2 + c3 * state1.
@@ -65,13 +65,13 @@ class TBasicReverb {
     };
 
     int32_t tapPos = 0;
-    int32_t tapOffset[4] = {};  // TAP_MASK - distance
-    float roomSize = 0.0f;      // comb feedback
-    float damp = 0.0f;          // comb damping
+    int32_t tapOffset[4] = {}; // TAP_MASK - distance
+    float roomSize = 0.0f;     // comb feedback
+    float damp = 0.0f;         // comb damping
     float sampleRate = 44100.0f;
     float tapLine[2][TAP_SIZE] = {};
-    float combMultA[REVERB_TUNINGS] = {};  // length multipliers of the size-1 lanes
-    float combMultB[REVERB_TUNINGS] = {};  // and of the size-2 lanes
+    float combMultA[REVERB_TUNINGS] = {}; // length multipliers of the size-1 lanes
+    float combMultB[REVERB_TUNINGS] = {}; // and of the size-2 lanes
     TComb comb;
     Allpass allpass[8];
 

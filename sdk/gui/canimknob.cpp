@@ -19,19 +19,15 @@ CAnimKnob::CAnimKnob(const CRect& size, IControlListener* listener, int32_t tag,
 
 CAnimKnob::CAnimKnob(const CRect& size, IControlListener* listener, int32_t tag, int32_t subPixmaps,
                      CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
-    : CControl(size, listener, tag, background),
-      subPixmaps(subPixmaps),
-      heightOfOneImage(heightOfOneImage),
+    : CControl(size, listener, tag, background), subPixmaps(subPixmaps), heightOfOneImage(heightOfOneImage),
       offset(offset) {}
 
 void CAnimKnob::draw(CDrawContext* context) {
-    if (!background)
-        return;
+    if (!background) return;
     CPoint where(offset);
     float v = getValueNormalized();
     if (v >= 0.f && heightOfOneImage > 0 && subPixmaps > 0) {
-        if (inverseBitmap)
-            v = 1.f - v;
+        if (inverseBitmap) v = 1.f - v;
         CCoord span = heightOfOneImage * (subPixmaps - 1);
         CCoord y = std::floor(v * span);
         y -= static_cast<int32_t>(y) % static_cast<int32_t>(heightOfOneImage);
@@ -55,14 +51,12 @@ float CAnimKnob::valueFromAngle(const CPoint& where) const {
 }
 
 CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton())
-        return kMouseEventNotHandled;
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     beginEdit();
     dragStart = where;
     dragStartValue = getValue();
     // Around the centre the knob jumps to the pointer's angle at once.
-    if (knobMode() != kLinearMode && knobMode() != kRelativCircularMode)
-        onMouseMoved(where, buttons);
+    if (knobMode() != kLinearMode && knobMode() != kRelativCircularMode) onMouseMoved(where, buttons);
     return kMouseEventHandled;
 }
 
@@ -72,29 +66,24 @@ CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 CMouseEventResult CAnimKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton() || !isEditing())
-        return kMouseEventNotHandled;
+    if (!buttons.isLeftButton() || !isEditing()) return kMouseEventNotHandled;
     float old = getValue();
     if (knobMode() == kLinearMode || knobMode() == kRelativCircularMode) {
         float perPixel = getRange() / 200.f;
-        if (buttons & kShift)
-            perPixel /= zoomFactor;
+        if (buttons & kShift) perPixel /= zoomFactor;
         CCoord d = (dragStart.y - where.y) + (where.x - dragStart.x);
         setValue(dragStartValue + static_cast<float>(d) * perPixel);
     } else {
         setValue(valueFromAngle(where));
     }
-    if (getValue() != old)
-        valueChanged();
+    if (getValue() != old) valueChanged();
     return kMouseEventHandled;
 }
 
 bool CAnimKnob::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    if (!getMouseEnabled())
-        return false;
+    if (!getMouseEnabled()) return false;
     float step = distance * getWheelInc() * getRange();
-    if (buttons & kShift)
-        step *= 0.1f;
+    if (buttons & kShift) step *= 0.1f;
     float old = getValue();
     setValue(old + step);
     if (getValue() != old) {

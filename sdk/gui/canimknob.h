@@ -8,7 +8,7 @@ namespace VSTGUI {
 enum CKnobMode : int32_t { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
 
 class CAnimKnob : public CControl {
-public:
+  public:
     // The frame count is the bitmap's height divided by the view's height.
     CAnimKnob(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
               const CPoint& offset = CPoint(0, 0));
@@ -35,7 +35,7 @@ public:
     bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
     CView* newCopy() const override { return new CAnimKnob(*this); }
 
-protected:
+  protected:
     int32_t knobMode() const;
     float valueFromAngle(const CPoint& where) const;
 

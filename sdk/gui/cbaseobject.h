@@ -6,7 +6,7 @@
 namespace VSTGUI {
 
 class CBaseObject {
-public:
+  public:
     CBaseObject();
     CBaseObject(const CBaseObject&);
     CBaseObject& operator=(const CBaseObject&) { return *this; }
@@ -21,13 +21,12 @@ public:
     // Number of kit objects alive in the process (tests check that a tear-down leaves none).
     static int64_t getLiveObjectCount();
 
-private:
+  private:
     std::atomic<int32_t> nbReference{1};
 };
 
 // Releases an object if the pointer is set and clears the pointer.
-template <class T>
-inline void forgetAndNull(T*& object) {
+template <class T> inline void forgetAndNull(T*& object) {
     if (object) {
         object->forget();
         object = nullptr;

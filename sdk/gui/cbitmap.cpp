@@ -40,19 +40,26 @@ std::string CBitmap::getResourceFolder() {
     return resourceFolder();
 }
 
-std::string CBitmap::resourcePath(int32_t id) { return getResourceFolder() + "/" + std::to_string(id) + ".png"; }
+std::string CBitmap::resourcePath(int32_t id) {
+    return getResourceFolder() + "/" + std::to_string(id) + ".png";
+}
 
-CBitmap::CBitmap(int32_t id) : resourceId(id) { adopt(loadPNG(resourcePath(id))); }
+CBitmap::CBitmap(int32_t id) : resourceId(id) {
+    adopt(loadPNG(resourcePath(id)));
+}
 
 CBitmap::CBitmap(CCoord w, CCoord h) {
     int iw = static_cast<int>(w), ih = static_cast<int>(h);
-    if (iw > 0 && ih > 0)
-        adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih));
+    if (iw > 0 && ih > 0) adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih));
 }
 
-CBitmap::CBitmap(cairo_surface_t* loaded) { adopt(loaded); }
+CBitmap::CBitmap(cairo_surface_t* loaded) {
+    adopt(loaded);
+}
 
-CBitmap* CBitmap::loadFile(const std::string& path) { return new CBitmap(loadPNG(path)); }
+CBitmap* CBitmap::loadFile(const std::string& path) {
+    return new CBitmap(loadPNG(path));
+}
 
 void CBitmap::adopt(cairo_surface_t* loaded) {
     // An image cairo could not make (too large) is none: the bitmap stays 0 x 0 and draws nothing.
@@ -68,13 +75,11 @@ void CBitmap::adopt(cairo_surface_t* loaded) {
 }
 
 CBitmap::~CBitmap() {
-    if (surface)
-        cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset, float alpha) {
-    if (context)
-        context->drawBitmap(this, rect, offset, alpha);
+    if (context) context->drawBitmap(this, rect, offset, alpha);
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, uint8_t alpha) {
@@ -86,8 +91,7 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CP
 }
 
 bool CBitmap::getPixel(int32_t x, int32_t y, CColor& color) const {
-    if (!surface || x < 0 || y < 0 || x >= width || y >= height)
-        return false;
+    if (!surface || x < 0 || y < 0 || x >= width || y >= height) return false;
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -98,7 +102,9 @@ bool CBitmap::getPixel(int32_t x, int32_t y, CColor& color) const {
         color = CColor(0, 0, 0, 0);
         return true;
     }
-    auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    auto un = [a](uint32_t c) {
+        return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    };
     color = CColor(un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), a);
     return true;
 }

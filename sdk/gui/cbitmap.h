@@ -14,7 +14,7 @@ namespace VSTGUI {
 class CDrawContext;
 
 class CBitmap : public CBaseObject {
-public:
+  public:
     explicit CBitmap(int32_t resourceId);
     // A transparent image of the given size (0 x 0 when cairo cannot make one that large).
     CBitmap(CCoord width, CCoord height);
@@ -29,7 +29,8 @@ public:
     int32_t getResourceId() const { return resourceId; }
 
     // Draws the part of the image that starts at offset into rect (no scaling), with an opacity.
-    void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0), float alpha = 1.f);
+    void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0),
+              float alpha = 1.f);
     // The same with the opacity as a byte (64 draws at a quarter).
     void drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, uint8_t alpha);
     // The image's own transparency is always honoured; this is draw at full opacity.
@@ -44,7 +45,7 @@ public:
     static std::string getResourceFolder();
     static std::string resourcePath(int32_t resourceId);
 
-private:
+  private:
     explicit CBitmap(cairo_surface_t* loaded);
     void adopt(cairo_surface_t* loaded);
 

@@ -10,15 +10,13 @@ COnOffButton::COnOffButton(const CRect& size, IControlListener* listener, int32_
     : CControl(size, listener, tag, background), style(style) {}
 
 void COnOffButton::draw(CDrawContext* context) {
-    if (!background)
-        return;
+    if (!background) return;
     CCoord off = getValue() == getMax() ? background->getHeight() / 2 : 0;
     background->draw(context, size, CPoint(0, off));
 }
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint&, const CButtonState& buttons) {
-    if (!buttons.isLeftButton())
-        return kMouseEventNotHandled;
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     setValue(getValue() == getMax() ? getMin() : getMax());
     if (style & kPostListenerUpdate) {
         beginEdit();
@@ -47,15 +45,13 @@ CKickButton::CKickButton(const CRect& size, IControlListener* listener, int32_t 
 }
 
 void CKickButton::draw(CDrawContext* context) {
-    if (!background)
-        return;
+    if (!background) return;
     CPoint where(offset.x, offset.y + (getValue() == getMax() ? heightOfOneImage : 0));
     background->draw(context, size, where);
 }
 
 CMouseEventResult CKickButton::onMouseDown(CPoint&, const CButtonState& buttons) {
-    if (!buttons.isLeftButton())
-        return kMouseEventNotHandled;
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     pressed = true;
     beginEdit();
     setValue(getMax());
@@ -65,8 +61,7 @@ CMouseEventResult CKickButton::onMouseDown(CPoint&, const CButtonState& buttons)
 }
 
 CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (!pressed || !buttons.isLeftButton())
-        return kMouseEventHandled;
+    if (!pressed || !buttons.isLeftButton()) return kMouseEventHandled;
     // The button shows itself pressed only while the pointer is over it.
     float v = size.pointInside(where) ? getMax() : getMin();
     if (v != getValue()) {
@@ -85,8 +80,7 @@ bool CKickButton::removed(CViewContainer* parent) {
 }
 
 CMouseEventResult CKickButton::onMouseUp(CPoint&, const CButtonState&) {
-    if (!pressed)
-        return kMouseEventHandled;
+    if (!pressed) return kMouseEventHandled;
     pressed = false;
     setValue(getMin());
     invalid();

@@ -6,7 +6,7 @@ namespace VSTGUI {
 
 // A switch: a click toggles between min and max and reports the new value.
 class COnOffButton : public CControl {
-public:
+  public:
     enum { kPreListenerUpdate = 0, kPostListenerUpdate = 1 };
     COnOffButton(const CRect& size, IControlListener* listener = nullptr, int32_t tag = -1,
                  CBitmap* background = nullptr, int32_t style = kPreListenerUpdate);
@@ -19,14 +19,14 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CView* newCopy() const override { return new COnOffButton(*this); }
 
-protected:
+  protected:
     int32_t style;
 };
 
 // A push button: pressing reports max (1), releasing reports min (0). Without a bitmap it draws
 // nothing and serves as an invisible hot spot.
 class CKickButton : public CControl {
-public:
+  public:
     CKickButton(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
                 const CPoint& offset = CPoint(0, 0));
     CKickButton(const CRect& size, IControlListener* listener, int32_t tag, CCoord heightOfOneImage,
@@ -44,7 +44,7 @@ public:
     bool removed(CViewContainer* parent) override;
     CView* newCopy() const override { return new CKickButton(*this); }
 
-protected:
+  protected:
     CPoint offset;
     CCoord heightOfOneImage;
     bool pressed = false;

@@ -11,7 +11,8 @@ struct CColor {
     uint8_t alpha = 255;
 
     constexpr CColor() = default;
-    constexpr CColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) : red(r), green(g), blue(b), alpha(a) {}
+    constexpr CColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+        : red(r), green(g), blue(b), alpha(a) {}
 
     constexpr bool operator==(const CColor& o) const {
         return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
@@ -19,7 +20,9 @@ struct CColor {
     constexpr bool operator!=(const CColor& o) const { return !(*this == o); }
 };
 
-constexpr CColor MakeCColor(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255) { return {r, g, b, a}; }
+constexpr CColor MakeCColor(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255) {
+    return {r, g, b, a};
+}
 
 inline constexpr CColor kTransparentCColor{255, 255, 255, 0};
 inline constexpr CColor kBlackCColor{0, 0, 0, 255};

@@ -11,20 +11,12 @@ namespace VSTGUI {
 
 CControl::CControl(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* bitmap)
     : CView(size), listener(listener), tag(tag) {
-    if (bitmap)
-        setBackground(bitmap);
+    if (bitmap) setBackground(bitmap);
 }
 
 CControl::CControl(const CControl& o)
-    : CView(o),
-      listener(o.listener),
-      tag(o.tag),
-      vmin(o.vmin),
-      vmax(o.vmax),
-      defaultValue(o.defaultValue),
-      wheelInc(o.wheelInc),
-      value(o.getValue()),
-      drawnValue(o.drawnValue.load(std::memory_order_relaxed)) {}
+    : CView(o), listener(o.listener), tag(o.tag), vmin(o.vmin), vmax(o.vmax), defaultValue(o.defaultValue),
+      wheelInc(o.wheelInc), value(o.getValue()), drawnValue(o.drawnValue.load(std::memory_order_relaxed)) {}
 
 CControl::~CControl() {
     // Destroyed inside a gesture: the frame that heard the begin hears the end.
@@ -37,44 +29,38 @@ CControl::~CControl() {
 
 void CControl::setValue(float v) {
     float lo = std::min(vmin, vmax), hi = std::max(vmin, vmax);
-    if (std::isnan(v))
-        v = lo;
+    if (std::isnan(v)) v = lo;
     value.store(std::clamp(v, lo, hi), std::memory_order_relaxed);
 }
 
 void CControl::setValueNormalized(float normalized) {
-    if (std::isnan(normalized))
-        normalized = 0;
+    if (std::isnan(normalized)) normalized = 0;
     setValue(vmin + std::clamp(normalized, 0.f, 1.f) * getRange());
 }
 
 float CControl::getValueNormalized() const {
     float range = getRange();
-    if (range == 0)
-        return 0;
+    if (range == 0) return 0;
     return (getValue() - vmin) / range;
 }
 
-void CControl::bounceValue() { setValue(getValue()); }
+void CControl::bounceValue() {
+    setValue(getValue());
+}
 
 void CControl::setTag(int32_t newTag) {
-    if (listener)
-        listener->controlTagWillChange(this);
+    if (listener) listener->controlTagWillChange(this);
     tag = newTag;
-    if (listener)
-        listener->controlTagDidChange(this);
+    if (listener) listener->controlTagDidChange(this);
 }
 
 void CControl::valueChanged() {
-    if (listener)
-        listener->valueChanged(this);
+    if (listener) listener->valueChanged(this);
 }
 
 void CControl::beginEdit() {
-    if (++editing != 1)
-        return;
-    if (listener)
-        listener->controlBeginEdit(this);
+    if (++editing != 1) return;
+    if (listener) listener->controlBeginEdit(this);
     if (CFrame* frame = getFrame()) {
         frame->remember();
         editFrame = frame;
@@ -84,17 +70,14 @@ void CControl::beginEdit() {
 }
 
 void CControl::endEdit() {
-    if (editing <= 0)
-        return;
-    if (--editing != 0)
-        return;
+    if (editing <= 0) return;
+    if (--editing != 0) return;
     if (CFrame* frame = editFrame) {
         editFrame = nullptr;
         frame->endEdit(editTag);
         frame->forget();
     }
-    if (listener)
-        listener->controlEndEdit(this);
+    if (listener) listener->controlEndEdit(this);
 }
 
 bool CControl::removed(CViewContainer* parent) {
@@ -111,8 +94,7 @@ bool CControl::isDirty() const {
 
 void CControl::setDirty(bool state) {
     CView::setDirty(state);
-    if (!state)
-        drawnValue.store(getValue(), std::memory_order_relaxed);
+    if (!state) drawnValue.store(getValue(), std::memory_order_relaxed);
 }
 
 } // namespace VSTGUI

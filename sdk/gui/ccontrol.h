@@ -15,7 +15,7 @@ namespace VSTGUI {
 class CControl;
 
 class IControlListener {
-public:
+  public:
     virtual ~IControlListener() = default;
     virtual void valueChanged(CControl* control) = 0;
     // A press with modifier keys offered first to the listener; non-zero consumes it.
@@ -31,8 +31,9 @@ public:
 };
 
 class CControl : public CView {
-public:
-    CControl(const CRect& size, IControlListener* listener = nullptr, int32_t tag = 0, CBitmap* background = nullptr);
+  public:
+    CControl(const CRect& size, IControlListener* listener = nullptr, int32_t tag = 0,
+             CBitmap* background = nullptr);
     CControl(const CControl& other);
     ~CControl() override;
 
@@ -70,7 +71,7 @@ public:
     // the release: the open gesture ends here, so that every begin reaches the frame with its end.
     bool removed(CViewContainer* parent) override;
 
-protected:
+  protected:
     IControlListener* listener;
     int32_t tag;
     float vmin = 0.f;
@@ -79,7 +80,7 @@ protected:
     float wheelInc = 0.1f;
     int32_t editing = 0;
 
-private:
+  private:
     // The frame that heard the open gesture's begin (held until its end), and the begin's tag.
     CFrame* editFrame = nullptr;
     int32_t editTag = 0;

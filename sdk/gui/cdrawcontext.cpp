@@ -20,22 +20,33 @@ CDrawContext::CDrawContext(const CRect& surfaceRect) : surfaceRect(surfaceRect) 
     state.fontStyle = kNormalFont->getStyle();
 }
 
-void CDrawContext::setLineWidth(CCoord width) { state.lineWidth = width; }
-void CDrawContext::setFrameColor(const CColor& color) { state.frameColor = color; }
-void CDrawContext::setFillColor(const CColor& color) { state.fillColor = color; }
-void CDrawContext::setFontColor(const CColor& color) { state.fontColor = color; }
+void CDrawContext::setLineWidth(CCoord width) {
+    state.lineWidth = width;
+}
+void CDrawContext::setFrameColor(const CColor& color) {
+    state.frameColor = color;
+}
+void CDrawContext::setFillColor(const CColor& color) {
+    state.fillColor = color;
+}
+void CDrawContext::setFontColor(const CColor& color) {
+    state.fontColor = color;
+}
 
 void CDrawContext::setFont(CFontRef font, const CCoord& size, const int32_t& style) {
-    if (!font)
-        return;
+    if (!font) return;
     state.font = font;
     state.fontSize = size > 0 ? size : font->getSize();
     state.fontStyle = style >= 0 ? style : font->getStyle();
 }
 
-void CDrawContext::setDrawMode(CDrawMode mode) { state.drawMode = mode; }
+void CDrawContext::setDrawMode(CDrawMode mode) {
+    state.drawMode = mode;
+}
 
-void CDrawContext::setGlobalAlpha(float alpha) { state.globalAlpha = std::clamp(alpha, 0.f, 1.f); }
+void CDrawContext::setGlobalAlpha(float alpha) {
+    state.globalAlpha = std::clamp(alpha, 0.f, 1.f);
+}
 
 void CDrawContext::setClipRect(const CRect& clip) {
     CRect c = clip;
@@ -50,20 +61,27 @@ CRect& CDrawContext::getClipRect(CRect& clip) const {
     return clip;
 }
 
-void CDrawContext::resetClipRect() { state.clip = surfaceRect; }
+void CDrawContext::resetClipRect() {
+    state.clip = surfaceRect;
+}
 
-void CDrawContext::setOffset(const CPoint& offset) { state.offset = offset; }
+void CDrawContext::setOffset(const CPoint& offset) {
+    state.offset = offset;
+}
 
-void CDrawContext::saveGlobalState() { stack.push_back(state); }
+void CDrawContext::saveGlobalState() {
+    stack.push_back(state);
+}
 
 void CDrawContext::restoreGlobalState() {
-    if (stack.empty())
-        return;
+    if (stack.empty()) return;
     state = stack.back();
     stack.pop_back();
 }
 
-void CDrawContext::moveTo(const CPoint& point) { pen = point; }
+void CDrawContext::moveTo(const CPoint& point) {
+    pen = point;
+}
 
 CCoord CDrawContext::getStringWidth(const char* text) {
     return measureStringWidth(text, state.fontSize, state.fontStyle);
@@ -73,7 +91,9 @@ CCoord CDrawContext::getStringWidth(const char* text) {
 // COffscreenContext
 
 namespace {
-double unit(uint8_t v) { return v / 255.0; }
+double unit(uint8_t v) {
+    return v / 255.0;
+}
 
 bool oddWidth(CCoord w) {
     long r = std::lround(w);
@@ -92,8 +112,12 @@ COffscreenContext::~COffscreenContext() {
     cairo_surface_destroy(surface);
 }
 
-int32_t COffscreenContext::getWidth() const { return static_cast<int32_t>(surfaceRect.getWidth()); }
-int32_t COffscreenContext::getHeight() const { return static_cast<int32_t>(surfaceRect.getHeight()); }
+int32_t COffscreenContext::getWidth() const {
+    return static_cast<int32_t>(surfaceRect.getWidth());
+}
+int32_t COffscreenContext::getHeight() const {
+    return static_cast<int32_t>(surfaceRect.getHeight());
+}
 
 void COffscreenContext::clear(const CColor& color) {
     flushPath();
@@ -108,8 +132,7 @@ void COffscreenContext::clear(const CColor& color) {
 CColor COffscreenContext::getPixel(int32_t x, int32_t y) {
     flushPath();
     cairo_surface_flush(surface);
-    if (x < 0 || y < 0 || x >= getWidth() || y >= getHeight())
-        return CColor(0, 0, 0, 0);
+    if (x < 0 || y < 0 || x >= getWidth() || y >= getHeight()) return CColor(0, 0, 0, 0);
     // A surface cairo could not make (too large) has no pixels.
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (!data || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
@@ -117,9 +140,10 @@ CColor COffscreenContext::getPixel(int32_t x, int32_t y) {
     int stride = cairo_image_surface_get_stride(surface);
     uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
     uint8_t a = p >> 24;
-    if (a == 0)
-        return CColor(0, 0, 0, 0);
-    auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    if (a == 0) return CColor(0, 0, 0, 0);
+    auto un = [a](uint32_t c) {
+        return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    };
     return CColor(un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), a);
 }
 
@@ -248,8 +272,7 @@ void COffscreenContext::drawLine(const CPoint& start, const CPoint& endPoint) {
 
 void COffscreenContext::drawPolygon(const std::vector<CPoint>& points, CDrawStyle style) {
     flushPath();
-    if (points.size() < 2)
-        return;
+    if (points.size() < 2) return;
     auto trace = [&](double h) {
         cairo_new_path(cr);
         cairo_move_to(cr, points[0].x + state.offset.x + h, points[0].y + state.offset.y + h);
@@ -275,8 +298,7 @@ void COffscreenContext::drawRect(const CRect& rect, CDrawStyle style) {
     flushPath();
     CRect r = rect;
     r.offset(state.offset);
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     begin();
     if (style != kDrawStroked) {
         cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
@@ -299,8 +321,7 @@ void COffscreenContext::drawEllipse(const CRect& rect, CDrawStyle style) {
     flushPath();
     CRect r = rect;
     r.offset(state.offset);
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     auto trace = [&](double inset) {
         double rx = std::max(0.01, r.getWidth() / 2 - inset);
         double ry = std::max(0.01, r.getHeight() / 2 - inset);
@@ -336,8 +357,7 @@ void COffscreenContext::drawPoint(const CPoint& point, const CColor& color) {
 }
 
 void COffscreenContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align, bool antialias) {
-    if (!text || !*text)
-        return;
+    if (!text || !*text) return;
     CCoord width = getStringWidth(text);
     CFontMetrics metrics = measureFont(state.fontSize, state.fontStyle);
     CCoord x = rect.left;
@@ -351,8 +371,7 @@ void COffscreenContext::drawString(const char* text, const CRect& rect, CHoriTxt
 
 void COffscreenContext::drawString(const char* text, const CPoint& point, bool antialias) {
     flushPath();
-    if (!text || !*text)
-        return;
+    if (!text || !*text) return;
     begin();
     selectFont(cr, state.fontSize, state.fontStyle);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -369,12 +388,10 @@ void COffscreenContext::drawString(const char* text, const CPoint& point, bool a
 
 void COffscreenContext::drawBitmap(CBitmap* bitmap, const CRect& rect, const CPoint& offset, float alpha) {
     flushPath();
-    if (!bitmap || !bitmap->isLoaded())
-        return;
+    if (!bitmap || !bitmap->isLoaded()) return;
     CRect r = rect;
     r.offset(state.offset);
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     begin(false);
     cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
     cairo_clip(cr);

@@ -25,7 +25,7 @@ enum CHoriTxtAlign : int32_t { kLeftText = 0, kCenterText, kRightText };
 enum CDrawMode : int32_t { kAliasing = 0, kAntiAliasing = 1 };
 
 class CDrawContext {
-public:
+  public:
     explicit CDrawContext(const CRect& surfaceRect);
     virtual ~CDrawContext() = default;
     CDrawContext(const CDrawContext&) = delete;
@@ -84,7 +84,7 @@ public:
     virtual void drawBitmap(CBitmap* bitmap, const CRect& rect, const CPoint& offset = CPoint(0, 0),
                             float alpha = 1.f) = 0;
 
-protected:
+  protected:
     struct State {
         CColor frameColor = kBlackCColor;
         CColor fillColor = kWhiteCColor;
@@ -95,7 +95,7 @@ protected:
         int32_t fontStyle = 0;
         CDrawMode drawMode = kAntiAliasing;
         float globalAlpha = 1.f;
-        CRect clip;     // in surface coordinates
+        CRect clip; // in surface coordinates
         CPoint offset;
     };
     State state;
@@ -106,7 +106,7 @@ protected:
 
 // Draws into an ARGB image with cairo.
 class COffscreenContext : public CDrawContext {
-public:
+  public:
     // A transparent image of width x height pixels.
     COffscreenContext(int32_t width, int32_t height);
     ~COffscreenContext() override;
@@ -143,7 +143,7 @@ public:
     void drawBitmap(CBitmap* bitmap, const CRect& rect, const CPoint& offset = CPoint(0, 0),
                     float alpha = 1.f) override;
 
-private:
+  private:
     void flushPath();
     void begin(bool antialiasShapes = true);
     void end();

@@ -45,9 +45,9 @@ Faces& faces() {
                 f.face[i] = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
             } else {
                 // Without the files, let the system pick its DejaVu Sans (or nearest) by name.
-                f.face[i] = cairo_toy_font_face_create("DejaVu Sans",
-                                                       (i & 2) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                                                       (i & 1) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                f.face[i] = cairo_toy_font_face_create(
+                    "DejaVu Sans", (i & 2) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                    (i & 1) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
             }
         }
     });
@@ -119,8 +119,7 @@ std::string validUtf8(const char* text) {
 }
 
 CCoord measureStringWidth(const char* text, CCoord size, int32_t style) {
-    if (!text || !*text)
-        return 0;
+    if (!text || !*text) return 0;
     cairo_t* cr = measuringContext();
     selectFont(cr, size, style);
     cairo_text_extents_t extents;

@@ -16,7 +16,7 @@ enum CTxtFace : int32_t {
 };
 
 class CFontDesc : public CBaseObject {
-public:
+  public:
     explicit CFontDesc(const std::string& name = "", CCoord size = 0, int32_t style = kNormalFace)
         : name(name), size(size), style(style) {}
 
@@ -27,7 +27,7 @@ public:
     void setSize(CCoord s) { size = s; }
     void setStyle(int32_t s) { style = s; }
 
-private:
+  private:
     std::string name;
     CCoord size;
     int32_t style;

@@ -32,9 +32,11 @@ bool CFrame::open(void* parent, PlatformType) {
     detachPlatformView();
     platformParent = parent;
     if (!backBuffer)
-        backBuffer = new COffscreenContext(static_cast<int32_t>(size.getWidth()), static_cast<int32_t>(size.getHeight()));
+        backBuffer = new COffscreenContext(static_cast<int32_t>(size.getWidth()),
+                                           static_cast<int32_t>(size.getHeight()));
     if (appkit::View* host = appkit::View::fromHandle(parent)) {
-        platformView = new CFramePlatformView(this, appkit::makeRect(0, 0, size.getWidth(), size.getHeight()));
+        platformView =
+            new CFramePlatformView(this, appkit::makeRect(0, 0, size.getWidth(), size.getHeight()));
         host->addSubview(platformView);
         platformView->release(); // the host view holds it
     }
@@ -52,8 +54,7 @@ void CFrame::detachPlatformView() {
 }
 
 void CFrame::platformViewGone(CFramePlatformView* view) {
-    if (platformView == view)
-        platformView = nullptr;
+    if (platformView == view) platformView = nullptr;
 }
 
 void CFrame::close() {
@@ -69,8 +70,7 @@ void CFrame::close() {
 }
 
 void CFrame::noteMouse(const CPoint& where, bool moved) {
-    if (moved && mouseKnown && where == mouseLocation)
-        moved = false;
+    if (moved && mouseKnown && where == mouseLocation) moved = false;
     mouseLocation = where;
     mouseKnown = true;
     if (moved) {
@@ -128,10 +128,8 @@ int32_t CFrame::onKeyDown(CKeyCode& keyCode) {
     auto hooks = keyboardHooks;
     for (IKeyboardHook* hook : hooks) {
         // A hook that an earlier one took away (the editor closing) hears nothing more.
-        if (std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end())
-            continue;
-        if (hook->onKeyDown(keyCode, this) == 1)
-            return 1;
+        if (std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end()) continue;
+        if (hook->onKeyDown(keyCode, this) == 1) return 1;
     }
     if (CView* v = focusView) {
         Held view(v);
@@ -144,10 +142,8 @@ int32_t CFrame::onKeyUp(CKeyCode& keyCode) {
     Held self(this);
     auto hooks = keyboardHooks;
     for (IKeyboardHook* hook : hooks) {
-        if (std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end())
-            continue;
-        if (hook->onKeyUp(keyCode, this) == 1)
-            return 1;
+        if (std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end()) continue;
+        if (hook->onKeyUp(keyCode, this) == 1) return 1;
     }
     if (CView* v = focusView) {
         Held view(v);
@@ -157,13 +153,14 @@ int32_t CFrame::onKeyUp(CKeyCode& keyCode) {
 }
 
 bool CFrame::getCurrentMouseLocation(CPoint& where) const {
-    if (!mouseKnown)
-        return false;
+    if (!mouseKnown) return false;
     where = mouseLocation;
     return true;
 }
 
-void CFrame::setCurrentMouseLocation(const CPoint& where) { noteMouse(where, true); }
+void CFrame::setCurrentMouseLocation(const CPoint& where) {
+    noteMouse(where, true);
+}
 
 void CFrame::registerKeyboardHook(IKeyboardHook* hook) {
     if (hook && std::find(keyboardHooks.begin(), keyboardHooks.end(), hook) == keyboardHooks.end())
@@ -174,60 +171,49 @@ void CFrame::unregisterKeyboardHook(IKeyboardHook* hook) {
     keyboardHooks.erase(std::remove(keyboardHooks.begin(), keyboardHooks.end(), hook), keyboardHooks.end());
 }
 
-void CFrame::setFocusView(CView* view) { focusView = view; }
+void CFrame::setFocusView(CView* view) {
+    focusView = view;
+}
 
 void CFrame::beginEdit(int32_t index) {
-    if (editor)
-        editor->beginEdit(index);
+    if (editor) editor->beginEdit(index);
 }
 
 void CFrame::endEdit(int32_t index) {
-    if (editor)
-        editor->endEdit(index);
+    if (editor) editor->endEdit(index);
 }
 
 void CFrame::enableTooltips(bool state, uint32_t delayTimeInMs) {
     tooltipsEnabled = state;
     tooltipDelay = delayTimeInMs;
-    if (!state)
-        hideTooltip();
+    if (!state) hideTooltip();
 }
 
 void CFrame::hideTooltip() {
-    if (shownTooltip.empty())
-        return;
+    if (shownTooltip.empty()) return;
     invalidFrameRect(tooltipRect);
     shownTooltip.clear();
     tooltipRect = CRect();
 }
 
 void CFrame::updateTooltip() {
-    if (!tooltipsEnabled || !mouseKnown || !size.pointInside(mouseLocation))
-        return hideTooltip();
-    if (getTickMilliseconds() - lastMouseTime < tooltipDelay)
-        return;
+    if (!tooltipsEnabled || !mouseKnown || !size.pointInside(mouseLocation)) return hideTooltip();
+    if (getTickMilliseconds() - lastMouseTime < tooltipDelay) return;
     std::string text;
     for (CView* v = getViewAt(mouseLocation, true); v && v != this; v = v->getParentView()) {
         text = v->getTooltipText();
-        if (!text.empty())
-            break;
+        if (!text.empty()) break;
     }
-    if (text == shownTooltip)
-        return;
+    if (text == shownTooltip) return;
     hideTooltip();
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     CCoord w = std::ceil(measureStringWidth(text.c_str(), kNormalFontSmall->getSize(), 0)) + 10;
     CCoord h = kNormalFontSmall->getSize() + 8;
     CRect r(mouseLocation.x + 2, mouseLocation.y + 20, mouseLocation.x + 2 + w, mouseLocation.y + 20 + h);
-    if (r.right > size.right)
-        r.offset(size.right - r.right, 0);
-    if (r.bottom > size.bottom)
-        r.offset(0, mouseLocation.y - 4 - r.bottom);
-    if (r.left < 0)
-        r.offset(-r.left, 0);
-    if (r.top < 0)
-        r.offset(0, -r.top);
+    if (r.right > size.right) r.offset(size.right - r.right, 0);
+    if (r.bottom > size.bottom) r.offset(0, mouseLocation.y - 4 - r.bottom);
+    if (r.left < 0) r.offset(-r.left, 0);
+    if (r.top < 0) r.offset(0, -r.top);
     shownTooltip = text;
     tooltipRect = r.makeIntegral();
     invalidFrameRect(tooltipRect);
@@ -236,8 +222,7 @@ void CFrame::updateTooltip() {
 void CFrame::invalidFrameRect(const CRect& rect) {
     CRect r = rect;
     r.bound(size);
-    if (!r.isEmpty())
-        pendingRects.push_back(r);
+    if (!r.isEmpty()) pendingRects.push_back(r);
 }
 
 void CFrame::onViewRemoved(CView* view) {
@@ -249,15 +234,13 @@ void CFrame::onViewRemoved(CView* view) {
 }
 
 void CFrame::collectDirty(CView* view, const CPoint& origin, const CRect& clip, std::vector<CRect>& out) {
-    if (!view->isVisible())
-        return;
+    if (!view->isVisible()) return;
     CRect r = view->getViewSize();
     r.offset(origin);
     r.bound(clip);
     if (view->isDirty()) {
         view->setDirty(false);
-        if (!r.isEmpty())
-            out.push_back(r);
+        if (!r.isEmpty()) out.push_back(r);
     }
     if (auto* c = dynamic_cast<CViewContainer*>(view)) {
         CPoint inner = origin + view->getViewSize().getTopLeft();
@@ -300,8 +283,7 @@ int32_t CFrame::drawDirtyViews(CDrawContext* context) {
         for (int32_t i = 0; i < getNbViews(); ++i)
             collectDirty(getView(i), CPoint(0, 0), size, regions);
     }
-    if (regions.empty() || !context)
-        return 0;
+    if (regions.empty() || !context) return 0;
     // Join overlapping regions, and everything once there are too many to draw one by one.
     std::vector<CRect> merged;
     for (const CRect& r : regions) {
@@ -331,19 +313,16 @@ int32_t CFrame::drawDirtyViews(CDrawContext* context) {
 }
 
 void CFrame::drawAll(CDrawContext* context) {
-    if (context)
-        drawRegion(context, size);
+    if (context) drawRegion(context, size);
 }
 
 void CFrame::idle() {
     updateTooltip();
-    if (opened && backBuffer)
-        drawDirtyViews(backBuffer);
+    if (opened && backBuffer) drawDirtyViews(backBuffer);
 }
 
 bool CFrame::writePNG(const std::string& path) {
-    if (!opened || !backBuffer)
-        return false;
+    if (!opened || !backBuffer) return false;
     drawDirtyViews(backBuffer);
     return backBuffer->writePNG(path);
 }

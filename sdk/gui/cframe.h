@@ -25,7 +25,7 @@ class CFramePlatformView;
 
 // The editor side of a frame: knob mode and the begin and end of an edit gesture.
 class VSTGUIEditorInterface {
-public:
+  public:
     virtual void doIdleStuff() {}
     virtual int32_t getKnobMode() const { return -1; }
     virtual bool beginEdit(int32_t index) {
@@ -38,14 +38,14 @@ public:
     }
     virtual CFrame* getFrame() const { return frame; }
 
-protected:
+  protected:
     VSTGUIEditorInterface() = default;
     virtual ~VSTGUIEditorInterface() = default;
     CFrame* frame = nullptr;
 };
 
 class IKeyboardHook {
-public:
+  public:
     virtual ~IKeyboardHook() = default;
     // 1 when the key is taken, -1 when it is not.
     virtual int32_t onKeyDown(const CKeyCode& code, CFrame* frame) = 0;
@@ -55,7 +55,7 @@ public:
 enum class PlatformType : int32_t { kDefaultNative = 0 };
 
 class CFrame : public CViewContainer {
-public:
+  public:
     CFrame(const CRect& size, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 
@@ -123,7 +123,7 @@ public:
     // A container tells the frame that a view left the tree.
     void onViewRemoved(CView* view);
 
-private:
+  private:
     void collectDirty(CView* view, const CPoint& origin, const CRect& clip, std::vector<CRect>& out);
     void drawRegion(CDrawContext* context, const CRect& region);
     void updateTooltip();

@@ -8,14 +8,14 @@ namespace VSTGUI {
 class CFrame;
 
 class CFramePlatformView : public appkit::View {
-public:
+  public:
     CFramePlatformView(CFrame* frame, const appkit::Rect& rect);
     ~CFramePlatformView() override;
     // The frame is closing: from now on the view draws nothing and passes nothing on.
     void detachFrame() { frame = nullptr; }
     CFrame* getFrame() const { return frame; }
 
-protected:
+  protected:
     void drawRect(appkit::Image& image, const appkit::Rect& where, const appkit::Rect& clip) override;
     bool mouseDown(const appkit::Event& event) override;
     bool mouseUp(const appkit::Event& event) override;
@@ -25,7 +25,7 @@ protected:
     bool keyDown(const appkit::Event& event) override;
     bool keyUp(const appkit::Event& event) override;
 
-private:
+  private:
     CFrame* frame;
 };
 

@@ -119,18 +119,14 @@ struct CRect {
         top = std::max(top, o.top);
         right = std::min(right, o.right);
         bottom = std::min(bottom, o.bottom);
-        if (right < left)
-            right = left;
-        if (bottom < top)
-            bottom = top;
+        if (right < left) right = left;
+        if (bottom < top) bottom = top;
         return *this;
     }
     // Smallest rectangle holding both (an empty one counts as nothing).
     CRect& unite(const CRect& o) {
-        if (o.isEmpty())
-            return *this;
-        if (isEmpty())
-            return *this = o;
+        if (o.isEmpty()) return *this;
+        if (isEmpty()) return *this = o;
         left = std::min(left, o.left);
         top = std::min(top, o.top);
         right = std::max(right, o.right);

@@ -19,18 +19,19 @@ CMenuItem::CMenuItem(const std::string& title, COptionMenu* submenu)
     : title(title), flags(kNoFlags), submenu(submenu) {}
 
 CMenuItem::~CMenuItem() {
-    if (submenu)
-        submenu->forget();
+    if (submenu) submenu->forget();
 }
 
-void CMenuItem::setEnabled(bool state) { flags = state ? (flags & ~kDisabled) : (flags | kDisabled); }
-void CMenuItem::setChecked(bool state) { flags = state ? (flags | kChecked) : (flags & ~kChecked); }
+void CMenuItem::setEnabled(bool state) {
+    flags = state ? (flags & ~kDisabled) : (flags | kDisabled);
+}
+void CMenuItem::setChecked(bool state) {
+    flags = state ? (flags | kChecked) : (flags & ~kChecked);
+}
 
 void CMenuItem::setSubmenu(COptionMenu* menu) {
-    if (menu == submenu)
-        return;
-    if (submenu)
-        submenu->forget();
+    if (menu == submenu) return;
+    if (submenu) submenu->forget();
     submenu = menu;
 }
 
@@ -43,8 +44,7 @@ COptionMenu::COptionMenu(const CRect& size, IControlListener* listener, int32_t 
     setListener(listener);
     this->tag = tag;
     backgroundWhenClicked = whenClicked;
-    if (backgroundWhenClicked)
-        backgroundWhenClicked->remember();
+    if (backgroundWhenClicked) backgroundWhenClicked->remember();
     setMax(0);
     defaultValue = 0;
 }
@@ -54,15 +54,15 @@ COptionMenu::COptionMenu() : COptionMenu(CRect(0, 0, 0, 0), nullptr, -1) {}
 COptionMenu::~COptionMenu() {
     for (CMenuItem* item : items)
         item->forget();
-    if (backgroundWhenClicked)
-        backgroundWhenClicked->forget();
+    if (backgroundWhenClicked) backgroundWhenClicked->forget();
 }
 
-void COptionMenu::updateMax() { setMax(items.empty() ? 0.f : static_cast<float>(items.size() - 1)); }
+void COptionMenu::updateMax() {
+    setMax(items.empty() ? 0.f : static_cast<float>(items.size() - 1));
+}
 
 CMenuItem* COptionMenu::addEntry(CMenuItem* item, int32_t index) {
-    if (!item)
-        return nullptr;
+    if (!item) return nullptr;
     if (index < 0 || index > getNbEntries())
         items.push_back(item);
     else
@@ -72,14 +72,12 @@ CMenuItem* COptionMenu::addEntry(CMenuItem* item, int32_t index) {
 }
 
 CMenuItem* COptionMenu::addEntry(COptionMenu* submenu, const std::string& title) {
-    if (!submenu)
-        return nullptr;
+    if (!submenu) return nullptr;
     return addEntry(new CMenuItem(title, submenu));
 }
 
 CMenuItem* COptionMenu::addEntry(const std::string& title, int32_t index, int32_t itemFlags) {
-    if (title == "-")
-        return addSeparator(index);
+    if (title == "-") return addSeparator(index);
     if (title.size() >= 2 && title[0] == '-' && title[1] == 'G')
         return addEntry(new CMenuItem(title.substr(2), itemFlags | CMenuItem::kDisabled), index);
     return addEntry(new CMenuItem(title, itemFlags), index);
@@ -90,8 +88,7 @@ CMenuItem* COptionMenu::addSeparator(int32_t index) {
 }
 
 bool COptionMenu::removeEntry(int32_t index) {
-    if (index < 0 || index >= getNbEntries())
-        return false;
+    if (index < 0 || index >= getNbEntries()) return false;
     CMenuItem* item = items[static_cast<size_t>(index)];
     items.erase(items.begin() + index);
     item->forget();
@@ -112,18 +109,15 @@ bool COptionMenu::removeAllEntry() {
 }
 
 CMenuItem* COptionMenu::getEntry(int32_t index) const {
-    if (index < 0 || index >= getNbEntries())
-        return nullptr;
+    if (index < 0 || index >= getNbEntries()) return nullptr;
     return items[static_cast<size_t>(index)];
 }
 
 int32_t COptionMenu::getIndexOf(const CMenuItem* item, bool countSeparator) const {
     int32_t n = 0;
     for (const CMenuItem* it : items) {
-        if (it == item)
-            return n;
-        if (countSeparator || !it->isSeparator())
-            ++n;
+        if (it == item) return n;
+        if (countSeparator || !it->isSeparator()) ++n;
     }
     return -1;
 }
@@ -134,8 +128,7 @@ COptionMenu* COptionMenu::getSubMenu(int32_t index) const {
 }
 
 void COptionMenu::setValue(float v) {
-    if (std::isnan(v))
-        v = 0;
+    if (std::isnan(v)) v = 0;
     CControl::setValue(std::round(v));
 }
 
@@ -144,8 +137,7 @@ CMenuItem* COptionMenu::getCurrent() const {
 }
 
 bool COptionMenu::getCurrent(char* text, bool) const {
-    if (!text)
-        return false;
+    if (!text) return false;
     CMenuItem* item = getCurrent();
     if (!item) {
         text[0] = 0;
@@ -164,8 +156,7 @@ std::string COptionMenu::getCurrentTitle() const {
 
 int32_t COptionMenu::getCurrentIndex(bool countSeparator) const {
     CMenuItem* item = getCurrent();
-    if (!item)
-        return -1;
+    if (!item) return -1;
     return countSeparator ? static_cast<int32_t>(std::lround(getValue())) : getIndexOf(item, false);
 }
 
@@ -173,22 +164,18 @@ bool COptionMenu::setCurrent(int32_t index, bool countSeparator) {
     if (!countSeparator) {
         int32_t n = -1, found = -1;
         for (int32_t i = 0; i < getNbEntries() && found < 0; ++i)
-            if (!items[static_cast<size_t>(i)]->isSeparator() && ++n == index)
-                found = i;
-        if (found < 0)
-            return false;
+            if (!items[static_cast<size_t>(i)]->isSeparator() && ++n == index) found = i;
+        if (found < 0) return false;
         index = found;
     }
-    if (index < 0 || index >= getNbEntries())
-        return false;
+    if (index < 0 || index >= getNbEntries()) return false;
     setValue(static_cast<float>(index));
     return true;
 }
 
 bool COptionMenu::checkEntry(int32_t index, bool state) {
     CMenuItem* item = getEntry(index);
-    if (!item || item->isSeparator())
-        return false;
+    if (!item || item->isSeparator()) return false;
     item->setChecked(state);
     return true;
 }
@@ -205,18 +192,15 @@ bool COptionMenu::isCheckEntry(int32_t index) const {
 }
 
 bool COptionMenu::holdsMenu(const COptionMenu* menu) const {
-    if (menu == this)
-        return true;
+    if (menu == this) return true;
     for (const CMenuItem* item : items)
-        if (item->getSubmenu() && item->getSubmenu()->holdsMenu(menu))
-            return true;
+        if (item->getSubmenu() && item->getSubmenu()->holdsMenu(menu)) return true;
     return false;
 }
 
 CPoint COptionMenu::getPopupPosition() const {
     CPoint p = (style & kPopupAtTopStyle) ? size.getTopLeft() : size.getBottomLeft();
-    if (parentView)
-        parentView->localToFrame(p);
+    if (parentView) parentView->localToFrame(p);
     return p;
 }
 
@@ -252,15 +236,13 @@ COptionMenu* COptionMenu::getLastItemMenu(int32_t& idxInMenu) const {
 }
 
 void COptionMenu::draw(CDrawContext* context) {
-    if (style & kNoDrawStyle)
-        return;
+    if (style & kNoDrawStyle) return;
     drawBack(context);
     drawText(context, getCurrentTitle());
 }
 
 CMouseEventResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons) {
-    if (!(buttons & (kLButton | kRButton | kApple)))
-        return kMouseEventNotHandled;
+    if (!(buttons & (kLButton | kRButton | kApple))) return kMouseEventNotHandled;
     beginEdit();
     popup();
     endEdit();

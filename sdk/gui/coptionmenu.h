@@ -16,8 +16,14 @@ namespace VSTGUI {
 class COptionMenu;
 
 class CMenuItem : public CBaseObject {
-public:
-    enum Flags : int32_t { kNoFlags = 0, kDisabled = 1 << 0, kTitle = 1 << 1, kChecked = 1 << 2, kSeparator = 1 << 3 };
+  public:
+    enum Flags : int32_t {
+        kNoFlags = 0,
+        kDisabled = 1 << 0,
+        kTitle = 1 << 1,
+        kChecked = 1 << 2,
+        kSeparator = 1 << 3
+    };
 
     explicit CMenuItem(const std::string& title, int32_t flags = kNoFlags);
     // A sub-menu entry; it takes over the caller's reference to the sub-menu.
@@ -41,7 +47,7 @@ public:
     int32_t getTag() const { return tag; }
     void setTag(int32_t t) { tag = t; }
 
-private:
+  private:
     std::string title;
     int32_t flags;
     COptionMenu* submenu = nullptr;
@@ -53,7 +59,7 @@ inline constexpr int32_t kPopupAtTopStyle = 0x100; // the list opens at the cont
 inline constexpr int32_t kCheckStyle = 1 << 6;     // the current entry is shown checked
 
 class COptionMenu : public CParamDisplay {
-public:
+  public:
     COptionMenu(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background = nullptr,
                 CBitmap* backgroundWhenClicked = nullptr, int32_t style = 0);
     // A menu without a place, for pop-ups built on the spot.
@@ -66,7 +72,8 @@ public:
     // Adds a sub-menu entry; it takes over the caller's reference to the sub-menu.
     CMenuItem* addEntry(COptionMenu* submenu, const std::string& title);
     // Adds an entry by text ("-" separator, "-G" disabled).
-    CMenuItem* addEntry(const std::string& title, int32_t index = -1, int32_t itemFlags = CMenuItem::kNoFlags);
+    CMenuItem* addEntry(const std::string& title, int32_t index = -1,
+                        int32_t itemFlags = CMenuItem::kNoFlags);
     CMenuItem* addEntry(const char* title, int32_t index = -1, int32_t itemFlags = CMenuItem::kNoFlags) {
         return addEntry(std::string(title ? title : ""), index, itemFlags);
     }
@@ -111,7 +118,7 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CView* newCopy() const override { return nullptr; }
 
-private:
+  private:
     bool holdsMenu(const COptionMenu* menu) const;
     void updateMax();
 

@@ -13,32 +13,20 @@ CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, int32_t sty
 }
 
 CParamDisplay::CParamDisplay(const CParamDisplay& o)
-    : CControl(o),
-      fontColor(o.fontColor),
-      backColor(o.backColor),
-      frameColor(o.frameColor),
-      shadowColor(o.shadowColor),
-      horiAlign(o.horiAlign),
-      textTransparent(o.textTransparent),
-      antialias(o.antialias),
-      style(o.style),
-      textInset(o.textInset),
-      valueToString(o.valueToString) {
+    : CControl(o), fontColor(o.fontColor), backColor(o.backColor), frameColor(o.frameColor),
+      shadowColor(o.shadowColor), horiAlign(o.horiAlign), textTransparent(o.textTransparent),
+      antialias(o.antialias), style(o.style), textInset(o.textInset), valueToString(o.valueToString) {
     setFont(o.font);
 }
 
 CParamDisplay::~CParamDisplay() {
-    if (font)
-        font->forget();
+    if (font) font->forget();
 }
 
 void CParamDisplay::setFont(CFontRef f) {
-    if (f == font)
-        return;
-    if (f)
-        f->remember();
-    if (font)
-        font->forget();
+    if (f == font) return;
+    if (f) f->remember();
+    if (font) font->forget();
     font = f;
     setDirty(true);
 }
@@ -73,8 +61,7 @@ void CParamDisplay::setStyle(int32_t s) {
 }
 
 std::string CParamDisplay::getDisplayText() const {
-    if (valueToString)
-        return valueToString(getValue());
+    if (valueToString) return valueToString(getValue());
     char text[32];
     std::snprintf(text, sizeof(text), "%.2f", getValue());
     return text;
@@ -95,8 +82,7 @@ void CParamDisplay::drawBack(CDrawContext* context) {
 }
 
 void CParamDisplay::drawText(CDrawContext* context, const std::string& text) {
-    if ((style & kNoTextStyle) || text.empty())
-        return;
+    if ((style & kNoTextStyle) || text.empty()) return;
     CRect r = size;
     r.inset(textInset, 0);
     context->setFont(font);
@@ -109,8 +95,7 @@ void CParamDisplay::drawText(CDrawContext* context, const std::string& text) {
 }
 
 void CParamDisplay::draw(CDrawContext* context) {
-    if (style & kNoDrawStyle)
-        return;
+    if (style & kNoDrawStyle) return;
     drawBack(context);
     drawText(context, getDisplayText());
 }

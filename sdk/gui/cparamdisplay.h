@@ -22,7 +22,7 @@ enum CParamDisplayStyle : int32_t {
 };
 
 class CParamDisplay : public CControl {
-public:
+  public:
     explicit CParamDisplay(const CRect& size, CBitmap* background = nullptr, int32_t style = 0);
     CParamDisplay(const CParamDisplay& other);
     ~CParamDisplay() override;
@@ -59,7 +59,7 @@ public:
     void draw(CDrawContext* context) override;
     CView* newCopy() const override { return new CParamDisplay(*this); }
 
-protected:
+  protected:
     void drawBack(CDrawContext* context);
     void drawText(CDrawContext* context, const std::string& text);
 

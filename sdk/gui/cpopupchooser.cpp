@@ -7,7 +7,7 @@ namespace VSTGUI {
 
 namespace {
 class ClosingChooser : public IPopupChooser {
-public:
+  public:
     CPopupResult choose(COptionMenu*, const CPoint&) override { return {}; }
 };
 
@@ -16,8 +16,7 @@ IPopupChooser* installed = nullptr;
 
 std::vector<CShownMenuEntry> snapshot(const COptionMenu* menu, int depth) {
     std::vector<CShownMenuEntry> out;
-    if (!menu || depth > 16)
-        return out;
+    if (!menu || depth > 16) return out;
     for (int32_t i = 0; i < menu->getNbEntries(); ++i) {
         const CMenuItem* item = menu->getEntry(i);
         CShownMenuEntry e;
@@ -34,19 +33,18 @@ std::vector<CShownMenuEntry> snapshot(const COptionMenu* menu, int depth) {
     return out;
 }
 
-bool choosable(const CMenuItem* item) { return item && !item->isSeparator() && item->isEnabled() && !item->getSubmenu(); }
+bool choosable(const CMenuItem* item) {
+    return item && !item->isSeparator() && item->isEnabled() && !item->getSubmenu();
+}
 
 CPopupResult findTitle(COptionMenu* menu, const std::string& title, int depth) {
-    if (!menu || depth > 16)
-        return {};
+    if (!menu || depth > 16) return {};
     for (int32_t i = 0; i < menu->getNbEntries(); ++i)
-        if (choosable(menu->getEntry(i)) && menu->getEntry(i)->getTitle() == title)
-            return {menu, i};
+        if (choosable(menu->getEntry(i)) && menu->getEntry(i)->getTitle() == title) return {menu, i};
     for (int32_t i = 0; i < menu->getNbEntries(); ++i)
         if (COptionMenu* sub = menu->getEntry(i)->getSubmenu()) {
             CPopupResult r = findTitle(sub, title, depth + 1);
-            if (r.menu)
-                return r;
+            if (r.menu) return r;
         }
     return {};
 }
@@ -57,10 +55,8 @@ CPopupResult findPath(COptionMenu* menu, const std::vector<std::string>& path) {
         COptionMenu* next = nullptr;
         for (int32_t i = 0; i < menu->getNbEntries(); ++i) {
             CMenuItem* item = menu->getEntry(i);
-            if (item->getTitle() != path[p])
-                continue;
-            if (last && choosable(item))
-                return {menu, i};
+            if (item->getTitle() != path[p]) continue;
+            if (last && choosable(item)) return {menu, i};
             if (!last && item->getSubmenu()) {
                 next = item->getSubmenu();
                 break;
@@ -72,13 +68,21 @@ CPopupResult findPath(COptionMenu* menu, const std::vector<std::string>& path) {
 }
 } // namespace
 
-IPopupChooser* getPopupChooser() { return installed ? installed : &closingChooser; }
+IPopupChooser* getPopupChooser() {
+    return installed ? installed : &closingChooser;
+}
 
-void setPopupChooser(IPopupChooser* chooser) { installed = chooser; }
+void setPopupChooser(IPopupChooser* chooser) {
+    installed = chooser;
+}
 
-CPopupChooserScope::CPopupChooserScope(IPopupChooser* chooser) : previous(installed) { setPopupChooser(chooser); }
+CPopupChooserScope::CPopupChooserScope(IPopupChooser* chooser) : previous(installed) {
+    setPopupChooser(chooser);
+}
 
-CPopupChooserScope::~CPopupChooserScope() { setPopupChooser(previous); }
+CPopupChooserScope::~CPopupChooserScope() {
+    setPopupChooser(previous);
+}
 
 void CScriptedPopupChooser::pick(const std::string& title) {
     Answer a;
@@ -101,7 +105,9 @@ void CScriptedPopupChooser::pickIndex(int32_t index) {
     queue.push_back(a);
 }
 
-void CScriptedPopupChooser::dismiss() { queue.push_back(Answer{}); }
+void CScriptedPopupChooser::dismiss() {
+    queue.push_back(Answer{});
+}
 
 void CScriptedPopupChooser::reset() {
     queue.clear();
@@ -116,22 +122,24 @@ CPopupResult CScriptedPopupChooser::choose(COptionMenu* menu, const CPoint& wher
     shown.style = menu ? menu->getStyle() : 0;
     shown.tag = menu ? menu->getTag() : 0;
     shownMenus.push_back(std::move(shown));
-    if (queue.empty() || !menu)
-        return {};
+    if (queue.empty() || !menu) return {};
     Answer a = queue.front();
     queue.pop_front();
     CPopupResult r;
     switch (a.kind) {
-    case Answer::kDismiss: return {};
-    case Answer::kTitle: r = findTitle(menu, a.path[0], 0); break;
-    case Answer::kPath: r = findPath(menu, a.path); break;
+    case Answer::kDismiss:
+        return {};
+    case Answer::kTitle:
+        r = findTitle(menu, a.path[0], 0);
+        break;
+    case Answer::kPath:
+        r = findPath(menu, a.path);
+        break;
     case Answer::kIndex:
-        if (choosable(menu->getEntry(a.index)))
-            r = {menu, a.index};
+        if (choosable(menu->getEntry(a.index))) r = {menu, a.index};
         break;
     }
-    if (!r.menu)
-        ++missCount;
+    if (!r.menu) ++missCount;
     return r;
 }
 

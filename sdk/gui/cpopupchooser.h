@@ -18,7 +18,7 @@ struct CPopupResult {
 };
 
 class IPopupChooser {
-public:
+  public:
     virtual ~IPopupChooser() = default;
     // Shows a menu at a point (frame coordinates) and returns the choice; a null menu means the
     // menu was closed without a choice.
@@ -32,13 +32,13 @@ void setPopupChooser(IPopupChooser* chooser);
 
 // Installs a chooser for the life of a scope and then restores the previous one.
 class CPopupChooserScope {
-public:
+  public:
     explicit CPopupChooserScope(IPopupChooser* chooser);
     ~CPopupChooserScope();
     CPopupChooserScope(const CPopupChooserScope&) = delete;
     CPopupChooserScope& operator=(const CPopupChooserScope&) = delete;
 
-private:
+  private:
     IPopupChooser* previous;
 };
 
@@ -63,7 +63,7 @@ struct CShownMenu {
 // that title is taken, searched in the shown menu and then, depth first, in its sub-menus. A pick
 // that finds nothing, and a pop-up with nothing queued, close the menu without a choice.
 class CScriptedPopupChooser : public IPopupChooser {
-public:
+  public:
     void pick(const std::string& title);
     // Sub-menu titles leading to the entry, then the entry's title.
     void pickPath(const std::vector<std::string>& path);
@@ -80,7 +80,7 @@ public:
 
     CPopupResult choose(COptionMenu* menu, const CPoint& where) override;
 
-private:
+  private:
     struct Answer {
         enum Kind { kDismiss, kTitle, kPath, kIndex } kind = kDismiss;
         std::vector<std::string> path;

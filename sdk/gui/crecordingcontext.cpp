@@ -25,21 +25,29 @@ std::string rgba(const CColor& c) {
 
 const char* styleName(CDrawStyle s) {
     switch (s) {
-    case kDrawFilled: return "filled";
-    case kDrawFilledAndStroked: return "filled+stroked";
-    default: return "stroked";
+    case kDrawFilled:
+        return "filled";
+    case kDrawFilledAndStroked:
+        return "filled+stroked";
+    default:
+        return "stroked";
     }
 }
 
 const char* alignName(CHoriTxtAlign a) {
     switch (a) {
-    case kLeftText: return "left";
-    case kRightText: return "right";
-    default: return "center";
+    case kLeftText:
+        return "left";
+    case kRightText:
+        return "right";
+    default:
+        return "center";
     }
 }
 
-bool isStateOp(const std::string& op) { return op.rfind("set", 0) == 0 || op == "moveTo"; }
+bool isStateOp(const std::string& op) {
+    return op.rfind("set", 0) == 0 || op == "moveTo";
+}
 } // namespace
 
 std::string CRecordedCall::describe() const {
@@ -49,13 +57,10 @@ std::string CRecordedCall::describe() const {
     s += ")";
     if (op == "drawRect" || op == "drawEllipse" || op == "drawPolygon") {
         s += std::string(" ") + styleName(style);
-        if (style != kDrawStroked)
-            s += " fill=" + rgba(color);
-        if (style != kDrawFilled)
-            s += " frame=" + rgba(frameColor) + " width=" + num(lineWidth);
+        if (style != kDrawStroked) s += " fill=" + rgba(color);
+        if (style != kDrawFilled) s += " frame=" + rgba(frameColor) + " width=" + num(lineWidth);
     } else if (op == "lineTo" || op == "drawLine") {
-        if (op == "lineTo")
-            s += " from=" + num(source.x) + "," + num(source.y);
+        if (op == "lineTo") s += " from=" + num(source.x) + "," + num(source.y);
         s += " frame=" + rgba(color) + " width=" + num(lineWidth);
     } else if (op == "drawPoint") {
         s += " color=" + rgba(color);
@@ -70,8 +75,7 @@ std::string CRecordedCall::describe() const {
     } else if (op == "setFont") {
         s += " size=" + num(fontSize) + ((fontStyle & kBoldFace) ? " bold" : "");
     }
-    if (offset.x != 0 || offset.y != 0)
-        s += " @" + num(offset.x) + "," + num(offset.y);
+    if (offset.x != 0 || offset.y != 0) s += " @" + num(offset.x) + "," + num(offset.y);
     return s;
 }
 
@@ -93,8 +97,7 @@ CRecordedCall& CRecordingContext::add(const char* op, std::vector<CCoord> values
 std::vector<std::string> CRecordingContext::drawingLines() const {
     std::vector<std::string> out;
     for (const auto& c : calls)
-        if (!isStateOp(c.op))
-            out.push_back(c.describe());
+        if (!isStateOp(c.op)) out.push_back(c.describe());
     return out;
 }
 
@@ -114,8 +117,7 @@ size_t CRecordingContext::count(const std::string& op) const {
 
 const CRecordedCall* CRecordingContext::find(const std::string& op) const {
     for (const auto& c : calls)
-        if (c.op == op)
-            return &c;
+        if (c.op == op) return &c;
     return nullptr;
 }
 
@@ -196,7 +198,9 @@ void CRecordingContext::drawEllipse(const CRect& r, CDrawStyle style) {
     c.color = state.fillColor;
 }
 
-void CRecordingContext::drawPoint(const CPoint& p, const CColor& color) { add("drawPoint", {p.x, p.y}).color = color; }
+void CRecordingContext::drawPoint(const CPoint& p, const CColor& color) {
+    add("drawPoint", {p.x, p.y}).color = color;
+}
 
 void CRecordingContext::drawString(const char* text, const CRect& r, CHoriTxtAlign align, bool) {
     auto& c = add("drawString", {r.left, r.top, r.right, r.bottom});

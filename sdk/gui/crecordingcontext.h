@@ -16,18 +16,18 @@
 namespace VSTGUI {
 
 struct CRecordedCall {
-    std::string op;                 // the operation's name, e.g. "drawRect"
-    std::vector<CCoord> values;     // its coordinates in the order passed (rect: l, t, r, b)
-    std::string text;               // drawString's text
-    CColor color;                   // the colour the call fills or draws with (or the colour set)
-    CColor frameColor;              // the line colour of a stroked shape
+    std::string op;             // the operation's name, e.g. "drawRect"
+    std::vector<CCoord> values; // its coordinates in the order passed (rect: l, t, r, b)
+    std::string text;           // drawString's text
+    CColor color;               // the colour the call fills or draws with (or the colour set)
+    CColor frameColor;          // the line colour of a stroked shape
     CDrawStyle style = kDrawStroked;
     CHoriTxtAlign align = kCenterText;
     CCoord lineWidth = 1;
-    CPoint offset;                  // the context's offset
-    CPoint source;                  // drawBitmap's source offset
-    float alpha = 1.f;              // drawBitmap's alpha times the global alpha
-    int32_t bitmapId = -1;          // drawBitmap's resource id (-1 for a bitmap without one)
+    CPoint offset;         // the context's offset
+    CPoint source;         // drawBitmap's source offset
+    float alpha = 1.f;     // drawBitmap's alpha times the global alpha
+    int32_t bitmapId = -1; // drawBitmap's resource id (-1 for a bitmap without one)
     CCoord fontSize = 0;
     int32_t fontStyle = 0;
 
@@ -35,7 +35,7 @@ struct CRecordedCall {
 };
 
 class CRecordingContext : public CDrawContext {
-public:
+  public:
     explicit CRecordingContext(const CRect& surfaceRect = CRect(0, 0, 4096, 4096));
 
     const std::vector<CRecordedCall>& getCalls() const { return calls; }
@@ -72,7 +72,7 @@ public:
     void drawBitmap(CBitmap* bitmap, const CRect& rect, const CPoint& offset = CPoint(0, 0),
                     float alpha = 1.f) override;
 
-private:
+  private:
     CRecordedCall& add(const char* op, std::vector<CCoord> values);
     std::vector<CRecordedCall> calls;
 };

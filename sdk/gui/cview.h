@@ -27,7 +27,7 @@ using CViewAttributeID = uint32_t;
 inline constexpr CViewAttributeID kCViewTooltipAttribute = 0x63767474; // "cvtt"
 
 class CView : public CBaseObject {
-public:
+  public:
     explicit CView(const CRect& size);
     // A member-wise copy that is attached nowhere.
     CView(const CView& other);
@@ -104,13 +104,13 @@ public:
     void setTooltipText(const char* text);
     std::string getTooltipText() const;
 
-protected:
+  protected:
     CRect size;
     CRect mouseableArea;
     CViewContainer* parentView = nullptr;
     CBitmap* background = nullptr;
 
-private:
+  private:
     friend class CViewContainer; // keeps its children linked while it leaves the frame
     std::atomic<bool> dirty{false};
     bool mouseEnabled = true;

@@ -21,11 +21,12 @@ CViewContainer::~CViewContainer() {
     }
 }
 
-bool CViewContainer::addView(CView* view) { return addView(view, nullptr); }
+bool CViewContainer::addView(CView* view) {
+    return addView(view, nullptr);
+}
 
 bool CViewContainer::addView(CView* view, CView* before) {
-    if (!view || view == this || view->isAttached())
-        return false;
+    if (!view || view == this || view->isAttached()) return false;
     auto it = before ? std::find(children.begin(), children.end(), before) : children.end();
     children.insert(it, view);
     view->attached(this);
@@ -33,20 +34,16 @@ bool CViewContainer::addView(CView* view, CView* before) {
 }
 
 void CViewContainer::forgetChild(CView* view, bool withForget) {
-    if (mouseDownView == view)
-        mouseDownView = nullptr;
-    if (CFrame* frame = getFrame())
-        frame->onViewRemoved(view);
+    if (mouseDownView == view) mouseDownView = nullptr;
+    if (CFrame* frame = getFrame()) frame->onViewRemoved(view);
     invalidRect(CRect(view->getViewSize()).offset(size.left, size.top));
     view->removed(this);
-    if (withForget)
-        view->forget();
+    if (withForget) view->forget();
 }
 
 bool CViewContainer::removeView(CView* view, bool withForget) {
     auto it = std::find(children.begin(), children.end(), view);
-    if (it == children.end())
-        return false;
+    if (it == children.end()) return false;
     children.erase(it);
     forgetChild(view, withForget);
     return true;
@@ -66,8 +63,7 @@ bool CViewContainer::removed(CViewContainer* parent) {
     for (CView* v : held) {
         v->removed(this);
         // A child that a removal handler did not take out stays linked to this container.
-        if (std::find(children.begin(), children.end(), v) != children.end())
-            v->parentView = this;
+        if (std::find(children.begin(), children.end(), v) != children.end()) v->parentView = this;
     }
     release(held);
     mouseDownView = nullptr;
@@ -76,25 +72,21 @@ bool CViewContainer::removed(CViewContainer* parent) {
 
 bool CViewContainer::isChild(const CView* view, bool deep) const {
     for (CView* c : children) {
-        if (c == view)
-            return true;
+        if (c == view) return true;
         if (deep)
-            if (auto* cc = dynamic_cast<CViewContainer*>(c); cc && cc->isChild(view, true))
-                return true;
+            if (auto* cc = dynamic_cast<CViewContainer*>(c); cc && cc->isChild(view, true)) return true;
     }
     return false;
 }
 
 CView* CViewContainer::getView(int32_t index) const {
-    if (index < 0 || index >= getNbViews())
-        return nullptr;
+    if (index < 0 || index >= getNbViews()) return nullptr;
     return children[static_cast<size_t>(index)];
 }
 
 bool CViewContainer::changeViewZOrder(CView* view, int32_t newIndex) {
     auto it = std::find(children.begin(), children.end(), view);
-    if (it == children.end() || newIndex < 0 || newIndex >= getNbViews())
-        return false;
+    if (it == children.end() || newIndex < 0 || newIndex >= getNbViews()) return false;
     children.erase(it);
     children.insert(children.begin() + newIndex, view);
     setDirty(true);
@@ -105,7 +97,8 @@ CView* CViewContainer::getViewAt(const CPoint& where, bool deep, bool mustbeMous
     CPoint local(where.x - size.left, where.y - size.top);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         CView* v = *it;
-        if (!v->isVisible() || (mustbeMouseEnabled && !v->getMouseEnabled()) || !v->getViewSize().pointInside(local))
+        if (!v->isVisible() || (mustbeMouseEnabled && !v->getMouseEnabled()) ||
+            !v->getViewSize().pointInside(local))
             continue;
         if (deep)
             if (auto* c = dynamic_cast<CViewContainer*>(v)) {
@@ -131,13 +124,14 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect&) {
     }
 }
 
-void CViewContainer::draw(CDrawContext* context) { drawRect(context, size); }
+void CViewContainer::draw(CDrawContext* context) {
+    drawRect(context, size);
+}
 
 void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
     CRect clip = size;
     clip.bound(updateRect);
-    if (clip.isEmpty())
-        return;
+    if (clip.isEmpty()) return;
     context->saveGlobalState();
     context->setClipRect(clip);
     drawBackgroundRect(context, clip);
@@ -145,8 +139,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
     CRect local = clip;
     local.offset(-size.left, -size.top);
     for (CView* v : children) {
-        if (!v->isVisible() || !v->getViewSize().rectOverlap(local))
-            continue;
+        if (!v->isVisible() || !v->getViewSize().rectOverlap(local)) continue;
         CRect childClip = v->getViewSize();
         childClip.bound(local);
         context->saveGlobalState();
@@ -176,21 +169,19 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
     auto held = heldChildren();
     CMouseEventResult result = kMouseEventNotHandled;
     for (CView* v : held) {
-        if (v->getParentView() != this || !v->isVisible() || !v->getMouseEnabled() || !v->hitTest(local, buttons))
+        if (v->getParentView() != this || !v->isVisible() || !v->getMouseEnabled() ||
+            !v->hitTest(local, buttons))
             continue;
         if (v->wantsFocus())
-            if (CFrame* frame = getFrame())
-                frame->setFocusView(v);
+            if (CFrame* frame = getFrame()) frame->setFocusView(v);
         CPoint p = local;
         result = v->onMouseDown(p, buttons);
         if (result != kMouseEventNotHandled && result != kMouseEventNotImplemented) {
-            if (result == kMouseEventHandled && v->getParentView() == this)
-                mouseDownView = v;
+            if (result == kMouseEventHandled && v->getParentView() == this) mouseDownView = v;
             break;
         }
         result = kMouseEventNotHandled;
-        if (!v->getTransparency())
-            break;
+        if (!v->getTransparency()) break;
     }
     release(held);
     return result;
@@ -198,8 +189,7 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
 
 CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& buttons) {
     CView* v = mouseDownView;
-    if (!v)
-        return kMouseEventNotHandled;
+    if (!v) return kMouseEventNotHandled;
     mouseDownView = nullptr;
     CPoint p(where.x - size.left, where.y - size.top);
     v->remember();
@@ -222,15 +212,14 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState
     auto held = heldChildren();
     CMouseEventResult result = kMouseEventNotHandled;
     for (CView* v : held) {
-        if (v->getParentView() != this || !v->isVisible() || !v->getMouseEnabled() || !v->hitTest(local, buttons))
+        if (v->getParentView() != this || !v->isVisible() || !v->getMouseEnabled() ||
+            !v->hitTest(local, buttons))
             continue;
         CPoint p = local;
         result = v->onMouseMoved(p, buttons);
-        if (result != kMouseEventNotHandled && result != kMouseEventNotImplemented)
-            break;
+        if (result != kMouseEventNotHandled && result != kMouseEventNotImplemented) break;
         result = kMouseEventNotHandled;
-        if (!v->getTransparency())
-            break;
+        if (!v->getTransparency()) break;
     }
     release(held);
     return result;
@@ -241,14 +230,14 @@ bool CViewContainer::onWheel(const CPoint& where, const float& distance, const C
     auto held = heldChildren();
     bool taken = false;
     for (CView* v : held) {
-        if (v->getParentView() != this || !v->isVisible() || !v->getMouseEnabled() || !v->hitTest(local, buttons))
+        if (v->getParentView() != this || !v->isVisible() || !v->getMouseEnabled() ||
+            !v->hitTest(local, buttons))
             continue;
         if (v->onWheel(local, distance, buttons)) {
             taken = true;
             break;
         }
-        if (!v->getTransparency())
-            break;
+        if (!v->getTransparency()) break;
     }
     release(held);
     return taken;
@@ -256,15 +245,13 @@ bool CViewContainer::onWheel(const CPoint& where, const float& distance, const C
 
 CPoint& CViewContainer::frameToLocal(CPoint& point) const {
     point.offset(-size.left, -size.top);
-    if (parentView)
-        return parentView->frameToLocal(point);
+    if (parentView) return parentView->frameToLocal(point);
     return point;
 }
 
 CPoint& CViewContainer::localToFrame(CPoint& point) const {
     point.offset(size.left, size.top);
-    if (parentView)
-        return parentView->localToFrame(point);
+    if (parentView) return parentView->localToFrame(point);
     return point;
 }
 

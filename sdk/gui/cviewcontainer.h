@@ -27,7 +27,7 @@ struct GetViewOptions {
 };
 
 class CViewContainer : public CView {
-public:
+  public:
     explicit CViewContainer(const CRect& size);
     ~CViewContainer() override;
 
@@ -75,7 +75,7 @@ public:
     // The child that took the last press and receives its moves and release, or null.
     CView* getMouseDownView() const { return mouseDownView; }
 
-protected:
+  protected:
     // The children, each held for the duration of a call that may change the list.
     std::vector<CView*> heldChildren() const;
     static void release(std::vector<CView*>& views);

@@ -21,8 +21,8 @@ constexpr VstInt32 kEffectMagic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
 
 // Four-character code, first character in the high byte.
 constexpr VstInt32 fourCharCode(const char (&s)[5]) {
-    return (VstInt32(uint8_t(s[0])) << 24) | (VstInt32(uint8_t(s[1])) << 16) | (VstInt32(uint8_t(s[2])) << 8) |
-           VstInt32(uint8_t(s[3]));
+    return (VstInt32(uint8_t(s[0])) << 24) | (VstInt32(uint8_t(s[1])) << 16) |
+           (VstInt32(uint8_t(s[2])) << 8) | VstInt32(uint8_t(s[3]));
 }
 
 enum VstAEffectFlags : VstInt32 {
@@ -96,7 +96,7 @@ enum VstStringLimits {
 struct AEffect {
     VstInt32 magic = kEffectMagic;
     AEffectDispatcherProc dispatcher = nullptr;
-    AEffectProcessProc process = nullptr;  // legacy accumulating entry
+    AEffectProcessProc process = nullptr; // legacy accumulating entry
     AEffectSetParameterProc setParameter = nullptr;
     AEffectGetParameterProc getParameter = nullptr;
     VstInt32 numPrograms = 0;
@@ -104,10 +104,10 @@ struct AEffect {
     VstInt32 numInputs = 0;
     VstInt32 numOutputs = 0;
     VstInt32 flags = 0;
-    VstIntPtr resvd1 = 0;  // reserved for the host: a wrapper keeps its own pointer here
+    VstIntPtr resvd1 = 0; // reserved for the host: a wrapper keeps its own pointer here
     VstIntPtr resvd2 = 0;
     VstInt32 initialDelay = 0;
-    void* object = nullptr;  // the AudioEffect behind this record
+    void* object = nullptr; // the AudioEffect behind this record
     void* user = nullptr;
     VstInt32 uniqueID = 0;
     VstInt32 version = 1;

@@ -16,13 +16,13 @@ struct VstEvent {
 };
 
 struct VstMidiEvent {
-    VstInt32 type;         // kVstMidiType
-    VstInt32 byteSize;     // 24: the bytes after the first two fields
-    VstInt32 deltaFrames;  // sample offset in the current buffer
+    VstInt32 type;        // kVstMidiType
+    VstInt32 byteSize;    // 24: the bytes after the first two fields
+    VstInt32 deltaFrames; // sample offset in the current buffer
     VstInt32 flags;
     VstInt32 noteLength;
     VstInt32 noteOffset;
-    char midiData[4];  // status, data 1, data 2, reserved 0
+    char midiData[4]; // status, data 1, data 2, reserved 0
     char detune;
     char noteOffVelocity;
     char reserved1;
@@ -33,7 +33,7 @@ static_assert(sizeof(VstMidiEvent) == 32, "VstMidiEvent is a 32-byte record");
 struct VstEvents {
     VstInt32 numEvents;
     VstIntPtr reserved;
-    VstEvent* events[2];  // numEvents entries; larger blocks are allocated by the sender
+    VstEvent* events[2]; // numEvents entries; larger blocks are allocated by the sender
 };
 
 enum VstTimeInfoFlags : VstInt32 {
@@ -112,6 +112,6 @@ enum VstVirtualKey : unsigned char {
 
 struct VstKeyCode {
     VstInt32 character;
-    unsigned char virt;      // VstVirtualKey
-    unsigned char modifier;  // modifier key bits
+    unsigned char virt;     // VstVirtualKey
+    unsigned char modifier; // modifier key bits
 };

@@ -1,8 +1,8 @@
 // Plug-in base class: owns the AEffect record and routes the dispatcher to virtual operations.
 #pragma once
 
-#include "vst2/aeffeditor.h"
 #include "vst2/aeffectx.h"
+#include "vst2/aeffeditor.h"
 
 class AudioEffect {
   public:
@@ -94,7 +94,7 @@ class AudioEffect {
     }
 
     audioMasterCallback audioMaster;
-    AEffEditor* editor = nullptr;  // owned; deleted by the destructor
+    AEffEditor* editor = nullptr; // owned; deleted by the destructor
     float sampleRate = 44100.0f;
     VstInt32 blockSize = 1024;
     VstInt32 numPrograms;

@@ -51,7 +51,7 @@ TEST(AUMidiOffsetBounds, ClampedIntoTheSlice) {
     const struct {
         UInt32 offset;
         bool early;
-    } cases[] = {{0, true},           {100, true},         {511, false},       {700, false},
+    } cases[] = {{0, true},           {100, true},        {511, false},      {700, false},
                  {0x7FFFFFFF, false}, {0x80000000, true}, {0xFFFFFFFF, true}};
     for (const auto& c : cases)
         EXPECT_EQ(earlyEnergy(c.offset) > 1e-6, c.early) << c.offset;

@@ -242,7 +242,7 @@ TEST(AUMidiQueue, EveryReleaseOfACrowdedSliceArrives) {
     Feed main{{noise(1), noise(2)}};
     rig.connect(0, &main);
     ASSERT_EQ(rig.unit.initialize(), noErr);
-    ASSERT_EQ(rig.unit.setParameter(47, 0.0f), noErr);  // the shortest amp release
+    ASSERT_EQ(rig.unit.setParameter(47, 0.0f), noErr); // the shortest amp release
     for (UInt32 n = 0; n < 126; ++n)
         ASSERT_EQ(rig.unit.midi(0x90, n, 100, n), noErr);
     for (UInt32 n = 0; n < 126; ++n)
@@ -250,7 +250,7 @@ TEST(AUMidiQueue, EveryReleaseOfACrowdedSliceArrives) {
     rig.render(1);
     const double held = sa::rms(rig.heard.left, 0, 200);
     ASSERT_GT(held, 0.1);
-    rig.render(31);  // as far as the feed goes
+    rig.render(31); // as far as the feed goes
     EXPECT_LT(sa::rms(rig.heard.left, 16 * SLICE), 0.02 * held) << "only the tail of the release is left";
 }
 
@@ -264,7 +264,7 @@ TEST(AUMidiQueue, ACrowdedSliceKeepsPlacesAndOrder) {
         rig.connect(0, &main);
         EXPECT_EQ(rig.unit.initialize(), noErr);
         for (int k = 0; k < 300; ++k)
-            EXPECT_EQ(rig.unit.midi(0xB0, 2, UInt32(k & 127), UInt32(k)), noErr);  // breath: no parameter
+            EXPECT_EQ(rig.unit.midi(0xB0, 2, UInt32(k & 127), UInt32(k)), noErr); // breath: no parameter
         EXPECT_EQ(rig.unit.midi(0x90, 60, 100, offset), noErr);
         rig.render(4);
         return onset(rig.heard.left);

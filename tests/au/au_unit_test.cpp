@@ -543,7 +543,7 @@ TEST_F(AUState, SwitchesAndOutOfRangeValuesReadBackAsTheEngineStoresThem) {
         float set, stored;
     };
     const Case cases[] = {{59, 0.5425f, 1.0f}, {287, 0.5425f, 1.0f}, {312, 0.4575f, 0.0f},
-                          {312, 0.5f, 1.0f},   {2, 1.1f, 1.0f},     {3, -0.052f, 0.0f}};
+                          {312, 0.5f, 1.0f},   {2, 1.1f, 1.0f},      {3, -0.052f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(unit.setParameter(c.id, c.set), noErr);
@@ -627,9 +627,10 @@ TEST_F(AUState, AfterANonFiniteStateTheStoreHoldsTheEnginesValues) {
     Unit unit;
     ASSERT_EQ(unit.initialize(), noErr);
     CFDictionaryRef state = unit.saveState();
-    const UInt32 BAD[3] = {0x7FC00000u, 0x7F800000u, 0xFF800000u};  // NaN, +inf, -inf
+    const UInt32 BAD[3] = {0x7FC00000u, 0x7F800000u, 0xFF800000u}; // NaN, +inf, -inf
     auto put = [](std::vector<UInt8>& b, UInt32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(UInt8(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(UInt8(v >> shift));
     };
     std::vector<UInt8> data;
     put(data, kAudioUnitScope_Global);
@@ -641,8 +642,9 @@ TEST_F(AUState, AfterANonFiniteStateTheStoreHoldsTheEnginesValues) {
     }
     CFIndex length = 0;
     const UInt8* saved = bytes(state, "mCompleteData", &length);
-    std::vector<UInt8> complete(saved, saved + 28);  // the name
-    for (UInt32 id = 0; id < 2048; ++id) put(complete, BAD[(id + 1) % 3]);
+    std::vector<UInt8> complete(saved, saved + 28); // the name
+    for (UInt32 id = 0; id < 2048; ++id)
+        put(complete, BAD[(id + 1) % 3]);
     CFMutableDictionaryRef withBadData = withData(state, "data", data);
     CFMutableDictionaryRef bad = withData(withBadData, "mCompleteData", complete);
     ASSERT_EQ(unit.setParameter(2, 0.0f), noErr);
@@ -688,7 +690,8 @@ TEST_F(AUState, SavedWhileNotesPlayIsOneSetOfWholeValues) {
             std::memcpy(&v, &bits, 4);
             return v;
         };
-        for (int tag = 0; tag < 2048; ++tag) ASSERT_TRUE(saved(tag) >= 0.0f && saved(tag) <= 1.0f) << tag;
+        for (int tag = 0; tag < 2048; ++tag)
+            ASSERT_TRUE(saved(tag) >= 0.0f && saved(tag) <= 1.0f) << tag;
         for (int n = 0; n < 128; ++n) {
             const float on = saved(TAG_STORED_NOTE + n);
             ASSERT_TRUE(on == 0.0f || on == 1.0f) << n;

@@ -223,7 +223,8 @@ struct Gestures {
     }
     void listenTo(AUPLUGIN* unit) {
         const AUEventListenerRegistration r{&Gestures::proc, this};
-        ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
+        ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r),
+                  noErr);
     }
 };
 
@@ -273,7 +274,8 @@ TEST_F(CocoaView, ABandDisplayDragPastItsEdgesReadsBackWithinRangeThroughTheUnit
         }
     } values;
     const AUEventListenerRegistration r{&Values::proc, &values};
-    ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r), noErr);
+    ASSERT_EQ(unit->SetProperty(kAUEventListenerProperty_Add, kAudioUnitScope_Global, 0, &r, sizeof r),
+              noErr);
     appkit::View* view = viewOf(handle(0));
     ASSERT_NE(editorIn(view), nullptr);
     view->sendEvent(mouse(appkit::EventType::mouseDown, 4, 4));
@@ -283,8 +285,12 @@ TEST_F(CocoaView, ABandDisplayDragPastItsEdgesReadsBackWithinRangeThroughTheUnit
 
     // The display spans 21..1110 by 190..335 at 100 %.
     view->sendEvent(mouse(appkit::EventType::mouseDown, 400, 260));
-    for (const auto& [x, y] : {std::pair{400.0, 120.0}, {405.0, 10.0}, {410.0, 400.0}, {415.0, 700.0},
-                               {2.0, 100.0}, {1130.0, 500.0}})
+    for (const auto& [x, y] : {std::pair{400.0, 120.0},
+                               {405.0, 10.0},
+                               {410.0, 400.0},
+                               {415.0, 700.0},
+                               {2.0, 100.0},
+                               {1130.0, 500.0}})
         view->sendEvent(mouse(appkit::EventType::mouseDragged, x, y));
     view->sendEvent(mouse(appkit::EventType::mouseUp, 1130, 500));
 

@@ -26,9 +26,9 @@
 #include "cf/cfstring.h"
 #include "controls/vantorControls.h"
 #include "editor/uEditor.h"
-#include "gui/cbuttons.h"
 #include "engine/uPlugin.h"
 #include "gui/cbaseobject.h"
+#include "gui/cbuttons.h"
 #include "gui/cclock.h"
 #include "gui/cfileselector.h"
 #include "gui/cframeplatformview.h"
@@ -168,13 +168,27 @@ class RandomEvents : public ::testing::Test {
         appkit::DialogAnswer answer(appkit::Panel& panel) override {
             ++t->panelsShown;
             if (t->rng.chance(0.02)) t->hostCloses();
-            static const std::vector<std::string> typed = {
-                "", "0", "1", "0.5", "64", "127", "128", "-3", "1e9", "nan", "inf", "abc", " 12 ", "3,5",
-                "Sound " + std::string(40, 'x'), std::string(300, '9')};
+            static const std::vector<std::string> typed = {"",
+                                                           "0",
+                                                           "1",
+                                                           "0.5",
+                                                           "64",
+                                                           "127",
+                                                           "128",
+                                                           "-3",
+                                                           "1e9",
+                                                           "nan",
+                                                           "inf",
+                                                           "abc",
+                                                           " 12 ",
+                                                           "3,5",
+                                                           "Sound " + std::string(40, 'x'),
+                                                           std::string(300, '9')};
             if (panel.hasEntry && t->rng.chance(0.7)) panel.entry.stringValue = t->rng.of(typed);
             const int a = t->rng.below(3);
-            return a == 0 ? appkit::DialogAnswer::ok : a == 1 ? appkit::DialogAnswer::cancel
-                                                              : appkit::DialogAnswer::close;
+            return a == 0   ? appkit::DialogAnswer::ok
+                   : a == 1 ? appkit::DialogAnswer::cancel
+                            : appkit::DialogAnswer::close;
         }
     };
     struct Files final : IFileChooser {
@@ -211,10 +225,12 @@ class RandomEvents : public ::testing::Test {
             if (v->getParentView()) v->getParentView()->localToFrame(origin);
             r.offset(origin.x, origin.y);
             const double m = rng.chance(0.2) ? 8 : 0;
-            return CPoint(std::floor(rng.real(r.left - m, r.right + m)), std::floor(rng.real(r.top - m, r.bottom + m)));
+            return CPoint(std::floor(rng.real(r.left - m, r.right + m)),
+                          std::floor(rng.real(r.top - m, r.bottom + m)));
         }
         const CRect& fr = f->getViewSize();
-        return CPoint(std::floor(rng.real(-10, fr.getWidth() + 10)), std::floor(rng.real(-10, fr.getHeight() + 10)));
+        return CPoint(std::floor(rng.real(-10, fr.getWidth() + 10)),
+                      std::floor(rng.real(-10, fr.getHeight() + 10)));
     }
     int32_t modifiers() {
         int32_t m = 0;
@@ -223,8 +239,8 @@ class RandomEvents : public ::testing::Test {
         return m;
     }
     int32_t buttons() {
-        static const std::vector<int32_t> choices = {kLButton, kLButton, kLButton, kRButton, kMButton,
-                                                     kLButton | kRButton};
+        static const std::vector<int32_t> choices = {kLButton, kLButton, kLButton,
+                                                     kRButton, kMButton, kLButton | kRButton};
         int32_t b = rng.of(choices) | modifiers();
         if (rng.chance(0.05)) b |= kDoubleClick;
         return b;
@@ -236,7 +252,8 @@ class RandomEvents : public ::testing::Test {
             const int frames = 512;
             std::vector<float> in(frames), left(frames), right(frames);
             for (int i = 0; i < frames; ++i, ++renderPosition)
-                in[size_t(i)] = float(0.3 * std::sin(renderPosition * 0.031) * std::sin(renderPosition * 0.0007));
+                in[size_t(i)] =
+                    float(0.3 * std::sin(renderPosition * 0.031) * std::sin(renderPosition * 0.0007));
             float* inputs[4] = {in.data(), in.data(), in.data(), in.data()};
             float* outputs[2] = {left.data(), right.data()};
             e->getPlugin()->processReplacing(inputs, outputs, frames);
@@ -256,8 +273,13 @@ class RandomEvents : public ::testing::Test {
         if (auto* data = cf::as<cf::Data>(static_cast<CFTypeRef>(CFDictionaryGetValue(state, key)));
             data && rng.chance(0.5)) {
             std::vector<UInt8> bytes(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data));
-            static const std::vector<std::string> names = {"Ch\xf6re", "Stra\xdf" "e", "Caf\xc3",
-                                                           "\xe2\x82", "\xff\xfe", "Kl\xc3\xa4nge"};
+            static const std::vector<std::string> names = {"Ch\xf6re",
+                                                           "Stra\xdf"
+                                                           "e",
+                                                           "Caf\xc3",
+                                                           "\xe2\x82",
+                                                           "\xff\xfe",
+                                                           "Kl\xc3\xa4nge"};
             const std::string& name = rng.of(names);
             std::fill(bytes.begin(), bytes.begin() + 27, UInt8(0)); // the name's bytes before its zero
             std::copy(name.begin(), name.end(), bytes.begin());
@@ -279,8 +301,8 @@ class RandomEvents : public ::testing::Test {
         const CPoint q = target();
         appkit::Event e;
         e.location = platform->convertToAncestor(appkit::Point{q.x, q.y}, view);
-        for (uint32_t flag : {appkit::shiftKeyMask, appkit::controlKeyMask, appkit::alternateKeyMask,
-                              appkit::commandKeyMask})
+        for (uint32_t flag :
+             {appkit::shiftKeyMask, appkit::controlKeyMask, appkit::alternateKeyMask, appkit::commandKeyMask})
             if (rng.chance(0.25)) e.modifierFlags |= flag;
         const int kind = rng.below(100);
         if (kind < 45) {
@@ -304,10 +326,12 @@ class RandomEvents : public ::testing::Test {
             e.deltaY = rng.real(-3, 3);
         } else if (kind < 75) {
             static const std::vector<appkit::Key> keys = {
-                appkit::Key::leftArrow, appkit::Key::rightArrow, appkit::Key::upArrow, appkit::Key::downArrow,
-                appkit::Key::pageUp, appkit::Key::pageDown, appkit::Key::home, appkit::Key::end,
-                appkit::Key::returnKey, appkit::Key::enter, appkit::Key::escape, appkit::Key::tab,
-                appkit::Key::backspace, appkit::Key::forwardDelete, appkit::Key::space, appkit::Key::help};
+                appkit::Key::leftArrow, appkit::Key::rightArrow,    appkit::Key::upArrow,
+                appkit::Key::downArrow, appkit::Key::pageUp,        appkit::Key::pageDown,
+                appkit::Key::home,      appkit::Key::end,           appkit::Key::returnKey,
+                appkit::Key::enter,     appkit::Key::escape,        appkit::Key::tab,
+                appkit::Key::backspace, appkit::Key::forwardDelete, appkit::Key::space,
+                appkit::Key::help};
             if (rng.chance(0.5))
                 e.character = uint32_t("azsxdcfvgbhnjmk,l.q2w3er5t6y7ui9o0p1-="[rng.below(38)]);
             else
@@ -326,7 +350,8 @@ class RandomEvents : public ::testing::Test {
             return;
         } else if (kind < 96) {
             // The pointer rests past the tooltip delay, the view's timer ticking meanwhile.
-            for (int i = 0; i < 8; ++i) tick(0.05);
+            for (int i = 0; i < 8; ++i)
+                tick(0.05);
             if (view) view->snapshot();
             return;
         } else {
@@ -354,7 +379,8 @@ class RandomEvents : public ::testing::Test {
         }
         const int kind = rng.below(100);
         if (held && kind < 45) {
-            CPoint q = rng.chance(0.3) ? target() : CPoint(last.x + rng.real(-40, 40), last.y + rng.real(-300, 300));
+            CPoint q =
+                rng.chance(0.3) ? target() : CPoint(last.x + rng.real(-40, 40), last.y + rng.real(-300, 300));
             last = q;
             if (kind < 36) {
                 f->onMouseMoved(q, CButtonState(heldButtons));
@@ -383,9 +409,9 @@ class RandomEvents : public ::testing::Test {
             f->onWheel(p, rng.of(distances), CButtonState(modifiers() | (held ? heldButtons : 0)));
         } else if (kind < 68) {
             CKeyCode code;
-            static const std::vector<uint8_t> keys = {kVKeyLeft, kVKeyRight, kVKeyUp, kVKeyDown, kVKeyPageUp,
-                                                      kVKeyPageDown, kVKeyReturn, kVKeyEscape, kVKeySpace,
-                                                      kVKeyBack, kVKeyTab};
+            static const std::vector<uint8_t> keys = {kVKeyLeft,   kVKeyRight,    kVKeyUp,     kVKeyDown,
+                                                      kVKeyPageUp, kVKeyPageDown, kVKeyReturn, kVKeyEscape,
+                                                      kVKeySpace,  kVKeyBack,     kVKeyTab};
             if (rng.chance(0.6))
                 code.character = "azsxdcfvgbhnjmk,l.q2w3er5t6y7ui9o0p1-="[rng.below(38)];
             else
@@ -401,7 +427,8 @@ class RandomEvents : public ::testing::Test {
             uEditor* e = editor();
             for (CControl* c : e->pageButtons)
                 if (c && c->getFrame()) turns.push_back(c);
-            for (CControl* c : {static_cast<CControl*>(e->showBackButton), static_cast<CControl*>(e->backLogoButton)})
+            for (CControl* c :
+                 {static_cast<CControl*>(e->showBackButton), static_cast<CControl*>(e->backLogoButton)})
                 if (c && c->getFrame()) turns.push_back(c);
             if (!turns.empty()) {
                 CControl* c = rng.of(turns);
@@ -512,7 +539,8 @@ class RandomEventsAtScale : public RandomEvents, public ::testing::WithParamInte
 TEST_P(RandomEventsAtScale, LeaveBalancedGesturesValuesInRangeAndNothingBehind) {
     const char* seedText = std::getenv("MERIVOX_RANDOM_SEED");
     const char* eventsText = std::getenv("MERIVOX_RANDOM_EVENTS");
-    const uint32_t seed = (seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : 20240531u) + uint32_t(GetParam());
+    const uint32_t seed =
+        (seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : 20240531u) + uint32_t(GetParam());
     const int events = eventsText ? std::atoi(eventsText) : 1200;
     run(seed, events, GetParam());
 }

@@ -92,7 +92,8 @@ TEST_F(Manual, IsAWholePdfOfThePagesLaidOut) {
     EXPECT_GT(laidOut, 20);
     // Every picture of the editor went in.
     size_t images = 0;
-    for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1))
+    for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos;
+         at = pdf.find("/Subtype /Image", at + 1))
         ++images;
     EXPECT_GE(images, pictures.size());
     EXPECT_GE(pictures.size(), 15u);
@@ -123,7 +124,8 @@ TEST_F(Manual, TheParameterTableNamesEveryParameterAsTheEngineDoes) {
         if (first == last)
             EXPECT_EQ(shown, n) << "tag " << tag;
         else
-            EXPECT_EQ(shown, name(first) + " \xE2\x80\xA6 " + name(last)) << "tags " << first << " to " << last;
+            EXPECT_EQ(shown, name(first) + " \xE2\x80\xA6 " + name(last))
+                << "tags " << first << " to " << last;
     }
     EXPECT_GT(named, 700);
 

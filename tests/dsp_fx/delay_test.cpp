@@ -54,9 +54,11 @@ struct LengthCase {
     std::string name;
     float rate;
     std::function<void(TDelay&)> set;
-    double expectL, expectR;  // arrival in samples
+    double expectL, expectR; // arrival in samples
 };
-inline void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelayLength : public ::testing::TestWithParam<LengthCase> {};
 
@@ -84,24 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"FreeHalf", SR, [](TDelay& d) { d.setDelayLen(0.5f, 0.5f, 0, 0, 1, 0); }, 2823.4, 2823.4},
         LengthCase{"FreeZeroIsOneMs", 48000.0f, [](TDelay& d) { d.setDelayLen(0, 0, 0, 0, 1, 0); }, 49, 49},
         // 1/16 bar at 120 bpm: 88200 / 16 + 1
-        LengthCase{"Sync16th",
-                   SR,
+        LengthCase{"Sync16th", SR,
                    [](TDelay& d) {
                        d.setTempo(120.0f);
                        d.setDelayLen(4.0f / 14.99f + 0.001f, 4.0f / 14.99f + 0.001f, 0, 0, 1, 1);
                    },
                    5513.5, 5513.5},
         // Top entry, 3/4 bar at 90 bpm: 117600 * 0.75 + 1
-        LengthCase{"SyncDottedHalfAt90",
-                   SR,
+        LengthCase{"SyncDottedHalfAt90", SR,
                    [](TDelay& d) {
                        d.setTempo(90.0f);
                        d.setDelayLen(1, 1, 0, 0, 1, 1);
                    },
                    88201, 88201},
         // 1/32T on the left, 1/8 on the right at 150 bpm
-        LengthCase{"SyncPerSide",
-                   SR,
+        LengthCase{"SyncPerSide", SR,
                    [](TDelay& d) {
                        d.setTempo(150.0f);
                        d.setDelayLen(0.0f, 7.5f / 14.99f, 0, 0, 1, 1);
@@ -118,7 +117,7 @@ TEST(Delay, EchoSurvivesQueueWrapAtLongestLength) {
     TDelay d;
     d.init(SR);
     d.setDelayLenDirect(TDelay::MAX_LENGTH);
-    silence(d, 300000);  // more than a queue holds
+    silence(d, 300000); // more than a queue holds
     const Out o = impulse(d, 262143 + 100);
     EXPECT_NEAR(sa::arrival(o.l), 262143.0, 0.02);
     EXPECT_NEAR(sa::sum(o.r), 1.0, 1e-4);
@@ -154,7 +153,7 @@ TEST(Delay, LineSizedForItsReachMatchesAFullSizeOne) {
 }
 
 TEST(Delay, SilentFromInitUntilALengthIsSet) {
-    TDelay fresh;  // never initialised
+    TDelay fresh; // never initialised
     float l = 1, r = 1;
     fresh.process(1.0f, 1.0f, l, r);
     EXPECT_EQ(l, 0.0f);
@@ -165,7 +164,7 @@ TEST(Delay, SilentFromInitUntilALengthIsSet) {
     const Out before = run(d, 300000, [](size_t, float& l, float& r) { l = r = 0.5f; });
     EXPECT_EQ(sa::peakAbs(before.l), 0.0);
     EXPECT_EQ(sa::peakAbs(before.r), 0.0);
-    silence(d, 1);  // what sits at tape position 0 plays once the tape moves
+    silence(d, 1); // what sits at tape position 0 plays once the tape moves
     // The long wait with no speed leaves the line usable once a length arrives.
     d.setDelayLenDirect(100.0f);
     const Out o = impulse(d, 400);
@@ -181,7 +180,9 @@ struct FeedCase {
     // Expected echo amplitudes at 1, 2, 3 lengths, left then right, for a left-only impulse.
     double l[3], r[3];
 };
-inline void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const FeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelayFeedback : public ::testing::TestWithParam<FeedCase> {};
 
@@ -198,27 +199,28 @@ TEST_P(DelayFeedback, RepeatsDecayByTheirGains) {
     }
 }
 
-constexpr double G = 0.8 / 1.4001;  // own 0.8 with cross 0.6: the loop gain is normalised below 1
+constexpr double G = 0.8 / 1.4001; // own 0.8 with cross 0.6: the loop gain is normalised below 1
 constexpr double C = 0.6 / 1.4001;
 
-INSTANTIATE_TEST_SUITE_P(Feeds, DelayFeedback,
-                         ::testing::Values(FeedCase{"Own", 0.5f, 0.0f, {1, 0.5, 0.25}, {0, 0, 0}},
-                                           FeedCase{"Cross", 0.0f, 0.6f, {1, 0, 0.36}, {0, 0.6, 0}},
-                                           FeedCase{"Normalised", 0.8f, 0.6f, {1, G, G * G + C * C},
-                                                    {0, C, 2 * G * C}},
-                                           // |fb| + |cross| below 1 is not rescaled
-                                           FeedCase{"Both", 0.3f, 0.4f, {1, 0.3, 0.25}, {0, 0.4, 0.24}},
-                                           FeedCase{"Negative", -0.5f, 0.0f, {1, -0.5, 0.25}, {0, 0, 0}},
-                                           // limited to 1, then normalised below 1
-                                           FeedCase{"Limited", 3.0f, 0.0f, {1, 1 / 1.0001, 1 / (1.0001 * 1.0001)},
-                                                    {0, 0, 0}}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, DelayFeedback,
+    ::testing::Values(FeedCase{"Own", 0.5f, 0.0f, {1, 0.5, 0.25}, {0, 0, 0}},
+                      FeedCase{"Cross", 0.0f, 0.6f, {1, 0, 0.36}, {0, 0.6, 0}},
+                      FeedCase{"Normalised", 0.8f, 0.6f, {1, G, G* G + C* C}, {0, C, 2 * G* C}},
+                      // |fb| + |cross| below 1 is not rescaled
+                      FeedCase{"Both", 0.3f, 0.4f, {1, 0.3, 0.25}, {0, 0.4, 0.24}},
+                      FeedCase{"Negative", -0.5f, 0.0f, {1, -0.5, 0.25}, {0, 0, 0}},
+                      // limited to 1, then normalised below 1
+                      FeedCase{"Limited", 3.0f, 0.0f, {1, 1 / 1.0001, 1 / (1.0001 * 1.0001)}, {0, 0, 0}}),
+    [](const auto& info) { return info.param.name; });
 
 struct EqualCase {
     std::string name;
     float lenL, lenR, fb;
 };
-inline void PrintTo(const EqualCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const EqualCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelayEqualDecay : public ::testing::TestWithParam<EqualCase> {};
 
@@ -228,7 +230,7 @@ TEST_P(DelayEqualDecay, BothLinesLoseTheSameLevelPerUnitOfTime) {
     d.init(SR);
     EXPECT_TRUE(d.setEqual(1.0f));
     d.setDelayLenDirect(c.lenL, c.lenR);
-    d.setFeed(c.fb, 0.9f);  // cross feedback is ignored in equal mode
+    d.setFeed(c.fb, 0.9f); // cross feedback is ignored in equal mode
     const size_t span = size_t(std::fmax(c.lenL, c.lenR)) * 2;
     const Out o = impulse(d, span + size_t(std::fmax(c.lenL, c.lenR)) + 10);
     // Echo amplitudes one span apart on each line.
@@ -267,7 +269,7 @@ TEST(Delay, EqualDecayRescalesOnlyTheShorterLine) {
     d.setFeed(-0.5f, 0.0f);
     EXPECT_NEAR(d.feedback[1], -0.7074f, 1e-4f);
     EXPECT_FALSE(d.setEqual(0.9f));
-    EXPECT_TRUE(d.setEqual(0.5f));  // 0.5 itself is off
+    EXPECT_TRUE(d.setEqual(0.5f)); // 0.5 itself is off
 }
 
 // ---- feedback filter ----
@@ -282,10 +284,10 @@ TEST(Delay, FeedbackFilterDarkensTheEcho) {
         return run(d, 6000, [&](size_t i, float& l, float& r) { l = r = i < 2000 ? noise.next() : 0.0f; });
     };
     const Out plain = echo(1.0f, 0.0f);
-    const Out dark = echo(0.4f, 0.0f);  // about 320 Hz
+    const Out dark = echo(0.4f, 0.0f); // about 320 Hz
     const double plainHf = sa::diffEnergy(plain.l, 3000) / sa::energy(plain.l, 3000);
     const double darkHf = sa::diffEnergy(dark.l, 3000) / sa::energy(dark.l, 3000);
-    EXPECT_GT(plainHf, 1.0);  // white noise: difference energy about twice the energy
+    EXPECT_GT(plainHf, 1.0); // white noise: difference energy about twice the energy
     EXPECT_LT(darkHf, 0.1 * plainHf);
 }
 
@@ -297,7 +299,7 @@ TEST(Delay, FeedbackFilterHighPassRemovesSteadyLevel) {
         d.setFeedFilter(lp, hp);
         return run(d, 8000, [](size_t, float& l, float& r) { l = r = 1.0f; });
     };
-    EXPECT_NEAR(steady(1.0f, 0.0f).l.back(), 1.0f, 1e-5f);  // lp 1 and hp 0: filter off
+    EXPECT_NEAR(steady(1.0f, 0.0f).l.back(), 1.0f, 1e-5f); // lp 1 and hp 0: filter off
     EXPECT_LT(std::fabs(steady(1.0f, 0.5f).r.back()), 1e-3f);
 }
 
@@ -347,7 +349,7 @@ TEST(Delay, HalvingTheLengthRaisesRecordedPitchAnOctave) {
     TDelay d;
     d.init(SR);
     d.setDelayLenDirect(2000.0f);
-    const double w = 2.0 * M_PI / 100.0;  // period 100 samples
+    const double w = 2.0 * M_PI / 100.0; // period 100 samples
     size_t t = 0;
     auto sine = [&](size_t, float& l, float& r) { l = r = float(std::sin(w * double(t++))); };
     const Out before = run(d, 6000, sine);
@@ -367,7 +369,9 @@ struct LimitCase {
     std::function<void(TDelay&)> act;
     std::function<void(const TDelay&)> check;
 };
-inline void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelayLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -383,92 +387,95 @@ const float Inf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, DelayLimits,
-    ::testing::Values(
-        LimitCase{"RateFloor", [](TDelay& d) { d.init(500.0f); },
-                  [](const TDelay& d) {
-                      EXPECT_EQ(d.sampleRate, 1000.0f);
-                      EXPECT_FLOAT_EQ(d.invSampleRate, 0.001f);
-                      EXPECT_FLOAT_EQ(d.samplesPerBar, 2000.0f);
-                  }},
-        LimitCase{"RateNaN", [](TDelay& d) { d.init(NaN); },
-                  [](const TDelay& d) { EXPECT_EQ(d.sampleRate, 1000.0f); }},
-        LimitCase{"TempoZeroIs120", [](TDelay& d) { d.setTempo(0.0f); },
-                  [](const TDelay& d) { EXPECT_FLOAT_EQ(d.samplesPerBar, 88200.0f); }},
-        LimitCase{"TempoNaNIs120", [](TDelay& d) { d.setTempo(NaN); },
-                  [](const TDelay& d) { EXPECT_FLOAT_EQ(d.samplesPerBar, 88200.0f); }},
-        LimitCase{"Tempo60", [](TDelay& d) { d.setTempo(60.0f); },
-                  [](const TDelay& d) { EXPECT_FLOAT_EQ(d.samplesPerBar, 176400.0f); }},
-        LimitCase{"FreeKnobBeyondRange", [](TDelay& d) { d.setDelayLen(2.0f, -1.0f, 0, 0, 1, 0); },
-                  [](const TDelay& d) {
-                      EXPECT_FLOAT_EQ(d.length[0], 4096.0f * 44.1f + 1.0f);
-                      EXPECT_FLOAT_EQ(d.length[1], 45.1f);
-                  }},
-        LimitCase{"SyncKnobBeyondRange",
-                  [](TDelay& d) {
-                      d.setTempo(120.0f);
-                      d.setDelayLen(5.0f, NaN, 0, 0, 1, 1);
-                  },
-                  [](const TDelay& d) {
-                      EXPECT_FLOAT_EQ(d.length[0], 0.75f * 88200.0f + 1.0f);
-                      EXPECT_FLOAT_EQ(d.length[1], 88200.0f / 48.0f + 1.0f);
-                  }},
-        LimitCase{"LengthCeiling", [](TDelay& d) { d.setDelayLen(1, 1, 0, 0, 100, 0); },
-                  [](const TDelay& d) {
-                      EXPECT_EQ(d.length[0], 262143.0f);
-                      EXPECT_DOUBLE_EQ(d.speed[1], 100.0 / 262143.0);
-                  }},
-        LimitCase{"LengthFloorAndNaNMultiplier", [](TDelay& d) { d.setDelayLen(0.5f, 0.5f, -1e6f, 0, NaN, 0); },
-                  [](const TDelay& d) {
-                      EXPECT_EQ(d.length[0], 1.0f);
-                      EXPECT_EQ(d.length[1], 1.0f);
-                      EXPECT_DOUBLE_EQ(d.speed[0], 100.0);
-                  }},
-        LimitCase{"DirectLimits", [](TDelay& d) { d.setDelayLenDirect(1e9f); },
-                  [](const TDelay& d) {
-                      EXPECT_EQ(d.length[0], 262143.0f);
-                      EXPECT_EQ(d.nominalLength[1], 1e9f);
-                  }},
-        LimitCase{"DirectPairLimits", [](TDelay& d) { d.setDelayLenDirect(0.0f, NaN); },
-                  [](const TDelay& d) {
-                      EXPECT_EQ(d.length[0], 1.0f);
-                      EXPECT_EQ(d.length[1], 1.0f);
-                      EXPECT_TRUE(std::isfinite(d.speed[0]) && std::isfinite(d.speed[1]));
-                  }},
-        LimitCase{"FeedNaN", [](TDelay& d) { d.setFeed(NaN, NaN); },
-                  [](const TDelay& d) {
-                      EXPECT_NEAR(d.feedback[0], 0.0f, 1e-12f);
-                      EXPECT_NEAR(d.crossFeedback[1], 0.0f, 1e-12f);
-                  }},
-        LimitCase{"FeedInfiniteCross", [](TDelay& d) { d.setFeed(0.9f, Inf); },
-                  [](const TDelay& d) {
-                      EXPECT_FLOAT_EQ(d.feedback[0], 0.9f);
-                      EXPECT_NEAR(d.crossFeedback[0], 0.0f, 1e-12f);
-                  }},
-        LimitCase{"SingleFeedUnlimited", [](TDelay& d) { d.setFeed(1.5f); },
-                  [](const TDelay& d) {
-                      EXPECT_EQ(d.feedback[1], 1.5f);
-                      EXPECT_EQ(d.crossFeedback[0], 0.0f);
-                  }},
-        LimitCase{"SingleFeedNaN", [](TDelay& d) { d.setFeed(NaN); },
-                  [](const TDelay& d) { EXPECT_EQ(d.feedback[0], 0.0f); }},
-        LimitCase{"FilterLowEnd", [](TDelay& d) { d.setFeedFilter(0.0f, NaN); },
-                  [](const TDelay& d) {
-                      EXPECT_TRUE(d.feedFilterOn);
-                      EXPECT_FLOAT_EQ(d.lowpassCoef, 40.0f / 44100.0f);
-                      EXPECT_FLOAT_EQ(d.highpassCoef, 40.0f / 44100.0f);
-                  }},
-        LimitCase{"FilterHighEnd", [](TDelay& d) { d.setFeedFilter(1.0f, 1.0f); },
-                  [](const TDelay& d) {
-                      EXPECT_FLOAT_EQ(d.lowpassCoef, 0.4f);
-                      EXPECT_FLOAT_EQ(d.highpassCoef, 0.4f);
-                  }}),
+    ::testing::Values(LimitCase{"RateFloor", [](TDelay& d) { d.init(500.0f); },
+                                [](const TDelay& d) {
+                                    EXPECT_EQ(d.sampleRate, 1000.0f);
+                                    EXPECT_FLOAT_EQ(d.invSampleRate, 0.001f);
+                                    EXPECT_FLOAT_EQ(d.samplesPerBar, 2000.0f);
+                                }},
+                      LimitCase{"RateNaN", [](TDelay& d) { d.init(NaN); },
+                                [](const TDelay& d) { EXPECT_EQ(d.sampleRate, 1000.0f); }},
+                      LimitCase{"TempoZeroIs120", [](TDelay& d) { d.setTempo(0.0f); },
+                                [](const TDelay& d) { EXPECT_FLOAT_EQ(d.samplesPerBar, 88200.0f); }},
+                      LimitCase{"TempoNaNIs120", [](TDelay& d) { d.setTempo(NaN); },
+                                [](const TDelay& d) { EXPECT_FLOAT_EQ(d.samplesPerBar, 88200.0f); }},
+                      LimitCase{"Tempo60", [](TDelay& d) { d.setTempo(60.0f); },
+                                [](const TDelay& d) { EXPECT_FLOAT_EQ(d.samplesPerBar, 176400.0f); }},
+                      LimitCase{"FreeKnobBeyondRange",
+                                [](TDelay& d) { d.setDelayLen(2.0f, -1.0f, 0, 0, 1, 0); },
+                                [](const TDelay& d) {
+                                    EXPECT_FLOAT_EQ(d.length[0], 4096.0f * 44.1f + 1.0f);
+                                    EXPECT_FLOAT_EQ(d.length[1], 45.1f);
+                                }},
+                      LimitCase{"SyncKnobBeyondRange",
+                                [](TDelay& d) {
+                                    d.setTempo(120.0f);
+                                    d.setDelayLen(5.0f, NaN, 0, 0, 1, 1);
+                                },
+                                [](const TDelay& d) {
+                                    EXPECT_FLOAT_EQ(d.length[0], 0.75f * 88200.0f + 1.0f);
+                                    EXPECT_FLOAT_EQ(d.length[1], 88200.0f / 48.0f + 1.0f);
+                                }},
+                      LimitCase{"LengthCeiling", [](TDelay& d) { d.setDelayLen(1, 1, 0, 0, 100, 0); },
+                                [](const TDelay& d) {
+                                    EXPECT_EQ(d.length[0], 262143.0f);
+                                    EXPECT_DOUBLE_EQ(d.speed[1], 100.0 / 262143.0);
+                                }},
+                      LimitCase{"LengthFloorAndNaNMultiplier",
+                                [](TDelay& d) { d.setDelayLen(0.5f, 0.5f, -1e6f, 0, NaN, 0); },
+                                [](const TDelay& d) {
+                                    EXPECT_EQ(d.length[0], 1.0f);
+                                    EXPECT_EQ(d.length[1], 1.0f);
+                                    EXPECT_DOUBLE_EQ(d.speed[0], 100.0);
+                                }},
+                      LimitCase{"DirectLimits", [](TDelay& d) { d.setDelayLenDirect(1e9f); },
+                                [](const TDelay& d) {
+                                    EXPECT_EQ(d.length[0], 262143.0f);
+                                    EXPECT_EQ(d.nominalLength[1], 1e9f);
+                                }},
+                      LimitCase{"DirectPairLimits", [](TDelay& d) { d.setDelayLenDirect(0.0f, NaN); },
+                                [](const TDelay& d) {
+                                    EXPECT_EQ(d.length[0], 1.0f);
+                                    EXPECT_EQ(d.length[1], 1.0f);
+                                    EXPECT_TRUE(std::isfinite(d.speed[0]) && std::isfinite(d.speed[1]));
+                                }},
+                      LimitCase{"FeedNaN", [](TDelay& d) { d.setFeed(NaN, NaN); },
+                                [](const TDelay& d) {
+                                    EXPECT_NEAR(d.feedback[0], 0.0f, 1e-12f);
+                                    EXPECT_NEAR(d.crossFeedback[1], 0.0f, 1e-12f);
+                                }},
+                      LimitCase{"FeedInfiniteCross", [](TDelay& d) { d.setFeed(0.9f, Inf); },
+                                [](const TDelay& d) {
+                                    EXPECT_FLOAT_EQ(d.feedback[0], 0.9f);
+                                    EXPECT_NEAR(d.crossFeedback[0], 0.0f, 1e-12f);
+                                }},
+                      LimitCase{"SingleFeedUnlimited", [](TDelay& d) { d.setFeed(1.5f); },
+                                [](const TDelay& d) {
+                                    EXPECT_EQ(d.feedback[1], 1.5f);
+                                    EXPECT_EQ(d.crossFeedback[0], 0.0f);
+                                }},
+                      LimitCase{"SingleFeedNaN", [](TDelay& d) { d.setFeed(NaN); },
+                                [](const TDelay& d) { EXPECT_EQ(d.feedback[0], 0.0f); }},
+                      LimitCase{"FilterLowEnd", [](TDelay& d) { d.setFeedFilter(0.0f, NaN); },
+                                [](const TDelay& d) {
+                                    EXPECT_TRUE(d.feedFilterOn);
+                                    EXPECT_FLOAT_EQ(d.lowpassCoef, 40.0f / 44100.0f);
+                                    EXPECT_FLOAT_EQ(d.highpassCoef, 40.0f / 44100.0f);
+                                }},
+                      LimitCase{"FilterHighEnd", [](TDelay& d) { d.setFeedFilter(1.0f, 1.0f); },
+                                [](const TDelay& d) {
+                                    EXPECT_FLOAT_EQ(d.lowpassCoef, 0.4f);
+                                    EXPECT_FLOAT_EQ(d.highpassCoef, 0.4f);
+                                }}),
     [](const auto& info) { return info.param.name; });
 
 struct ExtremeCase {
     std::string name;
     float fb, cross, equal, lp, hp, lenL, lenR;
 };
-inline void PrintTo(const ExtremeCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ExtremeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelayExtremes : public ::testing::TestWithParam<ExtremeCase> {};
 
@@ -486,10 +493,12 @@ TEST_P(DelayExtremes, StaysFiniteAndBoundedThenSettlesInSilence) {
         r = 50.0f * noise.next();
     });
     for (const Signal* s : {&loud.l, &loud.r})
-        for (float v : *s) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100.0f);
+        for (float v : *s)
+            ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100.0f);
     const Out quiet = silence(d, 20000);
     for (const Signal* s : {&quiet.l, &quiet.r})
-        for (float v : *s) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100.0f);
+        for (float v : *s)
+            ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 100.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DelayExtremes,

@@ -32,10 +32,12 @@ struct GateCase {
     std::string name;
     float threshold;
     int32_t hold;
-    std::vector<std::pair<float, int>> levels;  // (level, samples)
+    std::vector<std::pair<float, int>> levels; // (level, samples)
     std::vector<GateEvent> expected;
 };
-inline void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoiseGateHold : public ::testing::TestWithParam<GateCase> {};
 
@@ -63,12 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 ms hold at 44.1 kHz: closes on the 45th sample below
         GateCase{"HoldOfOneMillisecond", 0.5f, 44, {{1.0f, 10}, {0.0f, 100}}, {{0, true}, {54, false}}},
         // the second dip continues the first dip's count
-        GateCase{"DipsAddUp", 0.5f, 10, {{1.0f, 5}, {0.0f, 6}, {1.0f, 5}, {0.0f, 20}}, {{0, true}, {20, false}}},
+        GateCase{
+            "DipsAddUp", 0.5f, 10, {{1.0f, 5}, {0.0f, 6}, {1.0f, 5}, {0.0f, 20}}, {{0, true}, {20, false}}},
         GateCase{"ZeroThresholdNeverCloses", 0.0f, 0, {{0.0f, 5}, {0.001f, 1}, {0.0f, 1000}}, {{5, true}}},
         // exactly at the threshold neither opens nor counts
-        GateCase{"AtThreshold", 0.5f, 3, {{0.5f, 10}, {1.0f, 1}, {0.5f, 100}, {0.0f, 10}},
+        GateCase{"AtThreshold",
+                 0.5f,
+                 3,
+                 {{0.5f, 10}, {1.0f, 1}, {0.5f, 100}, {0.0f, 10}},
                  {{10, true}, {114, false}}},
-        GateCase{"ReopenStartsAFreshCount", 0.5f, 2, {{1.0f, 1}, {0.0f, 3}, {1.0f, 1}, {0.0f, 3}},
+        GateCase{"ReopenStartsAFreshCount",
+                 0.5f,
+                 2,
+                 {{1.0f, 1}, {0.0f, 3}, {1.0f, 1}, {0.0f, 3}},
                  {{0, true}, {3, false}, {4, true}, {7, false}}}),
     [](const auto& info) { return info.param.name; });
 
@@ -123,7 +132,9 @@ struct SmoothCase {
     float k;
     float expected;
 };
-inline void PrintTo(const SmoothCase& c, std::ostream* os) { *os << "k=" << c.k; }
+inline void PrintTo(const SmoothCase& c, std::ostream* os) {
+    *os << "k=" << c.k;
+}
 
 class NoiseGateSmooth : public ::testing::TestWithParam<SmoothCase> {};
 
@@ -135,20 +146,23 @@ TEST_P(NoiseGateSmooth, CoefficientLawAndLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Knob, NoiseGateSmooth,
-                         ::testing::Values(SmoothCase{0.0f, 0.99609375f}, SmoothCase{0.5f, 1.0f - 1.0f / 4096.0f},
+                         ::testing::Values(SmoothCase{0.0f, 0.99609375f},
+                                           SmoothCase{0.5f, 1.0f - 1.0f / 4096.0f},
                                            SmoothCase{1.0f, 0.99998474f}, SmoothCase{-4.0f, 0.99609375f},
                                            SmoothCase{9.0f, 0.99998474f}, SmoothCase{NaN, 0.99609375f}));
 
 TEST(NoiseGate, LevelRisesAndDecaysWithTheSmoothingTime) {
     TNoiseGate g;
     g.init(44100.0f);
-    g.setSmooth(0.0f);  // time constant 256 samples
+    g.setSmooth(0.0f); // time constant 256 samples
     g.setBoost(2.0f);
-    for (int i = 0; i < 256; ++i) g.update(1.0f, false);
+    for (int i = 0; i < 256; ++i)
+        g.update(1.0f, false);
     EXPECT_NEAR(g.value, 1.0 - std::pow(0.99609375, 256), 1e-4);
     EXPECT_NEAR(g.getValue(), 2.0f * g.value, 1e-7f);
     const float peak = g.value;
-    for (int i = 0; i < 256 * 10; ++i) g.update(0.0f, false);
+    for (int i = 0; i < 256 * 10; ++i)
+        g.update(0.0f, false);
     EXPECT_LT(g.value, peak * 1e-4f);
     EXPECT_GT(g.value, 0.0f);
 }

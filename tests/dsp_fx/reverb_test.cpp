@@ -27,7 +27,8 @@ struct Out {
     Signal right() const { return mixed(1, 3); }
     Signal mixed(int a, int b) const {
         Signal s(o[a].size());
-        for (size_t i = 0; i < s.size(); ++i) s[i] = o[a][i] + o[b][i];
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = o[a][i] + o[b][i];
         return s;
     }
 };
@@ -50,7 +51,8 @@ std::unique_ptr<TBasicReverb> makeReverb(const Room& r = {}, float rate = SR) {
 
 Out run(TBasicReverb& rv, size_t n, const std::function<void(size_t, float&, float&)>& in) {
     Out out;
-    for (Signal& s : out.o) s.resize(n);
+    for (Signal& s : out.o)
+        s.resize(n);
     for (size_t i = 0; i < n; ++i) {
         float l = 0.0f, r = 0.0f;
         in(i, l, r);
@@ -78,7 +80,7 @@ int32_t combLength(const TBasicReverb& rv, int tuning, int lane) {
     return TComb::ROWS - rv.comb.offset[tuning * TComb::LANES + lane];
 }
 
-constexpr size_t S = 44100;  // one second
+constexpr size_t S = 44100; // one second
 
 } // namespace
 
@@ -97,7 +99,8 @@ TEST(Reverb, TailDecaysAndALargerRoomRingsLonger) {
     for (const auto& e : {small, large}) {
         EXPECT_GT(e[0], 0.0);
         // Down to the all-passes' bias floor.
-        for (int k = 1; k < 4 && e[k - 1] > 1e-9; ++k) EXPECT_LT(e[k], e[k - 1]) << "window " << k;
+        for (int k = 1; k < 4 && e[k - 1] > 1e-9; ++k)
+            EXPECT_LT(e[k], e[k - 1]) << "window " << k;
     }
     EXPECT_LT(small[2], 1e-4 * small[0]);
     EXPECT_GT(large[2] / large[0], 100.0 * small[2] / small[0]);
@@ -137,7 +140,7 @@ TEST(Reverb, HighPassRemovesSteadyLevel) {
         const Out o = run(*rv, 3 * S, [](size_t, float& l, float& r) { l = r = 0.5f; });
         return sa::sum(o.left(), 5 * S / 2) / double(S / 2);
     };
-    const double open = lateMean(0.0f);  // at 44.1 kHz the lowest setting is no filter
+    const double open = lateMean(0.0f); // at 44.1 kHz the lowest setting is no filter
     EXPECT_GT(std::fabs(open), 1e-3);
     EXPECT_LT(std::fabs(lateMean(0.5f)), 0.01 * std::fabs(open));
 }
@@ -172,7 +175,7 @@ TEST(Reverb, SecondSampleRateCallWithTheSameRateKeepsTheTail) {
     impulse(*rv, 4800);
     rv->setSampleRate(48000.0f);
     EXPECT_GT(sa::peakAbs(run(*rv, 4800, [](size_t, float&, float&) {}).left()), 1e-3);
-    rv->setSampleRate(44100.0f);  // a real change silences it
+    rv->setSampleRate(44100.0f); // a real change silences it
     EXPECT_LT(sa::peakAbs(run(*rv, 4800, [](size_t, float&, float&) {}).left()), 1e-6);
 }
 
@@ -204,7 +207,9 @@ struct ReverbLawCase {
     std::function<void(TBasicReverb&)> act;
     std::function<void(const TBasicReverb&)> check;
 };
-inline void PrintTo(const ReverbLawCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ReverbLawCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReverbLaws : public ::testing::TestWithParam<ReverbLawCase> {};
 
@@ -216,102 +221,99 @@ TEST_P(ReverbLaws, SetterFollowsItsLawAndLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, ReverbLaws,
-    ::testing::Values(
-        ReverbLawCase{"RoomEnds",
-                      [](TBasicReverb& r) { r.setRoomSize(1.0f); },
-                      [](const TBasicReverb& r) {
-                          EXPECT_NEAR(r.roomSize, 0.98f, 1e-4f);
-                          EXPECT_EQ(r.comb.roomSize[2], r.roomSize);
-                      }},
-        ReverbLawCase{"RoomZero", [](TBasicReverb& r) { r.setRoomSize(0.0f); },
-                      [](const TBasicReverb& r) { EXPECT_FLOAT_EQ(r.roomSize, 0.65f); }},
-        ReverbLawCase{"RoomBeyond", [](TBasicReverb& r) { r.setRoomSize(5.0f); },
-                      [](const TBasicReverb& r) { EXPECT_NEAR(r.roomSize, 0.98f, 1e-4f); }},
-        ReverbLawCase{"RoomNegativeOrNaN",
-                      [](TBasicReverb& r) {
-                          r.setRoomSize(-3.0f);
-                          r.setRoomSize(NaN);
-                      },
-                      [](const TBasicReverb& r) { EXPECT_FLOAT_EQ(r.roomSize, 0.65f); }},
-        ReverbLawCase{"DampFull",
-                      [](TBasicReverb& r) { r.setDamp(1.0f); },
-                      [](const TBasicReverb& r) {
-                          EXPECT_FLOAT_EQ(r.damp, 0.55f);
-                          EXPECT_FLOAT_EQ(r.comb.damp[0], 0.55f);
-                          EXPECT_FLOAT_EQ(r.comb.damp2[3], 0.45f);
-                      }},
-        ReverbLawCase{"DampBeyond", [](TBasicReverb& r) { r.setDamp(NaN); },
-                      [](const TBasicReverb& r) { EXPECT_EQ(r.damp, 0.0f); }},
-        ReverbLawCase{"FilterLowestIsOff", [](TBasicReverb& r) { r.setFilter(0.7f, 0.0f); },
-                      [](const TBasicReverb& r) { EXPECT_EQ(r.comb.filterCoef[0][3], 0.0f); }},
-        ReverbLawCase{"FilterTopLimited",
-                      [](TBasicReverb& r) { r.setFilter(0.0f, 1.0f); },
-                      [](const TBasicReverb& r) {
-                          EXPECT_FLOAT_EQ(r.comb.filterCoef[1][3], 0.6f);
-                          EXPECT_FLOAT_EQ(r.comb.filterCoef[1][2], 0.4f);
-                      }},
-        ReverbLawCase{"SizeFourAtTheLongestTuning",
-                      [](TBasicReverb& r) { r.setSize(4.0f, 4.4f); },
-                      [](const TBasicReverb& r) {
-                          EXPECT_EQ(combLength(r, 8, 3), 6720);
-                          EXPECT_EQ(combLength(r, 8, 1), 7392);
-                          EXPECT_EQ(combLength(r, 8, 2), 6812);
-                          EXPECT_EQ(combLength(r, 8, 0), 7493);
-                      }},
-        ReverbLawCase{"SizeLimitedToTheRing",
-                      [](TBasicReverb& r) { r.setSize(16.0f, 17.6f); },
-                      [](const TBasicReverb& r) {
-                          // 1046 * 16, the shortest, is over as well
-                          for (int c = 0; c < TComb::COLUMNS; ++c) EXPECT_EQ(r.comb.offset[c], 1);
-                      }},
-        ReverbLawCase{"SizeZeroOrNaNReadsOneRowBack",
-                      [](TBasicReverb& r) { r.setSize(0.0f, NaN); },
-                      [](const TBasicReverb& r) {
-                          for (int c = 0; c < TComb::COLUMNS; ++c) EXPECT_EQ(r.comb.offset[c], 16383);
-                      }},
-        ReverbLawCase{"ModulatedLengths",
-                      [](TBasicReverb& r) {
-                          r.setMod(1.002f, 0.998f, 1.001f, 0.999f);
-                          r.setSize(1.0f, 1.0f);
-                      },
-                      [](const TBasicReverb& r) {
-                          EXPECT_EQ(combLength(r, 0, 3), 1118);  // 1116 * 1.002
-                          EXPECT_EQ(combLength(r, 1, 2), 1209);  // 1211 * 0.998
-                          EXPECT_EQ(combLength(r, 2, 1), 1278);  // 1277 * 1.001
-                          EXPECT_EQ(combLength(r, 3, 0), 1378);  // 1379 * 0.999
-                      }},
-        ReverbLawCase{"WidenClamped",
-                      [](TBasicReverb& r) { r.setWiden(-5, 20000, 10, 0); },
-                      [](const TBasicReverb& r) {
-                          EXPECT_EQ(r.tapOffset[0], 16383);
-                          EXPECT_EQ(r.tapOffset[1], 0);
-                          EXPECT_EQ(r.tapOffset[2], 16373);
-                          EXPECT_EQ(r.tapOffset[3], 16383);
-                      }},
-        ReverbLawCase{"RateScalesLengths",
-                      [](TBasicReverb& r) {
-                          r.setSize(2.0f, 2.0f);
-                          r.setSampleRate(48000.0f);  // back to size 1 at the new rate
-                      },
-                      [](const TBasicReverb& r) {
-                          EXPECT_EQ(r.sampleRate, 48000.0f);
-                          EXPECT_EQ(combLength(r, 0, 3), 1215);  // 1116 * 48000 / 44100
-                          EXPECT_EQ(r.allpass[0].size, 605);
-                          EXPECT_EQ(r.allpass[4].size, 630);
-                      }},
-        ReverbLawCase{"RateBelowOneOrNaNIgnored",
-                      [](TBasicReverb& r) {
-                          r.setSampleRate(0.5f);
-                          r.setSampleRate(NaN);
-                      },
-                      [](const TBasicReverb& r) { EXPECT_EQ(r.sampleRate, 44100.0f); }}),
+    ::testing::Values(ReverbLawCase{"RoomEnds", [](TBasicReverb& r) { r.setRoomSize(1.0f); },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_NEAR(r.roomSize, 0.98f, 1e-4f);
+                                        EXPECT_EQ(r.comb.roomSize[2], r.roomSize);
+                                    }},
+                      ReverbLawCase{"RoomZero", [](TBasicReverb& r) { r.setRoomSize(0.0f); },
+                                    [](const TBasicReverb& r) { EXPECT_FLOAT_EQ(r.roomSize, 0.65f); }},
+                      ReverbLawCase{"RoomBeyond", [](TBasicReverb& r) { r.setRoomSize(5.0f); },
+                                    [](const TBasicReverb& r) { EXPECT_NEAR(r.roomSize, 0.98f, 1e-4f); }},
+                      ReverbLawCase{"RoomNegativeOrNaN",
+                                    [](TBasicReverb& r) {
+                                        r.setRoomSize(-3.0f);
+                                        r.setRoomSize(NaN);
+                                    },
+                                    [](const TBasicReverb& r) { EXPECT_FLOAT_EQ(r.roomSize, 0.65f); }},
+                      ReverbLawCase{"DampFull", [](TBasicReverb& r) { r.setDamp(1.0f); },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_FLOAT_EQ(r.damp, 0.55f);
+                                        EXPECT_FLOAT_EQ(r.comb.damp[0], 0.55f);
+                                        EXPECT_FLOAT_EQ(r.comb.damp2[3], 0.45f);
+                                    }},
+                      ReverbLawCase{"DampBeyond", [](TBasicReverb& r) { r.setDamp(NaN); },
+                                    [](const TBasicReverb& r) { EXPECT_EQ(r.damp, 0.0f); }},
+                      ReverbLawCase{"FilterLowestIsOff", [](TBasicReverb& r) { r.setFilter(0.7f, 0.0f); },
+                                    [](const TBasicReverb& r) { EXPECT_EQ(r.comb.filterCoef[0][3], 0.0f); }},
+                      ReverbLawCase{"FilterTopLimited", [](TBasicReverb& r) { r.setFilter(0.0f, 1.0f); },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_FLOAT_EQ(r.comb.filterCoef[1][3], 0.6f);
+                                        EXPECT_FLOAT_EQ(r.comb.filterCoef[1][2], 0.4f);
+                                    }},
+                      ReverbLawCase{"SizeFourAtTheLongestTuning",
+                                    [](TBasicReverb& r) { r.setSize(4.0f, 4.4f); },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_EQ(combLength(r, 8, 3), 6720);
+                                        EXPECT_EQ(combLength(r, 8, 1), 7392);
+                                        EXPECT_EQ(combLength(r, 8, 2), 6812);
+                                        EXPECT_EQ(combLength(r, 8, 0), 7493);
+                                    }},
+                      ReverbLawCase{"SizeLimitedToTheRing", [](TBasicReverb& r) { r.setSize(16.0f, 17.6f); },
+                                    [](const TBasicReverb& r) {
+                                        // 1046 * 16, the shortest, is over as well
+                                        for (int c = 0; c < TComb::COLUMNS; ++c)
+                                            EXPECT_EQ(r.comb.offset[c], 1);
+                                    }},
+                      ReverbLawCase{"SizeZeroOrNaNReadsOneRowBack",
+                                    [](TBasicReverb& r) { r.setSize(0.0f, NaN); },
+                                    [](const TBasicReverb& r) {
+                                        for (int c = 0; c < TComb::COLUMNS; ++c)
+                                            EXPECT_EQ(r.comb.offset[c], 16383);
+                                    }},
+                      ReverbLawCase{"ModulatedLengths",
+                                    [](TBasicReverb& r) {
+                                        r.setMod(1.002f, 0.998f, 1.001f, 0.999f);
+                                        r.setSize(1.0f, 1.0f);
+                                    },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_EQ(combLength(r, 0, 3), 1118); // 1116 * 1.002
+                                        EXPECT_EQ(combLength(r, 1, 2), 1209); // 1211 * 0.998
+                                        EXPECT_EQ(combLength(r, 2, 1), 1278); // 1277 * 1.001
+                                        EXPECT_EQ(combLength(r, 3, 0), 1378); // 1379 * 0.999
+                                    }},
+                      ReverbLawCase{"WidenClamped", [](TBasicReverb& r) { r.setWiden(-5, 20000, 10, 0); },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_EQ(r.tapOffset[0], 16383);
+                                        EXPECT_EQ(r.tapOffset[1], 0);
+                                        EXPECT_EQ(r.tapOffset[2], 16373);
+                                        EXPECT_EQ(r.tapOffset[3], 16383);
+                                    }},
+                      ReverbLawCase{"RateScalesLengths",
+                                    [](TBasicReverb& r) {
+                                        r.setSize(2.0f, 2.0f);
+                                        r.setSampleRate(48000.0f); // back to size 1 at the new rate
+                                    },
+                                    [](const TBasicReverb& r) {
+                                        EXPECT_EQ(r.sampleRate, 48000.0f);
+                                        EXPECT_EQ(combLength(r, 0, 3), 1215); // 1116 * 48000 / 44100
+                                        EXPECT_EQ(r.allpass[0].size, 605);
+                                        EXPECT_EQ(r.allpass[4].size, 630);
+                                    }},
+                      ReverbLawCase{"RateBelowOneOrNaNIgnored",
+                                    [](TBasicReverb& r) {
+                                        r.setSampleRate(0.5f);
+                                        r.setSampleRate(NaN);
+                                    },
+                                    [](const TBasicReverb& r) { EXPECT_EQ(r.sampleRate, 44100.0f); }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Reverb, TapsReadTheirDistanceBack) {
     auto rv = std::make_unique<TBasicReverb>();
     rv->setWiden(10, 20, 30, 40);
     float o[4];
-    for (int i = 0; i < 100; ++i) rv->process(float(i), float(-i), o[0], o[1], o[2], o[3]);
+    for (int i = 0; i < 100; ++i)
+        rv->process(float(i), float(-i), o[0], o[1], o[2], o[3]);
     // Tap k reads d + 1 samples behind the sample just written.
     const int p = rv->tapPos;
     EXPECT_EQ(rv->tapLine[0][(p + rv->tapOffset[0]) & 16383], 99.0f - 11.0f);
@@ -323,7 +325,9 @@ struct ReverbExtreme {
     float rate;
     Room room;
 };
-inline void PrintTo(const ReverbExtreme& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ReverbExtreme& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReverbExtremes : public ::testing::TestWithParam<ReverbExtreme> {};
 
@@ -333,14 +337,16 @@ TEST_P(ReverbExtremes, StaysFiniteAndBounded) {
     const size_t n = size_t(c.rate);
     const Out o = noiseBurst(*rv, n / 2, 2 * n, 10.0f);
     for (const Signal& s : o.o)
-        for (float v : s) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 1e4f);
+        for (float v : s)
+            ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 1e4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ReverbExtremes,
                          ::testing::Values(ReverbExtreme{"Largest", SR, {1.0f, 0.0f, 1.0f, 16.0f}},
                                            ReverbExtreme{"Smallest", SR, {1.0f, 1.0f, 0.0f, 0.0f}},
                                            ReverbExtreme{"HighRate", 192000.0f, {1.0f, 0.0f, 0.5f, 16.0f}},
-                                           ReverbExtreme{"LowestEngineRate", 1000.0f, {1.0f, 0.0f, 0.0f, 4.0f}},
+                                           ReverbExtreme{
+                                               "LowestEngineRate", 1000.0f, {1.0f, 0.0f, 0.0f, 4.0f}},
                                            // all-pass rings shorter than one sample would be empty
                                            ReverbExtreme{"TinyRate", 50.0f, {0.5f, 0.5f, 0.0f, 1.0f}}),
                          [](const auto& info) { return info.param.name; });

@@ -84,7 +84,8 @@ class GestureTest : public EditorTest {
 
     std::map<VstInt32, int> count(VstInt32 opcode) const {
         std::map<VstInt32, int> n;
-        for (const auto& c : host.callsOf(opcode)) ++n[c.index];
+        for (const auto& c : host.callsOf(opcode))
+            ++n[c.index];
         return n;
     }
     // Every tag's begins and ends pair up; the tag under test had exactly one gesture.
@@ -144,11 +145,14 @@ TEST_F(GestureTest, APopUpEndsTheGestureOnItsReturnAndWhenTheEditorClosesInsideI
         int32_t buttons;
     };
     std::vector<Case> cases;
-    for (int32_t tag : KNOB_TAGS) cases.push_back({tag, kRButton}); // the knob's parameter menu
-    for (int32_t tag : MENU_TAGS) cases.push_back({tag, kLButton});
+    for (int32_t tag : KNOB_TAGS)
+        cases.push_back({tag, kRButton}); // the knob's parameter menu
+    for (int32_t tag : MENU_TAGS)
+        cases.push_back({tag, kLButton});
     for (bool closeInside : {false, true})
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "tag " << c.tag << (closeInside ? " closed inside" : " returned"));
+            SCOPED_TRACE(testing::Message()
+                         << "tag " << c.tag << (closeInside ? " closed inside" : " returned"));
             if (!editor()->isOpen()) SetUp();
             CControl* control = shownControl(c.tag);
             ASSERT_NE(control, nullptr);
@@ -216,7 +220,8 @@ TEST_F(GestureTest, APressWithoutItsReleaseIsEndedByTheNextPress) {
     ASSERT_NE(editor()->xyDisplay->getFrame(), nullptr);
     const CPoint pad = centreOf(editor()->xyDisplay), k = centreOf(knob);
     host.calls.clear();
-    for (int i = 0; i < 3; ++i) press(pad.x + i, pad.y + i);
+    for (int i = 0; i < 3; ++i)
+        press(pad.x + i, pad.y + i);
     press(k.x, k.y);
     press(k.x, k.y);
     release(k.x, k.y);

@@ -47,7 +47,8 @@ TEST_F(EditorTest, RenderThreadCallsWhileTheMainThreadOpensAndCloses) {
         pause = true;
         while (!paused.load())
             std::this_thread::yield();
-        if (!editor()->xyDisplay) editor()->xyDisplay = new TXYDisplay(VSTGUI::CRect(12, 11, 212, 211), editor(), 0);
+        if (!editor()->xyDisplay)
+            editor()->xyDisplay = new TXYDisplay(VSTGUI::CRect(12, 11, 212, 211), editor(), 0);
         editor()->midPage = 1;
         pause = false;
         for (int k = 0; k < 3; ++k)

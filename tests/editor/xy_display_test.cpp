@@ -451,8 +451,8 @@ TEST_F(XYPadTest, PathIsDrawnAsDotsAndLinesInReplayEditing) {
     recordMode(REPLAY);
     editing(true);
     playMode(1);
-    fx->xyPlayMode = 1;   // as the render thread caches it
-    pointQuant(6);        // 2 points: 0 and 64
+    fx->xyPlayMode = 1;      // as the render thread caches it
+    pointQuant(6);           // 2 points: 0 and 64
     set(TAG_XY_LOOP, 0.55f); // loop on: a closing line
     CRecordingContext context;
     drawInto(context);

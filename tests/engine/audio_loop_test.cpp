@@ -12,7 +12,8 @@ class AudioLoop : public EngineTest {
     // A test signal with some high-frequency content and a slow sweep.
     static std::vector<float> signal(int n, float phase) {
         std::vector<float> s(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) s[size_t(i)] = 0.5f * std::sin(0.031f * i * i * 0.001f + phase + 0.2f * i);
+        for (int i = 0; i < n; ++i)
+            s[size_t(i)] = 0.5f * std::sin(0.031f * i * i * 0.001f + phase + 0.2f * i);
         return s;
     }
 };
@@ -98,7 +99,7 @@ TEST_F(AudioLoop, MissingTimeInformationIsNoFault) {
 
 TEST_F(AudioLoop, PendingRefreshWaitsForTheOpenEditor) {
     ASSERT_TRUE(fx->editorRefreshPending) << "raised by the program change at construction";
-    renderSilence(8000);  // passes the ticks at 0 and 4096
+    renderSilence(8000); // passes the ticks at 0 and 4096
     EXPECT_TRUE(fx->editorRefreshPending) << "the editor is closed";
     int parent = 0;
     fx->dispatcher(effEditOpen, 0, 0, &parent, 0);
@@ -110,7 +111,7 @@ TEST_F(AudioLoop, PendingRefreshWaitsForTheOpenEditor) {
 
 TEST_F(AudioLoop, TuningFileLoadsOncePerProgramWhileSwitchedOn) {
     fx->setOn(TAG_TUNING_ON);
-    renderSilence(1);  // counter 0 is a 4096-sample tick
+    renderSilence(1); // counter 0 is a 4096-sample tick
     EXPECT_TRUE(fx->tuningFileLoaded);
     fx->setProgram(0);
     EXPECT_FALSE(fx->tuningFileLoaded);
@@ -127,11 +128,11 @@ TEST_F(AudioLoop, TuningFileLoadsOncePerProgramWhileSwitchedOn) {
 TEST_F(AudioLoop, ProgramChangeResetIsKeptUntilTheEffectsTakeIt) {
     fx->setProgram(0);
     ASSERT_TRUE(fx->fxResetPending);
-    renderSilence(1);  // sample 0 runs the effects set-up
+    renderSilence(1); // sample 0 runs the effects set-up
     EXPECT_FALSE(fx->fxResetPending);
     renderSilence(3);
     fx->setProgram(0);
-    renderSilence(5);  // no 16-sample block between samples 4 and 8
+    renderSilence(5); // no 16-sample block between samples 4 and 8
     EXPECT_TRUE(fx->fxResetPending);
     renderSilence(20);
     EXPECT_FALSE(fx->fxResetPending);
@@ -155,4 +156,4 @@ TEST_F(AudioLoop, VoiceModeChangeReleasesTheKeyboardLatch) {
     EXPECT_FALSE(fx->getOnOff(TAG_KEYBOARD_LATCH));
 }
 
-}  // namespace
+} // namespace

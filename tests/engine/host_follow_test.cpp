@@ -29,7 +29,9 @@ TEST_F(HostFollow, TempoFollowsTheHost) {
         double tempo;
         VstInt32 flags;
         float expected;
-    } cases[] = {{140.0, kVstTempoValid, 140.0f}, {0.0, kVstTempoValid, 1.0f}, {90.0, 0, 120.0f},
+    } cases[] = {{140.0, kVstTempoValid, 140.0f},
+                 {0.0, kVstTempoValid, 1.0f},
+                 {90.0, 0, 120.0f},
                  {0.5, kVstTempoValid, 1.0f}};
     for (const auto& c : cases) {
         host.timeInfo.tempo = c.tempo;
@@ -64,7 +66,7 @@ TEST_F(HostFollow, KeyboardLatchIsFollowed) {
     EXPECT_FALSE(fx->keyboardLatched);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -88,7 +90,7 @@ TEST_F(HostFollow, TransportStartRestartsTheGlobalLfosUnlessLatched) {
     EXPECT_NEAR(fx->globalAmpLfo.phase, 0.5f, 0.01f) << "a latched keyboard keeps the LFOs running";
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -96,9 +98,9 @@ namespace {
 TEST_F(HostFollow, TransportStopAndLatchReleaseStopTheVoicesOnlyWhenUnlatched) {
     const struct {
         const char* name;
-        bool latched;        // tag 124 while the transport stops
-        bool playing;        // transport running before the stop
-        bool releaseLatch;   // tag 124 switched off afterwards
+        bool latched;      // tag 124 while the transport stops
+        bool playing;      // transport running before the stop
+        bool releaseLatch; // tag 124 switched off afterwards
         bool soundingAfter;
     } cases[] = {
         {"stop, unlatched", false, true, false, false},
@@ -122,4 +124,4 @@ TEST_F(HostFollow, TransportStopAndLatchReleaseStopTheVoicesOnlyWhenUnlatched) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -54,4 +54,4 @@ TEST(EngineTables, BuiltAtConstruction) {
     EXPECT_EQ(float(fx->modSourceValues[51]), 1.0f) << "source \"Offset\" is a constant 1";
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@ TEST_F(ParameterStore, SetterClampsSnapsSwitchesAndRefusesNonFiniteValues) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const SetCase cases[] = {
-        {3, 0.49f, 0.0f},  {3, 0.5f, 1.0f},   {1, 0.49f, 0.49f}, {1, 1.7f, 1.0f},  {1, -0.2f, 0.0f},
-        {1, nan, 0.0f},    {1, inf, 0.0f},    {1, -inf, 0.0f},   {500, 0.7f, 1.0f}, {627, 0.2f, 0.0f},
+        {3, 0.49f, 0.0f},  {3, 0.5f, 1.0f},    {1, 0.49f, 0.49f}, {1, 1.7f, 1.0f},   {1, -0.2f, 0.0f},
+        {1, nan, 0.0f},    {1, inf, 0.0f},     {1, -inf, 0.0f},   {500, 0.7f, 1.0f}, {627, 0.2f, 0.0f},
         {900, 0.3f, 0.3f}, {1199, 0.3f, 0.3f}, {298, 0.6f, 1.0f}, {306, 0.6f, 0.6f}, {0, 0.25f, 0.25f},
     };
     for (const SetCase& c : cases) {
@@ -88,9 +88,9 @@ TEST(OptionRule, StepsClampAndRoundTrip) {
     const struct {
         float scale;
         int count;
-    } tables[] = {{9.99f, 7},   {9.99f, 8},   {3.99f, 4}, {9.99f, 2},   {9.99f, 3},   {5.99f, 5},
-                  {19.99f, 11}, {99.99f, 52}, {2.0f, 3},  {3.0f, 4},    {30.0f, 31},  {6.0f, 7},
-                  {4.0f, 5},    {199.99f, 143}, {9.99f, 6}, {15.99f, 16}, {8.99f, 9}, {30.99f, 31}};
+    } tables[] = {{9.99f, 7},   {9.99f, 8},     {3.99f, 4}, {9.99f, 2},   {9.99f, 3},  {5.99f, 5},
+                  {19.99f, 11}, {99.99f, 52},   {2.0f, 3},  {3.0f, 4},    {30.0f, 31}, {6.0f, 7},
+                  {4.0f, 5},    {199.99f, 143}, {9.99f, 6}, {15.99f, 16}, {8.99f, 9},  {30.99f, 31}};
     for (const auto& t : tables)
         for (int k = 0; k < t.count; ++k) {
             EXPECT_EQ(APlugin::getSteppedValue((k + 0.1f) / t.scale, t.scale, t.count), k)
@@ -147,7 +147,8 @@ TEST_F(ParameterStore, TextInParametersGoesToTheChosenRecordOnly) {
     fx->setParameter(1201, 0.9f);
     fx->setStringFromParam("Hi", TAG_TUNING_NAME, TUNING_NAME_LENGTH, false);
     const ProgramRecord& record = fx->getProgramRecord();
-    for (int t = 1202; t < 1240; ++t) EXPECT_EQ(record.values[t], 0.0f);
+    for (int t = 1202; t < 1240; ++t)
+        EXPECT_EQ(record.values[t], 0.0f);
     EXPECT_EQ(fx->getStringFromParamStr(TAG_TUNING_NAME, TUNING_NAME_LENGTH, false, false), "Hi");
     EXPECT_EQ(fx->getParameter(1201), 0.9f) << "live values are not written";
     EXPECT_EQ(fx->getStringFromParamStr(TAG_TUNING_NAME, TUNING_NAME_LENGTH, true, false), "");
@@ -159,12 +160,14 @@ TEST_F(ParameterStore, TextInParametersGoesToTheChosenRecordOnly) {
 
 TEST_F(ParameterStore, TextIsCutToItsTagsAndStopsAtUnprintableCodes) {
     const std::string longText(60, 'x');
-    fx->setStringFromParam(longText, 2040, 40, false);  // only 2040..2047 exist
+    fx->setStringFromParam(longText, 2040, 40, false); // only 2040..2047 exist
     EXPECT_EQ(fx->getStringFromParamStr(2040, 40, false, false), std::string(7, 'x'))
         << "count - 1 characters fit in the 8 tags left";
-    fx->setStringFromParam(std::string("ab\x01" "cd\xE9"), 1200, 40, false);
+    fx->setStringFromParam(std::string("ab\x01"
+                                       "cd\xE9"),
+                           1200, 40, false);
     EXPECT_EQ(fx->getStringFromParamStr(1200, 40, false, false), "ab");
-    fx->getProgramRecord().values[1200] = 1.0f;  // code 256
+    fx->getProgramRecord().values[1200] = 1.0f; // code 256
     EXPECT_EQ(fx->getStringFromParamStr(1200, 40, false, false), "");
 }
 
@@ -215,7 +218,7 @@ TEST_F(ParameterStore, TrackedAdditiveRenamesTheCentreFrequencies) {
     char text[64];
     fx->getParameterName(6, text);
     EXPECT_STREQ(text, "Modulator Center Frequency");
-    fx->setParameter(TAG_VOCODER_MODE, (1 + 0.1f) / 9.99f);  // "Additive"
+    fx->setParameter(TAG_VOCODER_MODE, (1 + 0.1f) / 9.99f); // "Additive"
     renderSilence(1);
     fx->getParameterName(6, text);
     EXPECT_STREQ(text, "Modulator Center Frequency") << "tag 20 is off";
@@ -230,9 +233,9 @@ TEST_F(ParameterStore, DefaultsAfterConstruction) {
     const struct {
         int tag;
         float value;
-    } cases[] = {{1, 0.0f},      {2, 0.67f},     {23, 0.5028f}, {87, 0.1527f}, {95, 0.5f},  {109, 0.5f},
-                 {110, 0.3f},    {122, 0.5f},    {123, 0.0f},   {200, 0.0f},   {260, 1.0f}, {283, 0.58333f},
-                 {288, 0.05506f}, {343, 0.5f},   {350, 0.5f},   {477, 0.5f},   {478, 0.0f}, {2047, 0.0f}};
+    } cases[] = {{1, 0.0f},       {2, 0.67f},  {23, 0.5028f}, {87, 0.1527f}, {95, 0.5f},  {109, 0.5f},
+                 {110, 0.3f},     {122, 0.5f}, {123, 0.0f},   {200, 0.0f},   {260, 1.0f}, {283, 0.58333f},
+                 {288, 0.05506f}, {343, 0.5f}, {350, 0.5f},   {477, 0.5f},   {478, 0.0f}, {2047, 0.0f}};
     for (const auto& c : cases) {
         EXPECT_EQ(fx->getDefaultValue(c.tag), c.value) << "tag " << c.tag;
         EXPECT_EQ(fx->getParameter(c.tag), c.value) << "live, tag " << c.tag;
@@ -241,8 +244,10 @@ TEST_F(ParameterStore, DefaultsAfterConstruction) {
     EXPECT_EQ(fx->getPlayMode(), 0);
     EXPECT_EQ(fx->getChordMode(), 0);
     EXPECT_TRUE(fx->getOnOff(59)) << "only the chorus is on";
-    for (int t : {66, 73, 80, 88}) EXPECT_FALSE(fx->getOnOff(t));
-    for (int t = 500; t < 628; ++t) ASSERT_FALSE(fx->getOnOff(t));
+    for (int t : {66, 73, 80, 88})
+        EXPECT_FALSE(fx->getOnOff(t));
+    for (int t = 500; t < 628; ++t)
+        ASSERT_FALSE(fx->getOnOff(t));
 }
 
-}  // namespace
+} // namespace

@@ -14,9 +14,17 @@ TEST_F(PluginInterface, CanDoAnswersOnlyItsCapabilities) {
     const struct {
         const char* text;
         VstInt32 answer;
-    } cases[] = {{"plugAsChannelInsert", 1}, {"1in1out", 1},          {"1in2out", 1},         {"2in2out", 1},
-                 {"receiveVstTimeInfo", 1},  {"receiveVstEvents", 1}, {"receiveVstMidiEvent", 1},
-                 {"sendVstEvents", 0},       {"receivevstevents", 0}, {"2in2out ", 0},        {"", 0}};
+    } cases[] = {{"plugAsChannelInsert", 1},
+                 {"1in1out", 1},
+                 {"1in2out", 1},
+                 {"2in2out", 1},
+                 {"receiveVstTimeInfo", 1},
+                 {"receiveVstEvents", 1},
+                 {"receiveVstMidiEvent", 1},
+                 {"sendVstEvents", 0},
+                 {"receivevstevents", 0},
+                 {"2in2out ", 0},
+                 {"", 0}};
     for (const auto& c : cases) {
         std::string text = c.text;
         EXPECT_EQ(fx->canDo(text.data()), c.answer) << c.text;
@@ -131,8 +139,11 @@ TEST_F(PluginInterface, AutomationAndGesturesReachTheHost) {
     const struct {
         VstInt32 tag;
         float value, heard;
-    } stored[] = {{59, 0.5425f, 1.0f}, {312, 0.4575f, 0.0f}, {389, 1.10001f, 1.0f},
-                  {400, -0.052f, 0.0f}, {7, std::nanf(""), 0.0f}};
+    } stored[] = {{59, 0.5425f, 1.0f},
+                  {312, 0.4575f, 0.0f},
+                  {389, 1.10001f, 1.0f},
+                  {400, -0.052f, 0.0f},
+                  {7, std::nanf(""), 0.0f}};
     for (const auto& c : stored) {
         host.calls.clear();
         fx->setParameterAutomated(c.tag, c.value);
@@ -191,11 +202,13 @@ TEST_F(PluginInterface, EditorOpensThroughTheDispatcher) {
 }
 
 TEST_F(PluginInterface, WaveSpectrumSamplesTheHistory) {
-    for (int k = 0; k < 2048; ++k) fx->waveHistory[k] = float(k);
+    for (int k = 0; k < 2048; ++k)
+        fx->waveHistory[k] = float(k);
     float out[32];
     fx->getWaveSpectrum(out);
     EXPECT_EQ(out[0], 0.0f);
-    for (int k = 1; k < 32; ++k) EXPECT_EQ(out[k], float(64 * k - 1));
+    for (int k = 1; k < 32; ++k)
+        EXPECT_EQ(out[k], float(64 * k - 1));
 }
 
-}  // namespace
+} // namespace

@@ -493,7 +493,7 @@ TEST_F(CommandsTest, CopyAndPasteAcrossAProgramChange) {
     } cases[] = {{Section::band, "Clear All"}, {Section::mod, "Clear"}, {Section::osc, "Reset"}};
     for (const auto& c : cases) {
         fillPattern();
-        fx->setProgram(0);  // what a program change itself resets is reset in both states compared
+        fx->setProgram(0); // what a program change itself resets is reset in both states compared
         const Values before = values();
         run(*fx, c.section, "Copy", 0);
         run(*fx, c.section, c.clear, 0);

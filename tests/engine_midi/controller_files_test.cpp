@@ -18,13 +18,15 @@ constexpr char PROBLEM[] = "Problem with ECS File";
 // 128 bindings, one per line.
 std::string lines(const std::vector<int>& values, const char* end = "\n") {
     std::string text;
-    for (size_t n = 0; n < values.size(); ++n) text += std::to_string(values[n]) + (n + 1 < values.size() ? "\n" : end);
+    for (size_t n = 0; n < values.size(); ++n)
+        text += std::to_string(values[n]) + (n + 1 < values.size() ? "\n" : end);
     return text;
 }
 
 std::vector<int> pattern(size_t count) {
     std::vector<int> v(count);
-    for (size_t n = 0; n < count; ++n) v[n] = int((n * 37) % 2048);
+    for (size_t n = 0; n < count; ++n)
+        v[n] = int((n * 37) % 2048);
     return v;
 }
 
@@ -173,7 +175,8 @@ TEST_F(ControllerFiles, SaveWritesOneLinePerControllerThatLoadsBack) {
     ScriptedFileChooser chooser;
     chooser.choose(path);
     fx->loadECS();
-    for (int n = 0; n < 128; ++n) ASSERT_EQ(fx->midiControllerMap[n], expected[size_t(n)]) << n;
+    for (int n = 0; n < 128; ++n)
+        ASSERT_EQ(fx->midiControllerMap[n], expected[size_t(n)]) << n;
 }
 
 TEST_F(ControllerFiles, AFailedSaveShowsTheProblem) {
@@ -181,7 +184,7 @@ TEST_F(ControllerFiles, AFailedSaveShowsTheProblem) {
     if (std::filesystem::exists("/dev/full")) {
         const std::string link = prefs.folder() + "/full.ecs";
         ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
-        targets.push_back(link);  // opens, but every write fails
+        targets.push_back(link); // opens, but every write fails
     }
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
@@ -200,4 +203,4 @@ TEST_F(ControllerFiles, AFailedSaveShowsTheProblem) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-}  // namespace
+} // namespace

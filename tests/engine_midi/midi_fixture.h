@@ -23,7 +23,7 @@ class RecordingEngine : public APlugin {
     struct Write {
         int tag;
         float value;
-        uint32_t sample;  // sampleCounter at the write
+        uint32_t sample; // sampleCounter at the write
     };
 
     void setParameter(VstInt32 tag, float value) override {
@@ -63,7 +63,8 @@ class EventBlock {
         block_ = new (raw_) VstEvents{};
         block_->numEvents = VstInt32(n);
         VstEvent** list = block_->events;
-        for (size_t k = 0; k < n; ++k) list[k] = reinterpret_cast<VstEvent*>(&events_[k]);
+        for (size_t k = 0; k < n; ++k)
+            list[k] = reinterpret_cast<VstEvent*>(&events_[k]);
     }
     ~EventBlock() { ::operator delete(raw_); }
     EventBlock(const EventBlock&) = delete;
@@ -116,7 +117,7 @@ class MidiEngineTest : public ::testing::Test {
 
     float value(int tag) { return fx->getParameter(tag); }
 
-    TempPrefs prefs;  // before the engine, which reads the preferences when it is built
+    TempPrefs prefs; // before the engine, which reads the preferences when it is built
     RecordingHost host;
     std::unique_ptr<RecordingEngine> fx;
     uint32_t bufferStart = 0;

@@ -65,7 +65,8 @@ TEST_F(MidiInput, OffsetsAreClampedToTheBufferThatPlaysThem) {
 
 TEST_F(MidiInput, AFullQueueDropsTheRestAndTakesEventsAgainOnceEmptied) {
     std::vector<VstMidiEvent> events;
-    for (int k = 0; k < 300; ++k) events.push_back(midiEvent(0, 0xE0, 0, k % 128));
+    for (int k = 0; k < 300; ++k)
+        events.push_back(midiEvent(0, 0xE0, 0, k % 128));
     fx->recording = true;
     send(events);
     EXPECT_EQ(fx->queuedMidiCount, 250);
@@ -113,13 +114,13 @@ TEST_F(MidiInput, StatusBytesWithoutAChannelMessageDoNothing) {
 
 TEST_F(MidiInput, ChannelFilterFollowsTheMidiChannelPreference) {
     struct Case {
-        int preference;  // "Midi Channel": 0 omni, 1..16 a channel
-        int channel;     // low four bits of the status byte
+        int preference; // "Midi Channel": 0 omni, 1..16 a channel
+        int channel;    // low four bits of the status byte
         bool heard;
     };
     const Case cases[] = {
-        {0, 0, true},   {0, 9, true},   {1, 0, true},  {1, 1, false}, {16, 15, true},
-        {16, 0, false}, {17, 4, true},  {17, 15, true}, {-3, 5, true}, {40, 2, true},
+        {0, 0, true},   {0, 9, true},  {1, 0, true},   {1, 1, false}, {16, 15, true},
+        {16, 0, false}, {17, 4, true}, {17, 15, true}, {-3, 5, true}, {40, 2, true},
     };
     for (const Case& c : cases) {
         TempPrefs::setUserInt("Midi Channel", c.preference);
@@ -170,7 +171,8 @@ TEST_F(MidiInput, BoundControllerScalesByOneOver128) {
 TEST_F(MidiInput, UnboundControllerChangesNothing) {
     captureOff();
     controller(7, 100);
-    for (const auto& w : fx->writes) EXPECT_NE(w.value, 100 * CC_STEP) << "tag " << w.tag;
+    for (const auto& w : fx->writes)
+        EXPECT_NE(w.value, 100 * CC_STEP) << "tag " << w.tag;
 }
 
 TEST_F(MidiInput, PitchBendSetsTheKeyboardPitchBend) {
@@ -179,9 +181,9 @@ TEST_F(MidiInput, PitchBendSetsTheKeyboardPitchBend) {
         float expected;
     };
     const Case cases[] = {
-        {0, 64, 64.0f / 127.99f},  // centre 0x2000: 0.50004
+        {0, 64, 64.0f / 127.99f}, // centre 0x2000: 0.50004
         {0, 0, 0.0f},
-        {127, 127, 1.0f},  // a hair above 1, limited by the setter
+        {127, 127, 1.0f}, // a hair above 1, limited by the setter
         {64, 32, (64.0f / 127.99f + 32.0f) / 127.99f},
     };
     for (const Case& c : cases) {
@@ -195,7 +197,7 @@ TEST_F(MidiInput, FixedControllersDriveTheirModulationSources) {
     struct Case {
         int controller, source;
     };
-    const Case cases[] = {{2, 13},  {4, 14},  {11, 15}, {16, 16}, {18, 18}, {21, 21},
+    const Case cases[] = {{2, 13},  {4, 14},  {11, 15}, {16, 16}, {18, 18},  {21, 21},
                           {74, 22}, {84, 23}, {87, 26}, {90, 29}, {113, 30}, {114, 31}};
     for (const Case& c : cases) {
         fx->modSourceValues[c.source] = -1.0f;
@@ -207,9 +209,12 @@ TEST_F(MidiInput, FixedControllersDriveTheirModulationSources) {
     EXPECT_EQ(value(TAG_KEYBOARD_MOD_WHEEL), 0.75f);
 
     // Controllers without a fixed meaning leave the controller sources alone.
-    for (int s = 13; s <= 31; ++s) fx->modSourceValues[s] = -1.0f;
-    for (int c : {3, 12, 22, 73, 91, 112, 115}) controller(c, 100);
-    for (int s = 13; s <= 31; ++s) EXPECT_EQ(float(fx->modSourceValues[s]), -1.0f) << "source " << s;
+    for (int s = 13; s <= 31; ++s)
+        fx->modSourceValues[s] = -1.0f;
+    for (int c : {3, 12, 22, 73, 91, 112, 115})
+        controller(c, 100);
+    for (int s = 13; s <= 31; ++s)
+        EXPECT_EQ(float(fx->modSourceValues[s]), -1.0f) << "source " << s;
 }
 
 TEST_F(MidiInput, ChannelPressureDrivesAftertouchSources) {
@@ -299,7 +304,8 @@ TEST_F(MidiInput, ATypedBindingAfterClearingWaitsForTheNextCapture) {
     render(1);
     fx->midiControllerMap[5] = 1;
     fx->clearMidi();
-    for (int n = 0; n < 128; ++n) ASSERT_EQ(fx->midiControllerMap[n], 0);
+    for (int n = 0; n < 128; ++n)
+        ASSERT_EQ(fx->midiControllerMap[n], 0);
     EXPECT_EQ(getMidiCC(5), 0);
 
     ScriptedDialogs dialogs;
@@ -347,11 +353,11 @@ TEST_F(MidiInput, TypedControllerNumberIsClampedAndBound) {
     struct Case {
         bool pressOk;
         const char* typed;
-        int controller;  // -1: nothing bound
+        int controller; // -1: nothing bound
     };
     const Case cases[] = {
-        {true, "74", 74},  {true, "300", 127}, {true, "-5", 0},     {true, "abc", 0},
-        {true, " 9x", 9},  {true, "", -1},     {false, "12", -1},   {true, "99999999999999999999", 127},
+        {true, "74", 74}, {true, "300", 127}, {true, "-5", 0},   {true, "abc", 0},
+        {true, " 9x", 9}, {true, "", -1},     {false, "12", -1}, {true, "99999999999999999999", 127},
     };
     for (const Case& c : cases) {
         fx->clearMidi();
@@ -408,4 +414,4 @@ TEST_F(MidiInput, PreferencePollReadsDialAnimationAndCapture) {
     EXPECT_EQ(fx->captureOn, 1) << "anything but Y or N is the default, on";
 }
 
-}  // namespace
+} // namespace

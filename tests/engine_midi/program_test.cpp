@@ -21,9 +21,9 @@ class Program : public MidiEngineTest {
 
 TEST_F(Program, SetProgramAppliesTheRecordAndTakesEveryCopy) {
     record().values[1] = 0.3f;
-    record().values[3] = 0.3f;  // switches snap
+    record().values[3] = 0.3f; // switches snap
     record().values[4] = 0.7f;
-    record().values[2] = NaN;   // not finite: the tag's default
+    record().values[2] = NaN; // not finite: the tag's default
     record().values[6] = INF;
     record().values[TAG_KEYBOARD_PITCH_BEND] = 0.9f;
     fx->midiCaptureFlags[1] = 1;
@@ -35,8 +35,12 @@ TEST_F(Program, SetProgramAppliesTheRecordAndTakesEveryCopy) {
 
     fx->setProgram(0);
 
-    const std::pair<int, float> expected[] = {{1, 0.3f}, {3, 0.0f}, {4, 1.0f}, {2, fx->defaultValues[2]},
-                                              {6, fx->defaultValues[6]}, {TAG_KEYBOARD_PITCH_BEND, 0.9f}};
+    const std::pair<int, float> expected[] = {{1, 0.3f},
+                                              {3, 0.0f},
+                                              {4, 1.0f},
+                                              {2, fx->defaultValues[2]},
+                                              {6, fx->defaultValues[6]},
+                                              {TAG_KEYBOARD_PITCH_BEND, 0.9f}};
     for (const auto& [tag, v] : expected) {
         EXPECT_EQ(value(tag), v) << tag;
         EXPECT_EQ(record().values[tag], v) << tag;
@@ -93,7 +97,7 @@ TEST_F(Program, AProgramInXYRecordModeComesBackInOff) {
         float stored;
         float applied;
     };
-    const Case cases[] = {{0.05f, 0.05f}, {0.55f, 0.0f}, {0.7f, 0.0f}, {1.0f, 1.0f}};  // Off, Record, Replay
+    const Case cases[] = {{0.05f, 0.05f}, {0.55f, 0.0f}, {0.7f, 0.0f}, {1.0f, 1.0f}}; // Off, Record, Replay
     for (const Case& c : cases) {
         record().values[TAG_XY_RECORD_MODE] = c.stored;
         fx->setProgram(0);
@@ -123,7 +127,8 @@ class CompareCommands : public Program {
         EXPECT_EQ(value(200), t200);
         EXPECT_EQ(value(400), t400);
         EXPECT_EQ(fx->getEditChanged(), edited);
-        for (int tag = 0; tag < NUM_PARAMETERS; ++tag) ASSERT_EQ(record().values[tag], value(tag)) << tag;
+        for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+            ASSERT_EQ(record().values[tag], value(tag)) << tag;
         EXPECT_EQ(host.count(audioMasterAutomate), 0u);
     }
 };
@@ -147,9 +152,11 @@ TEST_F(CompareCommands, RevertToOriginalThenToEdited) {
 TEST_F(CompareCommands, RevertToOriginalRightAfterAProgramChangeChangesNothing) {
     fx->setProgram(0);
     std::vector<float> before(NUM_PARAMETERS);
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) before[size_t(tag)] = value(tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        before[size_t(tag)] = value(tag);
     fx->origProgram();
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) ASSERT_EQ(value(tag), before[size_t(tag)]) << tag;
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        ASSERT_EQ(value(tag), before[size_t(tag)]) << tag;
     EXPECT_FALSE(fx->getEditChanged());
 }
 
@@ -165,7 +172,8 @@ class Chunk : public Program {
     // A chunk with tag 1 = 0.25 and the given name.
     static ProgramRecord chunkWith(const char* name) {
         ProgramRecord r{};
-        for (float& v : r.values) v = 0.0f;
+        for (float& v : r.values)
+            v = 0.0f;
         r.values[1] = 0.25f;
         std::strncpy(r.name, name, sizeof(r.name));
         return r;
@@ -186,11 +194,16 @@ TEST_F(Chunk, RoutingFollowsTheRecognisedHost) {
         Which record;
     };
     const Case cases[] = {
-        {"Maschine Host", "KVLD", false, singleBank}, {"maschine host", "KVLD", true, none},
-        {"Test Host", "PropHouse", false, bank},      {"Test Host", "PROPHOUSE", true, singleBank},
-        {"Maschine Host", "PROP", true, none},        {"VT-Sorvina", "Veltrum", false, bank},
-        {"VT-Sorvina", "Veltrum", true, none},        {"Kore 2", "KVLD", false, none},
-        {"Kore", "KVLD", true, none},                 {"Default", "KVLD", false, none},
+        {"Maschine Host", "KVLD", false, singleBank},
+        {"maschine host", "KVLD", true, none},
+        {"Test Host", "PropHouse", false, bank},
+        {"Test Host", "PROPHOUSE", true, singleBank},
+        {"Maschine Host", "PROP", true, none},
+        {"VT-Sorvina", "Veltrum", false, bank},
+        {"VT-Sorvina", "Veltrum", true, none},
+        {"Kore 2", "KVLD", false, none},
+        {"Kore", "KVLD", true, none},
+        {"Default", "KVLD", false, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.product) + " / " + c.vendor + (c.preset ? " preset" : " bank"));
@@ -222,12 +235,14 @@ TEST_F(Chunk, RoutingFollowsTheRecognisedHost) {
 
 TEST_F(Chunk, RoundTripBetweenTwoEngines) {
     buildFor("Maschine Host", "KVLD");
-    for (int tag = 1; tag < NUM_PARAMETERS; tag += 97) fx->setParameter(tag, float(tag % 10) / 10.0f);
+    for (int tag = 1; tag < NUM_PARAMETERS; tag += 97)
+        fx->setParameter(tag, float(tag % 10) / 10.0f);
     void* data = nullptr;
     ASSERT_EQ(fx->getChunk(&data, false), 8224);
     const ProgramRecord saved = *static_cast<ProgramRecord*>(data);
     std::vector<float> values(NUM_PARAMETERS);
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) values[size_t(tag)] = value(tag);
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        values[size_t(tag)] = value(tag);
 
     build();
     ProgramRecord copy = saved;
@@ -249,7 +264,7 @@ TEST_F(Chunk, ShortLongAndDamagedChunks) {
 
     std::vector<unsigned char> longer(9000, 0xEE);
     ProgramRecord damaged = chunkWith("");
-    std::memset(damaged.name, 'A', sizeof(damaged.name));  // no terminating zero
+    std::memset(damaged.name, 'A', sizeof(damaged.name)); // no terminating zero
     damaged.values[3] = 0.3f;
     damaged.values[4] = 0.7f;
     damaged.values[2] = NaN;
@@ -269,4 +284,4 @@ TEST_F(Chunk, ShortLongAndDamagedChunks) {
     EXPECT_FALSE(fx->getProgramNameIndexed(0, 1, indexed));
 }
 
-}  // namespace
+} // namespace

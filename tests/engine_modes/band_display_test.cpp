@@ -11,14 +11,15 @@ class BandDisplay : public ModesTest {
   protected:
     void setFollowers(std::initializer_list<float> levels) {
         int i = 0;
-        for (float level : levels) fx->bandFollowers[i++] = level;
+        for (float level : levels)
+            fx->bandFollowers[i++] = level;
     }
 };
 
 TEST_F(BandDisplay, BarsRiseAtOnceAndFallByTheBarDecay) {
     struct Case {
         float decay;
-        float afterDrop;  // a bar at 1 after its level drops to 0
+        float afterDrop; // a bar at 1 after its level drops to 0
     };
     for (const Case c : {Case{0.0f, 0.0f}, Case{0.8f, 0.8f}, Case{0.95f, 0.95f}}) {
         build();
@@ -52,7 +53,8 @@ TEST_F(BandDisplay, TunedPictureBinsTheHeldVoicesByPitch) {
     fx->wetGainL = 1.0f;
     float levels[32];
     fx->getBandVol(levels);
-    for (float v : levels) EXPECT_EQ(v, 0.0f) << "no voice on";
+    for (float v : levels)
+        EXPECT_EQ(v, 0.0f) << "no voice on";
 
     struct Case {
         float hz, follower;
@@ -60,10 +62,10 @@ TEST_F(BandDisplay, TunedPictureBinsTheHeldVoicesByPitch) {
         float shown;
     };
     const Case cases[] = {
-        {440.0f, 0.1f, 14, 1.0f},    // int(ln(22) / ln(1024) x 31.99)
-        {440.0f, 0.01f, 14, 0.2f},   // below 0.05 the picture is divided by 0.05
+        {440.0f, 0.1f, 14, 1.0f},  // int(ln(22) / ln(1024) x 31.99)
+        {440.0f, 0.01f, 14, 0.2f}, // below 0.05 the picture is divided by 0.05
         {20000.0f, 0.3f, 31, 1.0f},
-        {24.0f, 0.5f, 0, 0.0f},      // below about 24.8 Hz: bin 0, never shown
+        {24.0f, 0.5f, 0, 0.0f}, // below about 24.8 Hz: bin 0, never shown
     };
     for (const Case& c : cases) {
         build();
@@ -98,4 +100,4 @@ TEST_F(BandDisplay, HeldNoteInTunedNoiseShowsInItsBin) {
     EXPECT_NEAR(hz, 4.0f * 220.0f / 2.0f, 1.0f) << "the input band-pass of A3, in the display's scale";
 }
 
-}  // namespace
+} // namespace

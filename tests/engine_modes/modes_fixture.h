@@ -19,7 +19,9 @@ constexpr int EFFECT_SWITCHES[] = {59, 66, 73, 80, 88};
 using sa::Signal;
 using sa::Stereo;
 
-inline float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
+inline float option(int k, float scale) {
+    return (float(k) + 0.1f) / scale;
+}
 
 // A sung vowel: the harmonics of f0 up to 5 kHz, weighted by three formant peaks.
 inline Signal vowel(int frames, double f0, const double (&formants)[3], double amplitude = 0.3) {
@@ -27,7 +29,8 @@ inline Signal vowel(int frames, double f0, const double (&formants)[3], double a
     std::vector<double> weights;
     for (double f = f0; f < 5000.0; f += f0) {
         double w = 0.0;
-        for (double formant : formants) w += 1.0 / (1.0 + std::pow((f - formant) / 80.0, 2.0));
+        for (double formant : formants)
+            w += 1.0 / (1.0 + std::pow((f - formant) / 80.0, 2.0));
         weights.push_back(w);
     }
     double peak = 0.0;
@@ -37,7 +40,8 @@ inline Signal vowel(int frames, double f0, const double (&formants)[3], double a
             x[i] += weights[k] * std::sin(2.0 * sa::PI * f0 * double(k + 1) * double(i) / RATE);
         peak = std::fmax(peak, std::fabs(x[i]));
     }
-    for (size_t i = 0; i < x.size(); ++i) s[i] = float(amplitude * x[i] / peak);
+    for (size_t i = 0; i < x.size(); ++i)
+        s[i] = float(amplitude * x[i] / peak);
     return s;
 }
 
@@ -48,9 +52,10 @@ class ModesTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        for (int tag : EFFECT_SWITCHES) fx->setParameter(tag, 0.0f);
-        fx->setParameter(1, 0.0f);         // dry off
-        fx->setParameter(2, 2.0f / 3.0f);  // wet 0 dB
+        for (int tag : EFFECT_SWITCHES)
+            fx->setParameter(tag, 0.0f);
+        fx->setParameter(1, 0.0f);        // dry off
+        fx->setParameter(2, 2.0f / 3.0f); // wet 0 dB
     }
 
     void setMode(int mode) { fx->setParameter(TAG_VOCODER_MODE, option(mode, 9.99f)); }
@@ -59,7 +64,8 @@ class ModesTest : public EngineTest {
     void settle() { renderSilence(128); }
 
     void holdChord(std::initializer_list<int> notes) {
-        for (int n : notes) fx->noteDown(n, 100);
+        for (int n : notes)
+            fx->noteDown(n, 100);
     }
 
     // Renders in host-sized slices: the modulator on the main input, the carrier on the side chain.
@@ -80,4 +86,4 @@ class ModesTest : public EngineTest {
     Stereo run(const Signal& modulator) { return run(modulator, Signal(modulator.size(), 0.0f)); }
 };
 
-}  // namespace modes
+} // namespace modes

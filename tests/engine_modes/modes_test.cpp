@@ -9,7 +9,7 @@ namespace {
 
 using namespace modes;
 
-constexpr double AUDIBLE = 1e-3;  // RMS of an audible output (-60 dB)
+constexpr double AUDIBLE = 1e-3; // RMS of an audible output (-60 dB)
 constexpr float SILENT = 1e-5f;
 
 // A rich side-chain carrier: the first 30 harmonics of 130.8 Hz.
@@ -39,7 +39,7 @@ class EveryMode : public ModesTest, public ::testing::WithParamInterface<ModeCas
   protected:
     void setUpMode() {
         setMode(GetParam().mode);
-        fx->setParameter(21, 0.5f);  // "Vocoder/Additive Mix": both halves in mode 2
+        fx->setParameter(21, 0.5f); // "Vocoder/Additive Mix": both halves in mode 2
         settle();
     }
     Stereo vocode(const double (&formants)[3]) {
@@ -57,7 +57,8 @@ TEST_P(EveryMode, AHeldChordVocodesAVowelAndSilenceGivesSilence) {
         const double level = sa::rms(*channel, SECOND / 2 + SECOND / 8, SECOND * 3 / 2);
         EXPECT_LT(sa::peakAbs(*channel, 0, SECOND / 2), 1e-9f) << "mode " << c.mode << ": silence in";
         EXPECT_GT(level, AUDIBLE) << "mode " << c.mode;
-        EXPECT_LT(sa::rms(*channel, SECOND * 11 / 4), 1e-3 * level) << "mode " << c.mode << ": after the vowel";
+        EXPECT_LT(sa::rms(*channel, SECOND * 11 / 4), 1e-3 * level)
+            << "mode " << c.mode << ": after the vowel";
         EXPECT_LT(sa::peakAbs(*channel), 0.999f) << "mode " << c.mode << ": no clipping";
     }
 
@@ -78,7 +79,7 @@ class BankMode : public EveryMode {};
 
 TEST_P(BankMode, TheOutputCarriesTheVowelsFormants) {
     const ModeCase c = GetParam();
-    auto formantBalance = [&](const double (&formants)[3]) {
+    auto formantBalance = [&](const double(&formants)[3]) {
         build();
         SetUp();
         setUpMode();
@@ -119,9 +120,9 @@ TEST_F(ModesTest, VocoderPlaysAHeldNoteAtItsPitch) {
 // a note.
 TEST_F(ModesTest, AdditivePlacesSinesOnTheBandsAndFollowsTheKeyboardSwitch) {
     setMode(1);
-    fx->setParameter(TAG_VOCODER_BANDS, option(0, 9.99f));  // 4 bands
+    fx->setParameter(TAG_VOCODER_BANDS, option(0, 9.99f)); // 4 bands
     fx->setParameter(6, 0.5f);
-    fx->setParameter(7, 0.25f);  // bands at 160, 403, 1016 and 2560 Hz
+    fx->setParameter(7, 0.25f); // bands at 160, 403, 1016 and 2560 Hz
     settle();
     const Signal noise = sa::whiteNoise(SECOND, 0.2);
     Stereo out = run(noise);
@@ -157,7 +158,8 @@ TEST_F(ModesTest, VocoderAdditiveCrossfadesBetweenItsHalves) {
     const double level = sa::rms(vocoder, SECOND / 4);
     ASSERT_GT(level, AUDIBLE);
     double difference = 0.0;
-    for (size_t i = 0; i < vocoder.size(); ++i) difference = std::fmax(difference, std::fabs(atZero[i] - vocoder[i]));
+    for (size_t i = 0; i < vocoder.size(); ++i)
+        difference = std::fmax(difference, std::fabs(atZero[i] - vocoder[i]));
     EXPECT_LT(difference, 1e-4 * level) << "mix 0 is the vocoder alone";
     EXPECT_GT(sa::rms(atOne, SECOND / 4), AUDIBLE);
     double xy = 0.0, xx = 0.0, yy = 0.0;
@@ -200,7 +202,8 @@ TEST_F(ModesTest, NoiseModeVocodesANoiseCarrier) {
     const Stereo out = run(sa::sine(SECOND, 1000.0, RATE, 0.3));
     const size_t from = SECOND / 4;
     EXPECT_GT(sa::rms(out.left, from), AUDIBLE);
-    EXPECT_GT(sa::bandEnergy(out.left, 1050.0, RATE, 30.0, from), 0.01 * sa::bandEnergy(out.left, 1000.0, RATE, 30.0, from))
+    EXPECT_GT(sa::bandEnergy(out.left, 1050.0, RATE, 30.0, from),
+              0.01 * sa::bandEnergy(out.left, 1000.0, RATE, 30.0, from))
         << "energy beside the tone: noise, not the tone itself";
     EXPECT_NE(float(fx->modSourceValues[46]), 0.0f) << "source 46 carries the noise";
 }
@@ -231,7 +234,7 @@ TEST_F(ModesTest, TunedModesFollowTheHeldNotes) {
 // A comb delay computed below 513/256 samples (a very high note and shift) is raised to 514.
 TEST_F(ModesTest, VeryHighCombNoteTakesTheShortestDelay) {
     setMode(5);
-    fx->setParameter(22, 1.0f);  // comb shift +3 octaves
+    fx->setParameter(22, 1.0f); // comb shift +3 octaves
     settle();
     fx->noteDown(127, 100);
     const Stereo out = run(sa::whiteNoise(2048, 0.2));
@@ -247,7 +250,7 @@ TEST_F(ModesTest, ExtremePitchModulationStaysBounded) {
             SetUp();
             setMode(mode);
             fx->setOn(TAG_ADDITIVE_KEYBOARD);
-            for (int k = 0; k < 10; ++k) {  // ten slots from "Offset" to "Oscillator Semi"
+            for (int k = 0; k < 10; ++k) { // ten slots from "Offset" to "Oscillator Semi"
                 fx->setParameter(320 + k, (51 + 0.1f) / 99.99f);
                 fx->setParameter(330 + k, (35 + 0.1f) / 199.99f);
                 fx->setParameter(113 + k, amount);
@@ -255,7 +258,8 @@ TEST_F(ModesTest, ExtremePitchModulationStaysBounded) {
             settle();
             holdChord({60, 64});
             const Stereo out = run(sa::whiteNoise(4096, 0.2));
-            for (float v : out.left) ASSERT_TRUE(std::isfinite(v)) << "mode " << mode << " amount " << amount;
+            for (float v : out.left)
+                ASSERT_TRUE(std::isfinite(v)) << "mode " << mode << " amount " << amount;
             for (int j = 0; j < 2; ++j) {
                 EXPECT_GE(fx->combDelay[j], 513);
                 EXPECT_LE(fx->combDelay[j], 2097150);
@@ -264,4 +268,4 @@ TEST_F(ModesTest, ExtremePitchModulationStaysBounded) {
     }
 }
 
-}  // namespace
+} // namespace

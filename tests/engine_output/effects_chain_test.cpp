@@ -13,7 +13,7 @@ namespace {
 class Effects : public OutputTest {
   protected:
     // A delay knob of exactly 10 ms: 441 + 1 samples, so echoes land on whole samples.
-    static constexpr float TEN_MS = 0.27682596f;  // log2(10) / 12
+    static constexpr float TEN_MS = 0.27682596f; // log2(10) / 12
     static constexpr size_t TEN_MS_SAMPLES = 442;
 
     // Switches one effect on with the given mix (set before the first render, so the mix applies at once).
@@ -26,8 +26,8 @@ class Effects : public OutputTest {
         set(81, leftKnob);
         set(82, rightKnob);
         set(83, 0.0f);
-        set(84, 0.5f);  // feedback 0
-        set(85, 1.0f);  // feedback filter off
+        set(84, 0.5f); // feedback 0
+        set(85, 1.0f); // feedback filter off
         set(86, 0.0f);
     }
 };
@@ -43,15 +43,17 @@ TEST_F(Effects, OffOrBypassedLeaveTheSignalUntouched) {
 
     build();
     SetUp();
-    for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
-    set(58, 1.0f);  // "All FX Bypass"
+    for (int tag : EFFECT_SWITCHES)
+        set(tag, 1.0f);
+    set(58, 1.0f); // "All FX Bypass"
     const Take bypassed = runWet(in);
     EXPECT_EQ(bypassed.out.left, off.out.left);
     EXPECT_EQ(bypassed.out.right, off.out.right);
 
     build();
     SetUp();
-    for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
+    for (int tag : EFFECT_SWITCHES)
+        set(tag, 1.0f);
     const Take on = runWet(in);
     EXPECT_EQ(on.mix.left, off.mix.left) << "the effects come after the mix";
     EXPECT_GT(sa::energy(on.out.left), 0.0);
@@ -63,8 +65,8 @@ TEST_F(Effects, MixLawSetsDryAndWetGains) {
     struct Case {
         float mix, wet, dry;
     };
-    const Case cases[] = {{0.0f, 0.0f, 1.0f}, {0.25f, 0.5f, 1.0f}, {0.5f, 1.0f, 1.0f}, {0.75f, 1.0f, 0.5f},
-                          {1.0f, 1.0f, 0.0f}};
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f}, {0.25f, 0.5f, 1.0f}, {0.5f, 1.0f, 1.0f}, {0.75f, 1.0f, 0.5f}, {1.0f, 1.0f, 0.0f}};
     for (const Case& c : cases) {
         build();
         SetUp();
@@ -82,12 +84,12 @@ TEST_F(Effects, DelayEchoArrivesAtItsLength) {
         bool sync;
         double tempo;
         float leftKnob, rightKnob;
-        double left, right;  // samples
+        double left, right; // samples
     };
     const Case cases[] = {
         {false, 120.0, 0.5f, 0.25f, 64 * 44.1 + 1, 8 * 44.1 + 1},                // 2^(12v) ms
         {true, 120.0, 0.7f, 0.5f, 88200.0 / 4 + 1, 88200.0 / 8 + 1},             // 1/4 and 1/8 bar
-        {true, 100.0, 0.7f, 0.5f, 44100.0 * 2.4 / 4 + 1, 44100.0 * 2.4 / 8 + 1},  // a bar is 2.4 s
+        {true, 100.0, 0.7f, 0.5f, 44100.0 * 2.4 / 4 + 1, 44100.0 * 2.4 / 8 + 1}, // a bar is 2.4 s
     };
     for (const Case& c : cases) {
         build();
@@ -109,7 +111,7 @@ TEST_F(Effects, DelayEchoArrivesAtItsLength) {
 
 TEST_F(Effects, DelayFeedbackRepeatsTheEchoWeaker) {
     delayWithoutFeedback(TEN_MS, TEN_MS);
-    set(84, 0.75f);  // 0.75 * 1.99 - 0.995 = 0.4975
+    set(84, 0.75f); // 0.75 * 1.99 - 0.995 = 0.4975
     const size_t L = TEN_MS_SAMPLES;
     const Take t = runWet(sa::impulse(int(4 * L)));
     EXPECT_NEAR(sa::lagGain(t.out.right, t.mix.right, L, L, 2 * L), 1.0, 1e-3) << "the first echo at unity";
@@ -118,10 +120,10 @@ TEST_F(Effects, DelayFeedbackRepeatsTheEchoWeaker) {
 
 TEST_F(Effects, ChorusAddsACopyWhoseDelayWanders) {
     only(59, 65, 1.0f);
-    set(60, 0.5f);  // 1103.5 samples
-    set(61, 0.0f);  // no width: the delay stands still
-    set(63, 1.0f);  // low-pass open
-    set(64, 0.0f);  // high-pass at 20 Hz
+    set(60, 0.5f); // 1103.5 samples
+    set(61, 0.0f); // no width: the delay stands still
+    set(63, 1.0f); // low-pass open
+    set(64, 0.0f); // high-pass at 20 Hz
     const Take still = runWet(sa::impulse(1800));
     EXPECT_LT(sa::peakAbs(still.out.left, 0, 1095), 1e-5 * sa::peakAbs(still.mix.left))
         << "the wet signal is only the delayed copy";
@@ -147,10 +149,10 @@ TEST_F(Effects, ChorusAddsACopyWhoseDelayWanders) {
 
 TEST_F(Effects, FlangerCombsWithNegativeFeedback) {
     only(66, 72, 1.0f);
-    set(67, 0.0f);  // 44 samples, plus 10
-    set(68, 0.0f);  // no sweep
-    set(70, 1.0f);  // feedback -0.95
-    set(71, 0.0f);  // no pan sweep
+    set(67, 0.0f); // 44 samples, plus 10
+    set(68, 0.0f); // no sweep
+    set(70, 1.0f); // feedback -0.95
+    set(71, 0.0f); // no pan sweep
     const Take t = runWet(sa::impulse(600, 0.1f));
     EXPECT_LT(sa::peakAbs(t.out.left, 0, 50), 1e-5 * sa::peakAbs(t.mix.left));
     // The output is the mix 54 samples late plus -0.95 times itself 54 samples earlier.
@@ -163,8 +165,8 @@ TEST_F(Effects, FlangerCombsWithNegativeFeedback) {
 
 TEST_F(Effects, PhaserShiftsPhaseButKeepsTheLevel) {
     only(73, 79, 1.0f);
-    set(75, 0.0f);  // no feedback
-    set(78, 0.0f);  // no pan sweep
+    set(75, 0.0f); // no feedback
+    set(78, 0.0f); // no pan sweep
     const int n = 20000;
     const Take t = runWet(sa::whiteNoise(n, 0.5f));
     ASSERT_EQ(t.mix.left, t.mix.right);
@@ -187,7 +189,7 @@ TEST_F(Effects, PhaserNotchesWhereTheStagesTurnHalfACycle) {
         only(73, 79, 0.5f);
         set(74, pitch);
         set(75, 0.0f);
-        set(76, 0.0f);  // no sweep
+        set(76, 0.0f); // no sweep
         set(78, 0.0f);
         const int n = 22050;
         const Take t = runWet(sa::sine(n, hz, SAMPLE_RATE, 0.2f));
@@ -200,7 +202,7 @@ TEST_F(Effects, ReverbTailDecaysAndIsStereo) {
     only(88, 94, 1.0f);
     const int n = 88200;
     const Take t = runWet(sa::impulse(n, 1.0f));
-    const size_t preDelay = 1513;  // knob 0.61
+    const size_t preDelay = 1513; // knob 0.61
     const double level = sa::peakAbs(t.mix.left);
     EXPECT_LT(sa::peakAbs(t.out.left, 0, preDelay), 1e-6 * level);
     EXPECT_LT(sa::peakAbs(t.out.right, 0, preDelay), 1e-6 * level);
@@ -214,7 +216,8 @@ TEST_F(Effects, ReverbTailDecaysAndIsStereo) {
 }
 
 TEST_F(Effects, SilenceInGivesSilenceOut) {
-    for (int tag : EFFECT_SWITCHES) set(tag, 1.0f);
+    for (int tag : EFFECT_SWITCHES)
+        set(tag, 1.0f);
     const Take t = runWet(sa::constant(30000, 0.0f));
     EXPECT_LT(sa::peakAbs(t.out.left), 1e-5);
     EXPECT_LT(sa::peakAbs(t.out.right), 1e-5);
@@ -244,9 +247,9 @@ TEST_F(Effects, ModulationRatesFollowTheirLaws) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {66, 69, (14 + 0.1f) / 30.99f, &APlugin::flangerIncrement, 190},          // one bar at 120 BPM
-        {66, 69, 0.0f, &APlugin::flangerIncrement, 16777215},                      // "Off": one sample
-        {73, 77, (14 + 0.1f) / 30.99f, &APlugin::phaserIncrement, 4 * 16777215u / 88201},  // every 4 samples
+        {66, 69, (14 + 0.1f) / 30.99f, &APlugin::flangerIncrement, 190}, // one bar at 120 BPM
+        {66, 69, 0.0f, &APlugin::flangerIncrement, 16777215},            // "Off": one sample
+        {73, 77, (14 + 0.1f) / 30.99f, &APlugin::phaserIncrement, 4 * 16777215u / 88201}, // every 4 samples
     };
     for (const Case& c : cases) {
         build();
@@ -266,7 +269,8 @@ TEST_F(Effects, ModulationRatesFollowTheirLaws) {
 }
 
 TEST_F(Effects, TransportStartRestartsTheModulationPhases) {
-    for (int tag : {59, 66, 73}) set(tag, 1.0f);
+    for (int tag : {59, 66, 73})
+        set(tag, 1.0f);
     runWet(sa::constant(3000, 0.0f));
     ASSERT_GT(fx->chorusPhase[0], 16u * fx->chorusIncrement[0]);
     host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
@@ -279,16 +283,19 @@ TEST_F(Effects, TransportStartRestartsTheModulationPhases) {
 
 // Rate modulation far beyond the knob range keeps the increments in range and the output finite.
 TEST_F(Effects, HeavyRateModulationStaysBounded) {
-    for (int tag : {59, 66, 73}) set(tag, 1.0f);
-    for (int k = 0; k < 10; ++k) {  // ten slots from "Offset" to the chorus rate
+    for (int tag : {59, 66, 73})
+        set(tag, 1.0f);
+    for (int k = 0; k < 10; ++k) { // ten slots from "Offset" to the chorus rate
         set(320 + k, (51 + 0.1f) / 99.99f);
         set(330 + k, (85 + 0.1f) / 199.99f);
         set(113 + k, 1.0f);
     }
-    for (int d : {85, 91, 98}) fx->modDestinationValues[d] = 10.0f;
+    for (int d : {85, 91, 98})
+        fx->modDestinationValues[d] = 10.0f;
     const Stereo out = runWet(sa::whiteNoise(4000, 0.5f)).out;
     EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right));
-    for (uint32_t inc : {fx->chorusIncrement[0], fx->chorusIncrement[1], fx->flangerIncrement, fx->phaserIncrement})
+    for (uint32_t inc :
+         {fx->chorusIncrement[0], fx->chorusIncrement[1], fx->flangerIncrement, fx->phaserIncrement})
         EXPECT_LE(inc, 1u << 30);
 }
 
@@ -304,13 +311,12 @@ TEST_F(Effects, EffectsStayStableAtLowSampleRates) {
         fx->setSampleRate(8000.0f);
         only(c.onTag, c.mixTag, 1.0f);
         set(c.tag, c.value);
-        set(76, 1.0f);  // full phaser sweep
+        set(76, 1.0f); // full phaser sweep
         const Stereo out = runWet(sa::whiteNoise(16000, 0.5f)).out;
         EXPECT_TRUE(sa::allFinite(out.left) && sa::allFinite(out.right)) << "effect " << c.onTag;
         EXPECT_LT(sa::peakAbs(out.left), 2.0) << "effect " << c.onTag;
     }
 }
-
 
 // Fast motion of the all-pass frequency, from a noise source at full modulation or from host automation
 // every 16 samples, never turns the phaser's output non-finite, and the phaser keeps sounding.
@@ -322,13 +328,13 @@ TEST_F(Effects, PhaserStaysFiniteUnderFastCoefficientMotion) {
         EXPECT_GT(sa::energy(out.left, size_t(N - RATE)), 1e-3)
             << what << ": still sounding in the last second";
     };
-    for (int destination : {95, 97}) {  // "Phaser Pitch", "Phaser Width"
+    for (int destination : {95, 97}) { // "Phaser Pitch", "Phaser Width"
         build();
         SetUp();
         only(73, 79, 1.0f);
-        setOption(320, 49, 99.99f);  // slot 1 from "Noise"
+        setOption(320, 49, 99.99f); // slot 1 from "Noise"
         setOption(330, destination, 199.99f);
-        set(113, 1.0f);  // full amount
+        set(113, 1.0f); // full amount
         check(runDry(in, in), destination == 95 ? "noise to pitch" : "noise to width");
     }
 
@@ -361,7 +367,8 @@ TEST_F(Effects, StageWithANonFiniteStateStartsAgain) {
     };
     const auto spoilQueue = [NaN](TDelay& delay) {
         for (auto& q : delay.queue)
-            for (int32_t k = 0; k < q.count; ++k) q.entries[q.index(k)].value = NaN;
+            for (int32_t k = 0; k < q.count; ++k)
+                q.entries[q.index(k)].value = NaN;
     };
     const Case cases[] = {
         {"chorus", 59, 65, [NaN](APlugin& p) { p.fxState.chorusLowpass[0] = NaN; }},
@@ -384,4 +391,4 @@ TEST_F(Effects, StageWithANonFiniteStateStartsAgain) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,10 +13,10 @@ namespace {
 constexpr int RATE = 44100;
 constexpr int SECONDS = 10;
 constexpr int BLOCK = 512;
-constexpr int SLOTS = 10;  // the matrix slots
+constexpr int SLOTS = 10; // the matrix slots
 constexpr int GROUPS = (NUM_MOD_DESTINATIONS - 1 + SLOTS - 1) / SLOTS;
-constexpr int NOISE_SOURCES[] = {49, 50};          // "Noise", "UniPolar Noise"
-constexpr int LFO_SOURCES[] = {38, 39, 40, 41};    // amp and pitch LFOs, bipolar and unipolar
+constexpr int NOISE_SOURCES[] = {49, 50};       // "Noise", "UniPolar Noise"
+constexpr int LFO_SOURCES[] = {38, 39, 40, 41}; // amp and pitch LFOs, bipolar and unipolar
 constexpr int EFFECT_AND_FILTER_SWITCHES[] = {59, 66, 73, 80, 88, 24, 27};
 
 // A fixed sequence, the same with every compiler and library.
@@ -32,9 +32,11 @@ struct TSeeded {
 // from the LFOs.
 std::vector<int> dealtDestinations(int deal) {
     std::vector<int> d;
-    for (int k = 1; k < NUM_MOD_DESTINATIONS; ++k) d.push_back(k);
+    for (int k = 1; k < NUM_MOD_DESTINATIONS; ++k)
+        d.push_back(k);
     TSeeded seeded{uint32_t(1801 + deal)};
-    for (size_t i = d.size() - 1; i > 0; --i) std::swap(d[i], d[seeded.next(uint32_t(i + 1))]);
+    for (size_t i = d.size() - 1; i > 0; --i)
+        std::swap(d[i], d[seeded.next(uint32_t(i + 1))]);
     return d;
 }
 
@@ -78,8 +80,9 @@ TEST_P(ModulationSweep, StaysFiniteAndSoundingForTenSeconds) {
     TSeeded seeded{uint32_t(77 + 31 * c.deal + c.group)};
 
     setOption(TAG_VOCODER_MODE, (c.group + 3 * c.deal) % VOCODER_MODE_COUNT, 9.99f);
-    for (int tag : EFFECT_AND_FILTER_SWITCHES) set(tag, 1.0f);
-    set(53, 1.0f);  // the fastest free amp and pitch LFOs
+    for (int tag : EFFECT_AND_FILTER_SWITCHES)
+        set(tag, 1.0f);
+    set(53, 1.0f); // the fastest free amp and pitch LFOs
     set(56, 1.0f);
     set(274, 0.0f);
     set(277, 0.0f);
@@ -89,7 +92,7 @@ TEST_P(ModulationSweep, StaysFiniteAndSoundingForTenSeconds) {
         const int source = c.deal == 0 ? NOISE_SOURCES[seeded.next(2)] : LFO_SOURCES[seeded.next(4)];
         setOption(320 + k, source, 99.99f);
         setOption(330 + k, destination, 199.99f);
-        set(113 + k, seeded.next(2) == 0 ? 1.0f : 0.0f);  // full amount, either way
+        set(113 + k, seeded.next(2) == 0 ? 1.0f : 0.0f); // full amount, either way
         set(310 + k, 0.0f);
         routed += " " + std::to_string(destination);
     }
@@ -117,10 +120,11 @@ TEST_P(ModulationSweep, StaysFiniteAndSoundingForTenSeconds) {
 std::vector<SweepCase> sweepCases() {
     std::vector<SweepCase> cases;
     for (int deal = 0; deal < 2; ++deal)
-        for (int group = 0; group < GROUPS; ++group) cases.push_back({deal, group});
+        for (int group = 0; group < GROUPS; ++group)
+            cases.push_back({deal, group});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, ModulationSweep, ::testing::ValuesIn(sweepCases()), caseName);
 
-}  // namespace
+} // namespace

@@ -12,13 +12,14 @@ using sa::Stereo;
 
 // The wet path is the real one: "Vocoder Input Carrier" vocodes the side chain (the test signal) with a
 // steady noise on the main input, through 16 wide bands of 0.9 to 3.6 kHz whose followers rise at once and
-// hold. Every render records the mode mix, so a test compares what leaves the output with what the mix fed in.
+// hold. Every render records the mode mix, so a test compares what leaves the output with what the mix fed
+// in.
 class OutputTest : public EngineTest {
   protected:
     // Wet volume knob for a gain of 1 (0 dB).
     static constexpr float UNITY_WET = 2.0f / 3.0f;
     static constexpr int EFFECT_SWITCHES[5] = {59, 66, 73, 80, 88};
-    static constexpr int WARM_UP = 2048;  // samples of modulator alone before the first test signal
+    static constexpr int WARM_UP = 2048; // samples of modulator alone before the first test signal
     static constexpr double SAMPLE_RATE = 44100.0;
 
     struct Take {
@@ -27,18 +28,19 @@ class OutputTest : public EngineTest {
 
     void SetUp() override {
         EngineTest::SetUp();
-        for (int tag : EFFECT_SWITCHES) set(tag, 0.0f);
+        for (int tag : EFFECT_SWITCHES)
+            set(tag, 0.0f);
         set(1, 0.0f);
         set(2, UNITY_WET);
         setOption(TAG_VOCODER_MODE, 6, 9.99f);
-        setOption(TAG_VOCODER_BANDS, 3, 9.99f);  // 16 bands
+        setOption(TAG_VOCODER_BANDS, 3, 9.99f); // 16 bands
         set(TAG_LOCK_CARRIER, 0.0f);
-        set(12, 0.75f);  // carrier centre 1810 Hz
-        set(13, 0.0f);   // one octave either side
-        set(14, 1.0f);   // widest: a side-chain impulse rings for a few ms only
-        set(9, 0.0f);    // attack 1 ms
-        set(10, 1.0f);   // hold 16 s
-        set(11, 1.0f);   // decay 16 s
+        set(12, 0.75f); // carrier centre 1810 Hz
+        set(13, 0.0f);  // one octave either side
+        set(14, 1.0f);  // widest: a side-chain impulse rings for a few ms only
+        set(9, 0.0f);   // attack 1 ms
+        set(10, 1.0f);  // hold 16 s
+        set(11, 1.0f);  // decay 16 s
     }
 
     void set(int tag, float v) { fx->setParameter(tag, v); }

@@ -12,17 +12,17 @@ TEST_F(OutputTest, DryAndWetLevelsFollowTheirLawsAndSwitches) {
     struct Case {
         float dryKnob, wetKnob;
         bool bypass, muteDry, muteWet;
-        float dryFactor, wetFactor;  // output = dry factor x main input + wet factor x mode mix
+        float dryFactor, wetFactor; // output = dry factor x main input + wet factor x mode mix
     };
-    const float dryHalf = std::pow(10.0f, -10.0f / 20.0f);  // knob 0.5: -10 dB
+    const float dryHalf = std::pow(10.0f, -10.0f / 20.0f); // knob 0.5: -10 dB
     const Case cases[] = {
-        {0.0f, UNITY_WET, false, false, false, 0.0f, 1.0f},  // dry knob 0 is exactly silent
-        {1.0f, 0.0f, false, false, false, 10.0f, 0.0f},      // +20 dB dry, wet knob 0 silent
+        {0.0f, UNITY_WET, false, false, false, 0.0f, 1.0f}, // dry knob 0 is exactly silent
+        {1.0f, 0.0f, false, false, false, 10.0f, 0.0f},     // +20 dB dry, wet knob 0 silent
         {0.5f, UNITY_WET, false, false, false, dryHalf, 1.0f},
-        {0.5f, UNITY_WET, true, false, false, dryHalf, 0.0f},  // bypass drops the wet, keeps dry
+        {0.5f, UNITY_WET, true, false, false, dryHalf, 0.0f}, // bypass drops the wet, keeps dry
         {0.5f, UNITY_WET, false, true, false, 0.0f, 1.0f},
         {0.5f, UNITY_WET, false, false, true, dryHalf, 0.0f},
-        {0.5f, UNITY_WET, true, true, false, 0.0f, 0.0f},  // bypass with mute dry: silence
+        {0.5f, UNITY_WET, true, true, false, 0.0f, 0.0f}, // bypass with mute dry: silence
     };
     for (const Case& c : cases) {
         build();
@@ -49,8 +49,8 @@ TEST_F(OutputTest, DryAndWetLevelsFollowTheirLawsAndSwitches) {
 
 // Whatever the gains, no output sample leaves +-0.999.
 TEST_F(OutputTest, LoudSignalsClipAtJustBelowFullScale) {
-    set(1, 1.0f);  // dry +20 dB
-    set(2, 1.0f);  // wet +20 dB
+    set(1, 1.0f); // dry +20 dB
+    set(2, 1.0f); // wet +20 dB
     const int n = 2000;
     const Signal loud = sa::sine(n, 220.0f, SAMPLE_RATE, 4.0f);
     const Stereo both{loud, loud};
@@ -99,10 +99,10 @@ class Follower : public OutputTest {
   protected:
     void SetUp() override {
         OutputTest::SetUp();
-        set(109, 0.5f);  // boost 0 dB
-        set(110, 0.0f);  // fastest smoothing
-        set(111, 0.5f);  // threshold -20 dB
-        set(112, 0.0f);  // hold 1 ms
+        set(109, 0.5f); // boost 0 dB
+        set(110, 0.0f); // fastest smoothing
+        set(111, 0.5f); // threshold -20 dB
+        set(112, 0.0f); // hold 1 ms
     }
 
     void renderInput(float level, int frames) {
@@ -132,7 +132,7 @@ class Follower : public OutputTest {
 TEST_F(Follower, GateOpensAboveThresholdHoldsAndCloses) {
     struct Case {
         float holdKnob;
-        int holdSamples;  // 2^(14h) ms at 44.1 kHz
+        int holdSamples; // 2^(14h) ms at 44.1 kHz
     };
     for (const Case c : {Case{0.0f, 44}, Case{0.5f, 5644}}) {
         build();
@@ -148,17 +148,20 @@ TEST_F(Follower, GateOpensAboveThresholdHoldsAndCloses) {
 }
 
 TEST_F(Follower, ShortDipsAddUpTowardsTheHold) {
-    set(112, 0.5f);  // 5644 samples
+    set(112, 0.5f); // 5644 samples
     renderInput(0.5f, 3000);
     ASSERT_TRUE(fx->volumeFollower.gateOpen);
     int below = 0;
-    for (int i = 0; i < 3500; ++i) below += stepBelow(0.0f);
-    for (int i = 0; i < 3000; ++i) below += stepBelow(0.5f);
+    for (int i = 0; i < 3500; ++i)
+        below += stepBelow(0.0f);
+    for (int i = 0; i < 3000; ++i)
+        below += stepBelow(0.5f);
     ASSERT_TRUE(fx->volumeFollower.gateOpen);
     ASSERT_LT(below, 5644) << "the first dip alone is shorter than the hold";
     ASSERT_GT(below, 2000);
     int more = 0;
-    while (fx->volumeFollower.gateOpen && more < 20000) more += stepBelow(0.0f);
+    while (fx->volumeFollower.gateOpen && more < 20000)
+        more += stepBelow(0.0f);
     EXPECT_EQ(below + more, 5644 + 1) << "closes on the first sample past the hold, counting both dips";
 }
 
@@ -187,7 +190,8 @@ TEST_F(Follower, GateOpeningRestartsTheXYReplayInFollowerMode) {
             fx->xyVoices[v].quantCounter = 0.25;
         }
         int i = 0;
-        while (!fx->volumeFollower.gateOpen && i++ < 1000) renderInput(0.5f, 1);
+        while (!fx->volumeFollower.gateOpen && i++ < 1000)
+            renderInput(0.5f, 1);
         ASSERT_TRUE(fx->volumeFollower.gateOpen);
         for (int v : {0, 31}) {
             EXPECT_EQ(fx->xyVoices[v].position, c.restarts ? 0.0 : 40.0) << "voice " << v;
@@ -204,11 +208,11 @@ TEST_F(Follower, FollowsTheChosenSignal) {
     };
     // Main input 0.5 / 0.3, side chain 0.1 / 0.1; dry +20 dB, wet muted: the output clips.
     const Case cases[] = {
-        {0, false, 0.4f},    // "Input"
-        {1, false, 0.1f},    // "Side Input"
-        {2, false, 0.4f},    // "Modulator"
-        {2, true, 0.5f},     // "Modulator" with Mono: the left input on both lanes
-        {5, false, 0.999f},  // "Output": after the clip
+        {0, false, 0.4f},   // "Input"
+        {1, false, 0.1f},   // "Side Input"
+        {2, false, 0.4f},   // "Modulator"
+        {2, true, 0.5f},    // "Modulator" with Mono: the left input on both lanes
+        {5, false, 0.999f}, // "Output": after the clip
     };
     const int n = 6000;
     for (const Case& c : cases) {
@@ -255,25 +259,27 @@ TEST_F(Follower, TransportStartRestartsTheFollower) {
 TEST_F(OutputTest, MetersReachTheOpenEditorAsFiniteLevels) {
     int parent = 0;
     fx->dispatcher(effEditOpen, 0, 0, &parent, 0);
-    set(1, 1.0f);  // dry +20 dB: 0.05 -> 0.5, 0.02 -> 0.2
+    set(1, 1.0f); // dry +20 dB: 0.05 -> 0.5, 0.02 -> 0.2
     set(109, 0.5f);
     const int n = 4096;
     runDry(sa::constant(n, 0.05f), sa::constant(n, -0.02f));
     runDry(sa::constant(1, 0.05f), sa::constant(1, -0.02f)); // the push at 8192
     uEditor* editor = fx->getPluginEditor();
     const float expected[6] = {0.05f, 0.02f, 0.5f, 0.2f, 0.035f, 0.035f};
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(editor->vuLevels[k], expected[k], 2e-3f) << "meter " << k;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(editor->vuLevels[k], expected[k], 2e-3f) << "meter " << k;
     EXPECT_EQ(float(editor->vuLevels[4]), float(editor->vuLevels[5])) << "both follower meters";
 
     fx->meterLevels[2] = std::numeric_limits<float>::quiet_NaN();
     runDry(sa::constant(2048, 0.05f), sa::constant(2048, -0.02f));
-    for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(editor->vuLevels[k])) << "meter " << k;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(std::isfinite(editor->vuLevels[k])) << "meter " << k;
     runDry(sa::constant(4096, 0.05f), sa::constant(4096, -0.02f));
     EXPECT_NEAR(editor->vuLevels[2], 0.5f, 0.01f) << "a broken meter recovers";
 }
 
 TEST_F(OutputTest, OutputHistoryHoldsTheEffectsOutput) {
-    set(2, 0.5f);  // the history is taken before the wet gain
+    set(2, 0.5f); // the history is taken before the wet gain
     const int n = 2048;
     const Take t = runWet(sa::whiteNoise(n, 0.5f), sa::constant(n, 0.0f));
     ASSERT_GT(sa::peakAbs(t.mix.left), 0.01);
@@ -281,4 +287,4 @@ TEST_F(OutputTest, OutputHistoryHoldsTheEffectsOutput) {
         ASSERT_NEAR(fx->waveHistory[(size_t(WARM_UP) + i) & 2047], t.mix.left[i], 1e-6f) << i;
 }
 
-}  // namespace
+} // namespace

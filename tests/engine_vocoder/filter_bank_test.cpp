@@ -16,12 +16,16 @@ using sa::Stereo;
 constexpr double RATE = 44100.0;
 constexpr int SECOND = 44100;
 
-constexpr int EFFECT_SWITCHES[] = {59, 66, 73, 80, 88};  // chorus, flanger, phaser, delay, reverb
+constexpr int EFFECT_SWITCHES[] = {59, 66, 73, 80, 88}; // chorus, flanger, phaser, delay, reverb
 
-float option(int k, float scale) { return (float(k) + 0.1f) / scale; }
+float option(int k, float scale) {
+    return (float(k) + 0.1f) / scale;
+}
 
 // Knob value of a follower time in milliseconds (2^(14v) ms).
-float followerTime(double ms) { return float(std::log2(ms) / 14.0); }
+float followerTime(double ms) {
+    return float(std::log2(ms) / 14.0);
+}
 
 class FilterBank : public EngineTest {
   protected:
@@ -33,7 +37,8 @@ class FilterBank : public EngineTest {
     // Side-chain carrier, n bands between 160 Hz and 2560 Hz, dry off, wet at 0 dB and the effects off,
     // so that the outputs carry the mode mix itself.
     void configure(int bands) {
-        for (int tag : EFFECT_SWITCHES) fx->setParameter(tag, 0.0f);
+        for (int tag : EFFECT_SWITCHES)
+            fx->setParameter(tag, 0.0f);
         fx->setParameter(TAG_VOCODER_MODE, option(6, 9.99f));
         fx->setParameter(TAG_VOCODER_BANDS, option(bands / 4 - 1, 9.99f));
         fx->setParameter(TAG_MODULATOR_CENTER, 0.5f);
@@ -53,8 +58,9 @@ class FilterBank : public EngineTest {
         Stereo out{std::vector<float>(n), std::vector<float>(n)};
         for (size_t pos = 0; pos < n; pos += 512) {
             const size_t len = std::min<size_t>(512, n - pos);
-            float* in[4] = {const_cast<float*>(modLeft.data() + pos), const_cast<float*>(modRight.data() + pos),
-                            const_cast<float*>(carLeft.data() + pos), const_cast<float*>(carRight.data() + pos)};
+            float* in[4] = {
+                const_cast<float*>(modLeft.data() + pos), const_cast<float*>(modRight.data() + pos),
+                const_cast<float*>(carLeft.data() + pos), const_cast<float*>(carRight.data() + pos)};
             float* o[2] = {out.left.data() + pos, out.right.data() + pos};
             fx->processReplacing(in, o, VstInt32(len));
         }
@@ -68,13 +74,15 @@ class FilterBank : public EngineTest {
     // Output energy around each band centre, from `from` on.
     std::vector<double> bandEnergies(const std::vector<float>& s, size_t from) const {
         std::vector<double> e;
-        for (int k = 0; k < bands; ++k) e.push_back(sa::bandEnergy(s, bandFrequency(k), RATE, 30.0, from));
+        for (int k = 0; k < bands; ++k)
+            e.push_back(sa::bandEnergy(s, bandFrequency(k), RATE, 30.0, from));
         return e;
     }
 
     std::vector<double> followers(int side) const {
         std::vector<double> f;
-        for (int k = 0; k < bands; ++k) f.push_back(fx->bandFollowers[side * NUM_BANDS_MAX + k]);
+        for (int k = 0; k < bands; ++k)
+            f.push_back(fx->bandFollowers[side * NUM_BANDS_MAX + k]);
         return f;
     }
 
@@ -109,8 +117,8 @@ TEST_P(BandPlacement, ToneInsideABandMakesTheOutputPeakThere) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, BandPlacement,
                          ::testing::Values(BandCase{4, 0}, BandCase{4, 1}, BandCase{4, 2}, BandCase{4, 3},
-                                           BandCase{16, 0}, BandCase{16, 6}, BandCase{16, 15}, BandCase{32, 0},
-                                           BandCase{32, 13}, BandCase{32, 31}));
+                                           BandCase{16, 0}, BandCase{16, 6}, BandCase{16, 15},
+                                           BandCase{32, 0}, BandCase{32, 13}, BandCase{32, 31}));
 
 TEST_F(FilterBank, TrackedBandsFollowTheBaseFrequencyLaw) {
     // Additive with keyboard control: 55 Hz x 2^(5 x 0.5) x 2^((0.5 pos + 0.5)(5 x 0.25 + 1)).
@@ -128,11 +136,13 @@ TEST_F(FilterBank, TrackedBandsFollowTheBaseFrequencyLaw) {
 TEST_F(FilterBank, CarrierBandAboveTheLimitIsSilentWhileItsFollowerRuns) {
     // Unlocked carrier centre 1.0, spread 0.25: the top carrier band sits at 20480 Hz, above 0.4 x 44100.
     configure(4);
-    for (int k = 0; k < 3; ++k) fx->setParameter(TAG_BAND_VOLUME + k, 0.0f);  // only the top band sounds
+    for (int k = 0; k < 3; ++k)
+        fx->setParameter(TAG_BAND_VOLUME + k, 0.0f); // only the top band sounds
     fx->setOff(TAG_LOCK_CARRIER);
     fx->setParameter(TAG_CARRIER_CENTER, 1.0f);
     fx->setParameter(TAG_CARRIER_SPREAD, 0.25f);
-    const Stereo out = run(sa::sine(SECOND / 2, bandFrequency(3), RATE, 0.3), sa::whiteNoise(SECOND / 2, 0.02));
+    const Stereo out =
+        run(sa::sine(SECOND / 2, bandFrequency(3), RATE, 0.3), sa::whiteNoise(SECOND / 2, 0.02));
     EXPECT_LT(sa::peakAbs(out.left, SECOND / 4), 1e-6f);
     EXPECT_LT(sa::peakAbs(out.right, SECOND / 4), 1e-6f);
     EXPECT_EQ(sa::argMax(followers(0)), 3u);
@@ -159,7 +169,7 @@ TEST_F(FilterBank, SilentModulatorGivesSilenceAndATonesEndFallsSilent) {
 
 struct VolumeCase {
     float volume;
-    double ratio;  // band power relative to volume 0.5 (0 dB)
+    double ratio; // band power relative to volume 0.5 (0 dB)
 };
 
 class BandVolume : public FilterBank, public ::testing::WithParamInterface<VolumeCase> {};
@@ -168,7 +178,8 @@ TEST_P(BandVolume, VolumeScalesOnlyItsBand) {
     // Only band 1 sounds at volume 0.5.
     const auto setUpBands = [this] {
         configure(4);
-        for (int k : {0, 2, 3}) fx->setParameter(TAG_BAND_VOLUME + k, 0.0f);
+        for (int k : {0, 2, 3})
+            fx->setParameter(TAG_BAND_VOLUME + k, 0.0f);
     };
     setUpBands();
     const auto modulator = sa::whiteNoise(SECOND, 0.1, 777);
@@ -196,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Law, BandVolume,
 
 struct PanCase {
     float pan;
-    double left, right;  // amplitude factors
+    double left, right; // amplitude factors
 };
 
 class BandPanning : public FilterBank, public ::testing::WithParamInterface<PanCase> {};
@@ -204,7 +215,7 @@ class BandPanning : public FilterBank, public ::testing::WithParamInterface<PanC
 TEST_P(BandPanning, PanMovesTheBandBetweenOutputs) {
     const PanCase c = GetParam();
     configure(4);
-    fx->setParameter(TAG_BAND_VOLUME + 1, 0.0f);  // only bands 0 and 2 sound
+    fx->setParameter(TAG_BAND_VOLUME + 1, 0.0f); // only bands 0 and 2 sound
     fx->setParameter(TAG_BAND_VOLUME + 3, 0.0f);
     fx->setParameter(TAG_BAND_PAN + 2, c.pan);
     const Stereo out = run(sa::whiteNoise(SECOND, 0.1, 777), sa::whiteNoise(SECOND, 0.01));
@@ -249,9 +260,9 @@ TEST_F(FilterBank, MonoTakesBothSidesFromTheLeftInputs) {
 
 class Followers : public FilterBank {
   protected:
-    static constexpr int ON = SECOND / 5;        // tone from 0.2 s
-    static constexpr int OFF = ON + SECOND;      // to 1.2 s
-    static constexpr size_t WINDOW = 220;        // 5 ms level windows
+    static constexpr int ON = SECOND / 5;   // tone from 0.2 s
+    static constexpr int OFF = ON + SECOND; // to 1.2 s
+    static constexpr size_t WINDOW = 220;   // 5 ms level windows
 
     // Output level in 5 ms windows for a tone burst in the top band of 4 (2560 Hz, wide modulator band)
     // over a steady carrier tone there.
@@ -299,7 +310,7 @@ TEST_F(Followers, DecayTimeSetsTheFall) {
 }
 
 TEST_F(Followers, HoldKeepsTheLevelBeforeTheDecay) {
-    const auto held = burstLevels(0.0f, followerTime(201.0), 0.0f);  // 200 ms hold, 1 ms decay
+    const auto held = burstLevels(0.0f, followerTime(201.0), 0.0f); // 200 ms hold, 1 ms decay
     const double before = at(held, OFF, -50.0);
     ASSERT_GT(before, 1e-3);
     EXPECT_GT(at(held, OFF, 100.0), 0.8 * before);
@@ -324,9 +335,9 @@ class Resets : public FilterBank, public ::testing::WithParamInterface<ResetCase
 TEST_P(Resets, ModeBandCountMonoAndLockClearTheBank) {
     const ResetCase c = GetParam();
     configure(4);
-    renderSilence(128);  // takes the new band count
+    renderSilence(128); // takes the new band count
     fx->setOn(TAG_KEYBOARD_LATCH);
-    const int n = 171 * 128;  // ends on a 128-sample block
+    const int n = 171 * 128; // ends on a 128-sample block
     run(sa::sine(n, bandFrequency(2), RATE, 0.3), sa::whiteNoise(n, 0.02));
     const double before = followers(0)[2];
     ASSERT_GT(before, 1e-3);
@@ -428,11 +439,13 @@ TEST_F(FilterBank, ExtremeModulationKeepsIndicesAndStepsInRange) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     configure(32);
-    fx->setParameter(TAG_VOCODER_MODE, option(2, 9.99f));  // computes the additive steps too
+    fx->setParameter(TAG_VOCODER_MODE, option(2, 9.99f)); // computes the additive steps too
     renderSilence(128);
     for (float extreme : {1e30f, -1e30f, 40.0f, inf, -inf, nan}) {
-        for (int d = 7; d <= 18; ++d) fx->modDestinationValues[d] = extreme;
-        for (int d = 67; d <= 82; ++d) fx->modDestinationValues[d] = extreme;
+        for (int d = 7; d <= 18; ++d)
+            fx->modDestinationValues[d] = extreme;
+        for (int d = 67; d <= 82; ++d)
+            fx->modDestinationValues[d] = extreme;
         fx->setOn(GROUP_TAG_START[0] + 5);
         renderSilence(128);
         fx->updateBandCoefficients();
@@ -448,4 +461,4 @@ TEST_F(FilterBank, ExtremeModulationKeepsIndicesAndStepsInRange) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -306,7 +306,7 @@ TEST_F(Modulation, VoiceXYReplayFollowsTheRecordModeCachedEvery16Samples) {
         build();
         setOption(282, 2, 3.0f); // "MIDI Poly"
         applyModes();
-        renderSilence(8); // half-way between two 16-sample blocks
+        renderSilence(8);        // half-way between two 16-sample blocks
         setOption(280, 2, 2.0f); // "Replay"
         renderSilence(c.samplesBeforeNote);
         fx->noteDown(60, 100);

@@ -235,26 +235,38 @@ TEST(OscillatorKernel, AFamilyOfWeightZeroLeavesTheSameBits) {
     static int32_t start[OSCILLATOR_RUN][ROW];
     float mix[OSCILLATOR_VOICES][OSCILLATOR_RUN] = {};
     int firstLane[VOICES + 1];
-    for (int v = 0; v <= VOICES; ++v) firstLane[v] = v * PER_VOICE;
+    for (int v = 0; v <= VOICES; ++v)
+        firstLane[v] = v * PER_VOICE;
     const float weights[VOICES] = {0.0f, 1.0f, 0.5f, 0.0f, 1.0f, 0.25f};
     for (int s = 0; s < OSCILLATOR_RUN; ++s) {
         for (int o = 0; o < LANES; ++o) {
             step[s][o] = 0.003f * float(o + 1) + 0.01f * float(s);
             start[s][o] = (o % WAVE_RANGE_COUNT) * WAVE_TABLE_SIZE;
         }
-        for (int v = 0; v < VOICES; ++v) mix[v][s] = weights[v];
+        for (int v = 0; v < VOICES; ++v)
+            mix[v][s] = weights[v];
     }
     for (TInstructionSet instructionSet : ALL_INSTRUCTION_SETS) {
         if (!instructionSetAvailable(instructionSet)) continue;
         const TOscillatorKernelFunction kernel = oscillatorKernelFunction(instructionSet);
         float phase[2][ROW];
-        for (int o = 0; o < LANES; ++o) phase[0][o] = phase[1][o] = 0.07f * float(o);
+        for (int o = 0; o < LANES; ++o)
+            phase[0][o] = phase[1][o] = 0.07f * float(o);
         int differing = 0;
         for (int run = 0; run < 50; ++run) { // through whole cycles of every lane
             float out[2][2][OSCILLATOR_VOICES][OSCILLATOR_RUN] = {};
             for (int plain = 0; plain < 2; ++plain) {
-                const TOscillatorSet set{LANES, OSCILLATOR_RUN, phase[plain], step, start, tables.squareWaves[0],
-                                         tables.sawWaves[0], VOICES, firstLane, mix, {0.3f, 1.0f / 0.3f, 1.0f / 0.7f},
+                const TOscillatorSet set{LANES,
+                                         OSCILLATOR_RUN,
+                                         phase[plain],
+                                         step,
+                                         start,
+                                         tables.squareWaves[0],
+                                         tables.sawWaves[0],
+                                         VOICES,
+                                         firstLane,
+                                         mix,
+                                         {0.3f, 1.0f / 0.3f, 1.0f / 0.7f},
                                          plain == 1};
                 kernel(set, out[plain][0], out[plain][1]);
             }

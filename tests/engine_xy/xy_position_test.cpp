@@ -14,8 +14,10 @@ TEST_F(XYPosition, SetXYAtCentreAndCornersWritesSourcesAndTags) {
         float x, y;
         float s32, s33, s34, s35, s36;
     } cases[] = {
-        {0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f},   {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
-        {0.0f, 0.0f, -1.0f, 0.0f, -1.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f, -1.0f, 0.0f, 1.0f},
+        {0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f},
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {0.0f, 0.0f, -1.0f, 0.0f, -1.0f, 0.0f, 1.0f},
+        {1.0f, 0.0f, 1.0f, 1.0f, -1.0f, 0.0f, 1.0f},
         {0.0f, 0.75f, -1.0f, 0.0f, 0.5f, 0.75f, std::sqrt(1.25f) / r2},
     };
     for (const auto& c : cases) {
@@ -34,7 +36,7 @@ TEST_F(XYPosition, SetXYAtCentreAndCornersWritesSourcesAndTags) {
 }
 
 TEST_F(XYPosition, MultiScalesThePositionBeforeTheAmountsAndTheDistanceWithoutLimit) {
-    fx->modDestinationValues[118] = 0.25f;  // m = 2
+    fx->modDestinationValues[118] = 0.25f; // m = 2
     fx->setXY(1.0f, 0.5f);
     EXPECT_FLOAT_EQ(source(33), 1.0f) << "limited";
     EXPECT_FLOAT_EQ(source(32), 1.0f);
@@ -42,8 +44,8 @@ TEST_F(XYPosition, MultiScalesThePositionBeforeTheAmountsAndTheDistanceWithoutLi
     EXPECT_NEAR(source(36), 2.0f / std::sqrt(2.0f), 1e-6);
 
     fx->modDestinationValues[118] = 0.0f;
-    fx->modDestinationValues[119] = 0.5f;   // X amount
-    fx->modDestinationValues[120] = -0.5f;  // Y amount
+    fx->modDestinationValues[119] = 0.5f;  // X amount
+    fx->modDestinationValues[120] = -0.5f; // Y amount
     fx->setXY(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(source(33), 0.75f);
     EXPECT_FLOAT_EQ(source(35), 0.25f);
@@ -51,7 +53,7 @@ TEST_F(XYPosition, MultiScalesThePositionBeforeTheAmountsAndTheDistanceWithoutLi
 }
 
 TEST_F(XYPosition, SpaceQuantizationSnapsSourcesAndTheRecordedTags) {
-    spaceQuantization(4);  // 4 levels
+    spaceQuantization(4); // 4 levels
     for (float x : {0.0f, 0.1f, 0.3f, 0.49f, 0.5f, 0.62f, 0.8f, 0.99f, 1.0f}) {
         fx->setXY(x, 0.5f);
         const float u = source(33);
@@ -85,7 +87,7 @@ TEST_F(XYPosition, MidiInputsMoveThePadOnlyWhileTheEditorIsOpen) {
     for (bool open : {false, true}) {
         build();
         if (open) openEditor();
-        block();  // the first open block takes the centred MIDI inputs
+        block(); // the first open block takes the centred MIDI inputs
         fx->getXChanged();
         fx->getYChanged();
         fx->setParameter(107, 0.6f);
@@ -194,7 +196,7 @@ TEST_F(XYRecording, ARecordingShorterThanAMillisecondFillsThePathWithItsFirstPos
 }
 
 TEST_F(XYRecording, AWrapOfTheSampleCounterKeepsTheRecordingInsideItsBuffer) {
-    fx->sampleCounter = 0xFFFFFFE0u;  // two blocks before the wrap
+    fx->sampleCounter = 0xFFFFFFE0u; // two blocks before the wrap
     record(4, [](int t) { return std::pair{0.25f * float(t), 0.5f}; });
     EXPECT_EQ(fx->xyRecordTime.load(), 3);
     EXPECT_FLOAT_EQ(fx->xyRecordX[2], 0.5f);
@@ -204,7 +206,7 @@ TEST_F(XYRecording, AWrapOfTheSampleCounterKeepsTheRecordingInsideItsBuffer) {
 TEST_F(XYRecording, LengthTagsHoldSecondsAndMillisecondsSeparately) {
     fx->startXYRecord();
     fx->setXYRecord(0.5f, 0.5f);
-    fx->sampleCounter = fx->sampleCounter + 84000u;  // 5250 ms
+    fx->sampleCounter = fx->sampleCounter + 84000u; // 5250 ms
     fx->endXYRecord();
     EXPECT_FLOAT_EQ(fx->getParameter(307), 0.005f);
     EXPECT_FLOAT_EQ(fx->getParameter(308), 0.25f);
@@ -234,7 +236,7 @@ TEST_F(XYRecording, ALongRecordingKeepsOverwritingItsLastEntry) {
     fx->startXYRecord();
     fx->setXYRecord(0.1f, 0.1f);
     block();
-    fx->sampleCounter = fx->sampleCounter + 16000u * 600u;  // 600 s later
+    fx->sampleCounter = fx->sampleCounter + 16000u * 600u; // 600 s later
     fx->setXYRecord(0.9f, 0.8f);
     block();
     EXPECT_EQ(fx->xyRecordTime.load(), 499999);
@@ -255,7 +257,7 @@ TEST_F(XYUndo, ThreeUndosRestoreTheOldestStateAndAFourthSetsItAgain) {
         fx->setParameter(95, values[e]);
         fx->setParameter(700, values[e]);
     }
-    fx->setParameter(100, 0.9f);  // X4 amount: not part of the section
+    fx->setParameter(100, 0.9f); // X4 amount: not part of the section
     for (int u = 2; u >= 0; --u) {
         fx->doUndoXY();
         EXPECT_FLOAT_EQ(fx->getParameter(95), values[u]) << "undo to edit " << u;
@@ -291,4 +293,4 @@ TEST_F(XYUndo, AProgramChangeLeavesRecordingAndCentresMidi) {
     EXPECT_FLOAT_EQ(fx->getParameter(95), 0.3f) << "all levels hold the new program";
 }
 
-}  // namespace
+} // namespace

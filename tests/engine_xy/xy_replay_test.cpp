@@ -29,12 +29,12 @@ TEST_F(XYReplay, RateFollowsTheSyncedPeriodAtTheHostTempoOrTheRecordedLength) {
         float lenSec, lenMs;
         double period;
     } cases[] = {
-        {44100.0f, 120.0, 17, 0.0f, 0.0f, 88201.0},      // "1/1": one bar plus one sample
+        {44100.0f, 120.0, 17, 0.0f, 0.0f, 88201.0}, // "1/1": one bar plus one sample
         {44100.0f, 140.0, 17, 0.0f, 0.0f, 75601.0},
-        {44100.0f, 120.0, 11, 0.0f, 0.0f, 22051.0},      // "1/4"
-        {44100.0f, 120.0, 30, 0.0f, 0.0f, 1587601.0},    // "16/1*": 18 bars
+        {44100.0f, 120.0, 11, 0.0f, 0.0f, 22051.0},   // "1/4"
+        {44100.0f, 120.0, 30, 0.0f, 0.0f, 1587601.0}, // "16/1*": 18 bars
         {44100.0f, 120.0, 1, 0.0f, 0.0f, 88200.0 / 48.0 + 1.0},
-        {48000.0f, 120.0, 0, 0.004f, 0.0f, 192000.0},    // a recorded 4 s path
+        {48000.0f, 120.0, 0, 0.004f, 0.0f, 192000.0}, // a recorded 4 s path
         {44100.0f, 90.0, 0, 0.001f, 0.5f, 1.5 * 44100.0},
     };
     for (const auto& c : cases) {
@@ -59,13 +59,13 @@ TEST_F(XYReplay, SpeedKnobAndItsModulationSpanEightOctavesEachWay) {
         float speed, amount, speedDestination, amountDestination;
         double factor;
     } cases[] = {
-        {0.5f, 0.5f, 0.0f, 0.0f, 1.0},        {0.0f, 0.5f, 0.0f, 0.0f, 1.0 / 16.0},
-        {1.0f, 0.5f, 0.0f, 0.0f, 16.0},       {0.5f, 1.0f, 0.0f, 0.0f, 256.0},
+        {0.5f, 0.5f, 0.0f, 0.0f, 1.0},         {0.0f, 0.5f, 0.0f, 0.0f, 1.0 / 16.0},
+        {1.0f, 0.5f, 0.0f, 0.0f, 16.0},        {0.5f, 1.0f, 0.0f, 0.0f, 256.0},
         {0.5f, 0.0f, 0.0f, 0.0f, 1.0 / 256.0}, {0.5f, 0.5f, 0.25f, 0.0f, 2.0},
         {0.5f, 0.5f, 0.0f, 0.5f, 16.0},
     };
     linearPath();
-    speedSource(51);  // "Offset", always 1
+    speedSource(51); // "Offset", always 1
     enterReplay();
     for (const auto& c : cases) {
         fx->setParameter(95, c.speed);
@@ -83,16 +83,16 @@ TEST_F(XYReplay, EachLoopModeAtItsEnds) {
     const struct {
         int loop, pointQuantization;
         double start;
-        double position;  // after one step at speed 1/16
-        float x;          // bipolar X, from the path index
+        double position; // after one step at speed 1/16
+        float x;         // bipolar X, from the path index
     } cases[] = {
-        {0, 3, 125.0, SPAN - 8.0, 120.0f},     // "Off", 16 points: stops on point 120
+        {0, 3, 125.0, SPAN - 8.0, 120.0f}, // "Off", 16 points: stops on point 120
         {0, 0, 127.5, SPAN - 1.0, 127.0f},
-        {1, 0, 127.5, 127.5, 63.5f},           // "On": the last segment runs back to point 0
+        {1, 0, 127.5, 127.5, 63.5f}, // "On": the last segment runs back to point 0
         {1, 0, SPAN, 0.0, 0.0f},
-        {2, 0, 127.2, 127.2, 127.0f},          // "<>": holds the last point, then runs back
+        {2, 0, 127.2, 127.2, 127.0f}, // "<>": holds the last point, then runs back
         {2, 0, 128.5, 128.5, 126.5f},
-        {2, 0, 255.5, 255.5, 0.0f},            // holds point 0 until the wrap
+        {2, 0, 255.5, 255.5, 0.0f}, // holds point 0 until the wrap
         {2, 0, 2.0 * SPAN - 0.0003, 0.0, 0.0f},
         {2, 3, 125.0, 125.0, 120.0f},
     };
@@ -101,7 +101,7 @@ TEST_F(XYReplay, EachLoopModeAtItsEnds) {
         linearPath();
         pointQuantization(c.pointQuantization);
         fx->setParameter(95, 0.0f);
-        enterReplay(2, c.loop);  // "Free" would turn loop "Off" into "On"
+        enterReplay(2, c.loop); // "Free" would turn loop "Off" into "On"
         fx->xyGlobal.position = c.start;
         fx->updateXYReplay();
         SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.start);
@@ -119,7 +119,7 @@ TEST_F(XYReplay, NoAdvanceHoweverLargeReadsPastThePath) {
         fx->setParameter(95, 1.0f);
         fx->setParameter(96, 1.0f);
         enterReplay(2, loop);
-        fx->modDestinationValues[115] = 1.0f;  // with the knobs: about 1500 points a block
+        fx->modDestinationValues[115] = 1.0f; // with the knobs: about 1500 points a block
         for (int b = 0; b < 50; ++b) {
             fx->updateXYReplay();
             ASSERT_GE(position(), 0.0);
@@ -136,7 +136,7 @@ TEST_F(XYReplay, NoAdvanceHoweverLargeReadsPastThePath) {
 
 TEST_F(XYReplay, TimeQuantizationHoldsThenStepsAndStepsAtOnceAfterARestart) {
     linearPath();
-    timeQuantization(11);  // "1/4": 22051 samples at 120 BPM and 44100 Hz
+    timeQuantization(11); // "1/4": 22051 samples at 120 BPM and 44100 Hz
     enterReplay();
     const float first = fx->xyGlobal.heldX;
     EXPECT_FLOAT_EQ(first, fx->xyGlobal.smoothedX) << "held at once after the restart";
@@ -155,7 +155,8 @@ TEST_F(XYReplay, TimeQuantizationHoldsThenStepsAndStepsAtOnceAfterARestart) {
     block(100);
     host.timeInfo.flags = kVstTempoValid | kVstTransportPlaying;
     block();
-    EXPECT_NEAR(fx->xyGlobal.heldX, bipolarPoint(float(rate())), 1e-4) << "a transport start restarts the path";
+    EXPECT_NEAR(fx->xyGlobal.heldX, bipolarPoint(float(rate())), 1e-4)
+        << "a transport start restarts the path";
 }
 
 TEST_F(XYReplay, SmoothingFollowsAJumpWithATimeConstantOf1024Blocks) {
@@ -163,15 +164,19 @@ TEST_F(XYReplay, SmoothingFollowsAJumpWithATimeConstantOf1024Blocks) {
         float smooth;
         int blocks;
         float expected;
-    } cases[] = {{0.0f, 1, 1.0f}, {-0.5f, 1, 1.0f}, {1.0f, 1024, 1.0f - 2.0f * std::pow(1.0f - 1.0f / 1024.0f, 1024.0f)},
+    } cases[] = {{0.0f, 1, 1.0f},
+                 {-0.5f, 1, 1.0f},
+                 {1.0f, 1024, 1.0f - 2.0f * std::pow(1.0f - 1.0f / 1024.0f, 1024.0f)},
                  {0.5f, 32, 1.0f - 2.0f * std::pow(1.0f - 1.0f / 32.0f, 32.0f)}};
     for (const auto& c : cases) {
         build();
-        for (int i = 0; i < 128; ++i) fx->setParameter(640 + i, 1.0f);
+        for (int i = 0; i < 128; ++i)
+            fx->setParameter(640 + i, 1.0f);
         enterReplay();
         fx->xyGlobal.smoothedX = -1.0f;
         fx->modDestinationValues[117] = c.smooth;
-        for (int b = 0; b < c.blocks; ++b) fx->updateXYReplay();
+        for (int b = 0; b < c.blocks; ++b)
+            fx->updateXYReplay();
         EXPECT_NEAR(fx->xyGlobal.smoothedX, c.expected, 1e-3) << "smooth " << c.smooth;
     }
 }
@@ -246,11 +251,13 @@ TEST_F(XYReplay, FollowerHoldsTheStartWhileTheGateIsClosed) {
     linearPath();
     enterReplay(3);
     fx->volumeFollower.gateOpen = false;
-    for (int b = 0; b < 10; ++b) fx->updateXYReplay();
+    for (int b = 0; b < 10; ++b)
+        fx->updateXYReplay();
     EXPECT_NEAR(position(), rate(), 1e-9);
     EXPECT_NEAR(source(32), fx->xyGlobal.smoothedX, 1e-6) << "the sources follow the start";
     fx->volumeFollower.gateOpen = true;
-    for (int b = 0; b < 10; ++b) fx->updateXYReplay();
+    for (int b = 0; b < 10; ++b)
+        fx->updateXYReplay();
     EXPECT_NEAR(position(), 11.0 * rate(), 1e-6);
 }
 
@@ -259,7 +266,8 @@ TEST_F(XYReplay, MidiPolyRunsOneReplayPerVoiceFromItsNoteStart) {
     enterReplay(2);
     const float globalSource = source(32);
     fx->setNotePressed(0, 60, 100, true);
-    for (int b = 0; b < 40; ++b) fx->updateXYReplay(0);
+    for (int b = 0; b < 40; ++b)
+        fx->updateXYReplay(0);
     fx->setNotePressed(1, 64, 100, true);
     for (int b = 0; b < 60; ++b) {
         fx->updateXYReplay(0);
@@ -293,12 +301,12 @@ TEST_F(XYReplay, VoiceWorkFollowsTheRecordModeTheLastUpdateSaw) {
     linearPath();
     enterReplay(2);
     fx->setParameter(105, 0.9f);
-    recordMode(0);  // not yet seen by the XY update
+    recordMode(0); // not yet seen by the XY update
     fx->doVoiceRarer(0);
     EXPECT_GT(double(fx->xyVoices[0].position), 0.0) << "the voice replay still runs";
     EXPECT_NE(fx->xyGlobal.smoothedX, 0.8f);
 
-    block();  // the update sees "Off"
+    block(); // the update sees "Off"
     fx->xyVoices[0].position = 0.0;
     recordMode(2);
     fx->doVoiceRarer(0);
@@ -310,9 +318,9 @@ TEST_F(XYReplay, QuantPosMapsSegmentEndsIntoThePath) {
     const struct {
         int pointQuantization, i, offset, loop, expected;
     } cases[] = {
-        {0, 127, 1, 1, 0},   {0, 127, 1, 0, 0},  {0, 127, 1, 2, 127}, {0, 128, 0, 2, 127},
-        {0, 129, 1, 2, 125}, {0, 255, 1, 2, 0},  {3, 119, 0, 0, 112}, {3, 119, 1, 0, 120},
-        {3, 125, 1, 2, 120}, {3, 130, 0, 2, 120}, {6, 70, 1, 1, 0},   {0, 5000, 1, 1, 127},
+        {0, 127, 1, 1, 0},   {0, 127, 1, 0, 0},   {0, 127, 1, 2, 127}, {0, 128, 0, 2, 127},
+        {0, 129, 1, 2, 125}, {0, 255, 1, 2, 0},   {3, 119, 0, 0, 112}, {3, 119, 1, 0, 120},
+        {3, 125, 1, 2, 120}, {3, 130, 0, 2, 120}, {6, 70, 1, 1, 0},    {0, 5000, 1, 1, 127},
     };
     for (const auto& c : cases) {
         pointQuantization(c.pointQuantization);
@@ -325,4 +333,4 @@ TEST_F(XYReplay, QuantPosMapsSegmentEndsIntoThePath) {
     EXPECT_FLOAT_EQ(fx->getXYQuantInter(117.0f), 5.0f / 8.0f);
 }
 
-}  // namespace
+} // namespace

@@ -221,8 +221,7 @@ struct Detacher : IControlListener {
     std::vector<float> changes;
     void valueChanged(CControl* c) override {
         changes.push_back(c->getValue());
-        if (c->getValue() > 0.5f)
-            frame->removeView(c, false);
+        if (c->getValue() > 0.5f) frame->removeView(c, false);
     }
 };
 } // namespace

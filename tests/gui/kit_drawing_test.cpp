@@ -16,7 +16,9 @@ using guitest::EventLog;
 using guitest::ProbeView;
 
 namespace {
-std::string outputPath(const std::string& name) { return std::string(GUI_TEST_OUTPUT) + "/" + name; }
+std::string outputPath(const std::string& name) {
+    return std::string(GUI_TEST_OUTPUT) + "/" + name;
+}
 
 // A bitmap filled with one colour.
 CBitmap* solidBitmap(int w, int h, const CColor& c) {
@@ -271,8 +273,7 @@ TEST(KitDrawing, RecordingContextLogsASmallViewTree) {
     // Every view is drawn clipped to its own rectangle (in surface coordinates).
     std::vector<std::string> clips;
     for (const auto& c : rec.getCalls())
-        if (c.op == "setClipRect")
-            clips.push_back(c.describe());
+        if (c.op == "setClipRect") clips.push_back(c.describe());
     EXPECT_EQ(clips.front(), "setClipRect(0,0,200,100)");
     EXPECT_NE(std::find(clips.begin(), clips.end(), "setClipRect(10,10,30,30) @50,20"), clips.end());
     frame->forget();

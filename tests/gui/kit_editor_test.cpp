@@ -18,7 +18,7 @@ struct FakeClock {
 };
 
 class TestEditor : public AEffGUIEditor {
-public:
+  public:
     explicit TestEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
         rect.right = 1132;
         rect.bottom = 723;
@@ -102,8 +102,15 @@ TEST(KitEditor, KnobModeIsKitWide) {
 TEST(KitEditor, EditGesturesReachTheInstalledHandlers) {
     TestEditor editor(nullptr);
     std::vector<std::string> log;
-    editor.setEditHandlers([&](int32_t i) { log.push_back("begin " + std::to_string(i)); return true; },
-                           [&](int32_t i) { log.push_back("end " + std::to_string(i)); return true; });
+    editor.setEditHandlers(
+        [&](int32_t i) {
+            log.push_back("begin " + std::to_string(i));
+            return true;
+        },
+        [&](int32_t i) {
+            log.push_back("end " + std::to_string(i));
+            return true;
+        });
     editor.open(nullptr);
     auto* control = new CControl(CRect(0, 0, 10, 10), nullptr, 105);
     editor.getFrame()->addView(control);
@@ -157,7 +164,8 @@ TEST(KitEditor, TooltipAppearsAfterTheDelayAndGoesWhenTheMouseMoves) {
     CRect box = frame->getTooltipRect();
     EXPECT_FALSE(box.isEmpty());
     EXPECT_TRUE(frame->writePNG(std::string(GUI_TEST_OUTPUT) + "/tooltip.png"));
-    CColor inside = frame->getBackBuffer()->getPixel(static_cast<int>(box.left) + 2, static_cast<int>(box.top) + 2);
+    CColor inside =
+        frame->getBackBuffer()->getPixel(static_cast<int>(box.left) + 2, static_cast<int>(box.top) + 2);
     EXPECT_NE(inside, CColor(27, 29, 34)) << "the box is drawn over the frame";
     // Rewriting the text while shown updates it.
     knob->setTooltipText("Dry Volume: -3.0 dB");

@@ -21,8 +21,8 @@ struct Tree {
     Tree() {
         frame = new CFrame(CRect(0, 0, 400, 300), &editor);
         frame->open(nullptr);
-        outer = new CViewContainer(CRect(100, 50, 300, 250)); // frame coordinates
-        inner = new CViewContainer(CRect(20, 30, 120, 130));  // outer's coordinates
+        outer = new CViewContainer(CRect(100, 50, 300, 250));      // frame coordinates
+        inner = new CViewContainer(CRect(20, 30, 120, 130));       // outer's coordinates
         deep = new ProbeView(CRect(10, 10, 50, 50), "deep", &log); // inner's coordinates
         top = new ProbeView(CRect(0, 0, 40, 40), "top", &log);     // frame coordinates
         frame->addView(outer);
@@ -231,7 +231,8 @@ TEST(KitEvents, ModifierAndDoubleClickBitsArriveUnchanged) {
     EXPECT_EQ(t.log.lines[2], "deep.down(20,15,1026)");
     CPoint u2(140, 95);
     t.frame->onMouseUp(u2, 0);
-    EXPECT_EQ(int(CButtonState(kLButton | kShift | kAlt | kControl | kRButton)), 0x02 | 0x10 | 0x40 | 0x80 | 0x08);
+    EXPECT_EQ(int(CButtonState(kLButton | kShift | kAlt | kControl | kRButton)),
+              0x02 | 0x10 | 0x40 | 0x80 | 0x08);
     EXPECT_EQ(kModifierKeys, 0xF0);
 }
 

@@ -20,18 +20,20 @@ struct Expected {
 };
 // Sizes at 100 %, fixed by the layout the images must fit.
 const Expected kExpected[] = {
-    {10008, 7, 54, 1, true},     {10010, 8, 16, 1, true},     {10011, 8, 16, 1, true},
-    {10012, 16, 32, 1, true},    {10013, 16, 32, 1, true},    {10014, 16, 32, 1, true},
-    {10015, 32, 64, 1, true},    {10016, 40, 48, 1, true},    {10020, 36, 36, 149, true},
-    {10021, 36, 36, 149, true},  {10022, 36, 36, 149, true},  {10023, 28, 28, 149, true},
-    {10024, 28, 28, 149, true},  {10025, 28, 28, 149, true},  {10030, 76, 72, 1, true},
-    {10031, 76, 72, 1, true},    {10032, 76, 72, 1, true},    {10033, 76, 72, 1, true},
-    {10034, 76, 72, 1, true},    {10035, 76, 72, 1, true},    {10107, 12, 12, 1, true},
-    {10113, 20, 60, 55, false},  {10114, 840, 61, 1, true},
+    {10008, 7, 54, 1, true},    {10010, 8, 16, 1, true},    {10011, 8, 16, 1, true},
+    {10012, 16, 32, 1, true},   {10013, 16, 32, 1, true},   {10014, 16, 32, 1, true},
+    {10015, 32, 64, 1, true},   {10016, 40, 48, 1, true},   {10020, 36, 36, 149, true},
+    {10021, 36, 36, 149, true}, {10022, 36, 36, 149, true}, {10023, 28, 28, 149, true},
+    {10024, 28, 28, 149, true}, {10025, 28, 28, 149, true}, {10030, 76, 72, 1, true},
+    {10031, 76, 72, 1, true},   {10032, 76, 72, 1, true},   {10033, 76, 72, 1, true},
+    {10034, 76, 72, 1, true},   {10035, 76, 72, 1, true},   {10107, 12, 12, 1, true},
+    {10113, 20, 60, 55, false}, {10114, 840, 61, 1, true},
 };
 const float kScale[4] = {1.0f, 1.25f, 1.5f, 2.0f};
 
-int scaled(int v, int s) { return static_cast<int>(v * kScale[s]); }
+int scaled(int v, int s) {
+    return static_cast<int>(v * kScale[s]);
+}
 
 struct Loaded {
     CBitmap* b;
@@ -45,15 +47,14 @@ bool sameFrame(CBitmap* b, int x0, int y0, int x1, int y1, int w, int h) {
             CColor p, q;
             b->getPixel(x0 + x, y0 + y, p);
             b->getPixel(x1 + x, y1 + y, q);
-            if (p != q)
-                return false;
+            if (p != q) return false;
         }
     return true;
 }
 } // namespace
 
 class ResourceImages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { CBitmap::setResourceFolder(MERIVOX_RESOURCE_DIR); }
 };
 
@@ -72,7 +73,8 @@ TEST_F(ResourceImages, EveryImageIsPresentAtEveryScaleWithItsExactSize) {
 }
 
 TEST_F(ResourceImages, TwoStateImagesSplitIntoTwoWholeStates) {
-    for (int base : {10010, 10011, 10012, 10013, 10014, 10015, 10016, 10030, 10031, 10032, 10033, 10034, 10035})
+    for (int base :
+         {10010, 10011, 10012, 10013, 10014, 10015, 10016, 10030, 10031, 10032, 10033, 10034, 10035})
         for (int s = 0; s < 4; ++s) {
             Loaded img(base + 1000 * s);
             int h = static_cast<int>(img.b->getHeight());
@@ -161,7 +163,8 @@ struct Stamp : CView {
     CBitmap* bitmap;
     CPoint from;
     uint8_t alpha;
-    Stamp(const CRect& r, CBitmap* b, CPoint from, uint8_t alpha) : CView(r), bitmap(b), from(from), alpha(alpha) {
+    Stamp(const CRect& r, CBitmap* b, CPoint from, uint8_t alpha)
+        : CView(r), bitmap(b), from(from), alpha(alpha) {
         bitmap->remember();
     }
     ~Stamp() override { bitmap->forget(); }
@@ -281,7 +284,8 @@ const Background kBackgrounds[] = {
 const int kUnused[] = {10100, 10101, 10202, 10203, 10204, 10205};
 
 CColor boxColour() {
-    return CColor(static_cast<uint8_t>(artwork::kBoxFill.r * 255 + 0.5), static_cast<uint8_t>(artwork::kBoxFill.g * 255 + 0.5),
+    return CColor(static_cast<uint8_t>(artwork::kBoxFill.r * 255 + 0.5),
+                  static_cast<uint8_t>(artwork::kBoxFill.g * 255 + 0.5),
                   static_cast<uint8_t>(artwork::kBoxFill.b * 255 + 0.5), 255);
 }
 
@@ -363,8 +367,8 @@ TEST_F(ResourceImages, BoxesAreFlatAndLabelsKeepClearOfEveryControl) {
                     EXPECT_FALSE(a.intersects(layout.labels[j]))
                         << id << ": \"" << text << "\" overlaps \"" << layout.labelTexts[j] << "\"";
                 for (const artwork::PixelRect& c : layout.controls)
-                    EXPECT_FALSE(a.intersects(c)) << id << ": \"" << text << "\" lies under a control at " << c.x
-                                                  << "," << c.y;
+                    EXPECT_FALSE(a.intersects(c))
+                        << id << ": \"" << text << "\" lies under a control at " << c.x << "," << c.y;
             }
         }
 }

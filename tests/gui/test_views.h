@@ -26,7 +26,7 @@ inline std::string pt(const CPoint& p) {
 }
 
 class ProbeView : public CView {
-public:
+  public:
     ProbeView(const CRect& r, std::string name, EventLog* log,
               CMouseEventResult downAnswer = kMouseEventHandled)
         : CView(r), name(std::move(name)), log(log), downAnswer(downAnswer) {}
@@ -52,8 +52,7 @@ public:
         return 1;
     }
     void draw(CDrawContext* context) override {
-        if (log)
-            log->add(name + ".draw");
+        if (log) log->add(name + ".draw");
         context->setFillColor(fill);
         context->drawRect(size, kDrawFilled);
     }
@@ -67,7 +66,7 @@ public:
 };
 
 class RecordingListener : public IControlListener {
-public:
+  public:
     void valueChanged(CControl* c) override {
         changes.push_back(c->getValue());
         controls.push_back(c);
@@ -81,7 +80,7 @@ public:
 };
 
 class RecordingEditor : public VSTGUIEditorInterface {
-public:
+  public:
     bool beginEdit(int32_t index) override {
         log.push_back("begin " + std::to_string(index));
         return true;

@@ -29,7 +29,8 @@ TEST(AudioFiles, RoundTripInEachFormat) {
         EXPECT_EQ(in.sampleRate, 48000);
         ASSERT_EQ(in.channels.size(), 2u);
         ASSERT_EQ(in.frames(), 1000u);
-        for (size_t i = 0; i < 1000; i += 97) EXPECT_NEAR(in.channels[0][i], out.channels[0][i], 1e-5) << name;
+        for (size_t i = 0; i < 1000; i += 97)
+            EXPECT_NEAR(in.channels[0][i], out.channels[0][i], 1e-5) << name;
         EXPECT_NEAR(in.channels[1][500], -0.25f, 1e-5);
     }
 }
@@ -102,4 +103,4 @@ TEST(Demo, ChordsCoverThePhrase) {
     EXPECT_EQ(most, 4) << "four-note chords, one at a time";
 }
 
-}  // namespace
+} // namespace

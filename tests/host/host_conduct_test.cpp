@@ -38,7 +38,8 @@ size_t samplesAtLimit(const TAudioBuffer& b) {
     const double limit = std::lrint(0.999f * 8388607.0f);
     size_t n = 0;
     for (const auto& c : b.channels)
-        for (float x : c) n += std::fabs(double(x)) * 8388608.0 >= limit - 0.5;
+        for (float x : c)
+            n += std::fabs(double(x)) * 8388608.0 >= limit - 0.5;
     return n;
 }
 
@@ -80,29 +81,44 @@ TEST(HostConduct, BadRequestsSayWhyWithTheirStatusAndChangeNoTarget) {
         std::string message;
         int status;
     } cases[] = {
-        {{"-i", d + "/missing.wav"}, "-i '" + d + "/missing.wav': cannot read: no such file or directory", PROCESSING},
+        {{"-i", d + "/missing.wav"},
+         "-i '" + d + "/missing.wav': cannot read: no such file or directory",
+         PROCESSING},
         {{"-i", d + "/junk.wav"}, "junk.wav': cannot read: it is not a WAV, AIFF or FLAC file", PROCESSING},
         {{"-i", d + "/afolder.wav"}, "afolder.wav': cannot read: it is a folder", PROCESSING},
         {{"-i", d + "/quad.wav"}, "quad.wav': it has 4 channels; the host takes mono or stereo", PROCESSING},
-        {{"-i", d + "/slow.wav"}, "slow.wav': its sample rate, 4 Hz, is outside the 1000 to 192000", PROCESSING},
-        {{"-i", d + "/fast.wav"}, "its sample rate, 384000 Hz, is outside", PROCESSING},
-        {{"-i", voice, "-s", d + "/voice48.wav"}, "voice48.wav' is at 48000 Hz and -i '" + voice + "' at 44100 Hz",
+        {{"-i", d + "/slow.wav"},
+         "slow.wav': its sample rate, 4 Hz, is outside the 1000 to 192000",
          PROCESSING},
-        {{"--load-state", d + "/junk.state"}, "--load-state '" + d + "/junk.state': the state file is damaged",
+        {{"-i", d + "/fast.wav"}, "its sample rate, 384000 Hz, is outside", PROCESSING},
+        {{"-i", voice, "-s", d + "/voice48.wav"},
+         "voice48.wav' is at 48000 Hz and -i '" + voice + "' at 44100 Hz",
+         PROCESSING},
+        {{"--load-state", d + "/junk.state"},
+         "--load-state '" + d + "/junk.state': the state file is damaged",
          PROCESSING},
         {{"--load-state", d + "/other.state"}, "other.state': not a Merivox state file", PROCESSING},
         {{"--load-state", d + "/none.state"}, "none.state': cannot read: no such file", PROCESSING},
         {{"-m", d + "/junk.mid"}, "-m '" + d + "/junk.mid': not a standard MIDI file", PROCESSING},
         {{"-m", d}, "': cannot read: it is a folder", PROCESSING},
         {{"--plugin", d + "/none.so"}, "--plugin '" + d + "/none.so': cannot read: no such file", PROCESSING},
-        {{"--save-state", d + "/no/such/x.state"}, "--save-state '" + d + "/no/such/x.state': cannot write: the folder '" + d + "/no/such' does not exist", PROCESSING},
+        {{"--save-state", d + "/no/such/x.state"},
+         "--save-state '" + d + "/no/such/x.state': cannot write: the folder '" + d +
+             "/no/such' does not exist",
+         PROCESSING},
         {{"--save-state", d + "/afolder.wav"}, "afolder.wav': cannot write: it is a folder", PROCESSING},
-        {{"--snapshot", d + "/nodir/s.png"}, "--snapshot '" + d + "/nodir/s.png': cannot write: the folder", PROCESSING},
-        {{"--set", "No Such Knob=0.5"}, "--set 'No Such Knob=0.5': no parameter is called 'No Such Knob'", USAGE},
+        {{"--snapshot", d + "/nodir/s.png"},
+         "--snapshot '" + d + "/nodir/s.png': cannot write: the folder",
+         PROCESSING},
+        {{"--set", "No Such Knob=0.5"},
+         "--set 'No Such Knob=0.5': no parameter is called 'No Such Knob'",
+         USAGE},
         {{"--set", "wet volum=0.5"}, "nearest: 'Wet Volume'", USAGE},
         {{"--set", "Oscillator Volume=0.5"}, "'Oscillator Volume' is the name of tags 30 and 34", USAGE},
         {{"--set", "9999=0.5"}, "there is no tag 9999", USAGE},
-        {{"--set", "Vocoder Bands=17 Bands"}, "not '17 Bands' (its options include '12 Bands', '16 Bands'", USAGE},
+        {{"--set", "Vocoder Bands=17 Bands"},
+         "not '17 Bands' (its options include '12 Bands', '16 Bands'",
+         USAGE},
         {{"--set", "1"}, "give NAME=VALUE", USAGE},
         {{"--frobnicate"}, "unknown option '--frobnicate'", USAGE},
         {{"--block", "0"}, "--block '0': the slice is a whole number of frames from 1 to 8192", USAGE},
@@ -114,24 +130,30 @@ TEST(HostConduct, BadRequestsSayWhyWithTheirStatusAndChangeNoTarget) {
         {{"--rate", "384000"}, "--rate: the sample rate is from 1000 to 192000 Hz", USAGE},
         {{"--snapshot", d + "/s.jpg"}, "s.jpg': the snapshot is a PNG image: name it .png", USAGE},
         {{"--snapshot-at", "1"}, "--scale, --side and --snapshot-at go with --snapshot", USAGE},
-        {{"--snapshot", d + "/s.png", "--length", "1", "--snapshot-at", "2"}, "2 s is after the end of the render, 1 s", USAGE},
+        {{"--snapshot", d + "/s.png", "--length", "1", "--snapshot-at", "2"},
+         "2 s is after the end of the render, 1 s",
+         USAGE},
         {{"--sample-format", "8"}, "--sample-format '8': the sample format is 16, 24 or 32f", USAGE},
         {{"-o", d + "/x.mp3"}, "x.mp3': unknown output format", USAGE},
         {{"-o", d + "/x.flac", "--sample-format", "32f"}, "x.flac': FLAC holds 16 or 24-bit samples", USAGE},
-        {{"--preset", "No Such Sound"}, "--preset 'No Such Sound': no preset is called 'No Such Sound'", USAGE},
+        {{"--preset", "No Such Sound"},
+         "--preset 'No Such Sound': no preset is called 'No Such Sound'",
+         USAGE},
         {{"-n", "60:100:0:1e9"}, "more than the 3600 a render may last", USAGE},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         std::string shown;
-        for (const std::string& a : args) shown += a + " ";
+        for (const std::string& a : args)
+            shown += a + " ";
         if (std::find(args.begin(), args.end(), "-o") == args.end()) {
             args.push_back("-o");
             args.push_back(out);
         }
         const THostRun run = runHostArgs(args);
         EXPECT_EQ(run.status, c.status) << shown << run.output;
-        EXPECT_TRUE(has(run.output, "merivox-host: ") && has(run.output, c.message)) << shown << "\n" << run.output;
+        EXPECT_TRUE(has(run.output, "merivox-host: ") && has(run.output, c.message)) << shown << "\n"
+                                                                                     << run.output;
         EXPECT_EQ(readFileText(out), "keep") << shown;
         EXPECT_EQ(folderNames(d), before) << "a file was left or made by: " << shown;
     }
@@ -160,18 +182,22 @@ TEST(HostConduct, NoOutputIsAnInputOrAnotherOutput) {
         {{"-i", take, "--save-preset", d + "/sound.mvp", "--force", "-o", out}, ""},
         {{"-i", take, "--preset", d + "/sound.mvp", "--save-preset", d + "/sound.mvp", "--force", "-o", out},
          "--save-preset '" + d + "/sound.mvp' is the file of --preset"},
-        {{"-i", take, "-m", d + "/song.mid", "--save-state", d + "/song.mid", "-o", out}, "is the file of -m"},
+        {{"-i", take, "-m", d + "/song.mid", "--save-state", d + "/song.mid", "-o", out},
+         "is the file of -m"},
         {{"-s", take, "--snapshot", d + "/x.png", "-o", take}, "is the file of -s"},
-        {{"-i", take, "-o", out, "--save-state", out}, "--save-state '" + out + "' and -o '" + out + "' are one file"},
+        {{"-i", take, "-o", out, "--save-state", out},
+         "--save-state '" + out + "' and -o '" + out + "' are one file"},
     };
     for (const auto& c : cases) {
         std::string shown;
-        for (const std::string& a : c.args) shown += a + " ";
+        for (const std::string& a : c.args)
+            shown += a + " ";
         const THostRun run = runHostArgs(c.args);
         if (c.message.empty()) {
             // A sound file is named .mvp: take.wav.mvp is another file, and the recording stays.
             EXPECT_EQ(run.status, 0) << shown << run.output;
-            EXPECT_TRUE(fs::exists(c.args[3].find(".mvp") != std::string::npos ? c.args[3] : take + ".mvp")) << shown;
+            EXPECT_TRUE(fs::exists(c.args[3].find(".mvp") != std::string::npos ? c.args[3] : take + ".mvp"))
+                << shown;
         } else {
             EXPECT_EQ(run.status, USAGE) << shown << run.output;
             EXPECT_TRUE(has(run.output, c.message)) << shown << "\n" << run.output;
@@ -215,7 +241,8 @@ TEST(HostConduct, LinksAreWrittenThroughAndPermissionsKept) {
     for (const std::string& target : {locked, closed + "/new.wav"}) {
         const THostRun refused = runHostArgs({"-q", "-n", "C3", "--length", "0.5", "-o", target}, asUser);
         EXPECT_EQ(refused.status, PROCESSING) << target << refused.output;
-        EXPECT_TRUE(has(refused.output, "-o '" + target + "': cannot write: ") && has(refused.output, "ermission denied"))
+        EXPECT_TRUE(has(refused.output, "-o '" + target + "': cannot write: ") &&
+                    has(refused.output, "ermission denied"))
             << refused.output;
     }
     EXPECT_EQ(readFileText(locked), kept);
@@ -239,9 +266,9 @@ TEST(HostConduct, ASignalMidRenderLeavesTheTargetsAndNoTemporaryFile) {
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
             setenv("TMPDIR", tmp.c_str(), 1);
-            execl(MERIVOX_HOST_PATH, MERIVOX_HOST_PATH, "-n", "C3:100:0:1800", "--length", "1800", "--save-state",
-                  (d + "/kept.state").c_str(), "--snapshot", (d + "/shot.png").c_str(), "--snapshot-at", "1700", "-o",
-                  (d + "/out.wav").c_str(), static_cast<char*>(nullptr));
+            execl(MERIVOX_HOST_PATH, MERIVOX_HOST_PATH, "-n", "C3:100:0:1800", "--length", "1800",
+                  "--save-state", (d + "/kept.state").c_str(), "--snapshot", (d + "/shot.png").c_str(),
+                  "--snapshot-at", "1700", "-o", (d + "/out.wav").c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         // Waits until the render has written a good part of its temporary file.
@@ -250,7 +277,8 @@ TEST(HostConduct, ASignalMidRenderLeavesTheTargetsAndNoTemporaryFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             for (const std::string& name : folderNames(d)) {
                 std::error_code ec;
-                if (name.rfind(".out.wav", 0) == 0 && fs::file_size(d + "/" + name, ec) > 200000) rendering = true;
+                if (name.rfind(".out.wav", 0) == 0 && fs::file_size(d + "/" + name, ec) > 200000)
+                    rendering = true;
             }
         }
         ASSERT_TRUE(rendering) << "the render did not start";
@@ -274,19 +302,22 @@ TEST(HostConduct, OutputsAreAllWrittenOrNoneChanges) {
     writeFileText(d + "/s.state", "keep");
     writeFileText(d + "/p.mvp", "keep");
     const std::set<std::string> before = folderNames(d);
-    const THostRun failed = runHostArgs({"-q", "-n", "C3", "--length", "0.5", "-o", d + "/out.wav", "--save-state",
-                                         d + "/s.state", "--save-preset", d + "/p.mvp", "--force", "--snapshot",
-                                         d + "/missing/x.png"});
+    const THostRun failed = runHostArgs({"-q", "-n", "C3", "--length", "0.5", "-o", d + "/out.wav",
+                                         "--save-state", d + "/s.state", "--save-preset", d + "/p.mvp",
+                                         "--force", "--snapshot", d + "/missing/x.png"});
     EXPECT_EQ(failed.status, PROCESSING) << failed.output;
-    for (const char* name : {"/out.wav", "/s.state", "/p.mvp"}) EXPECT_EQ(readFileText(d + name), "keep") << name;
+    for (const char* name : {"/out.wav", "/s.state", "/p.mvp"})
+        EXPECT_EQ(readFileText(d + name), "keep") << name;
     EXPECT_EQ(folderNames(d), before);
-    const THostRun done = runHostArgs({"-n", "C3", "--length", "0.5", "-o", d + "/out.wav", "--save-state",
-                                       d + "/s.state", "--save-preset", d + "/p.mvp", "--force", "--snapshot",
-                                       d + "/x.png"});
+    const THostRun done =
+        runHostArgs({"-n", "C3", "--length", "0.5", "-o", d + "/out.wav", "--save-state", d + "/s.state",
+                     "--save-preset", d + "/p.mvp", "--force", "--snapshot", d + "/x.png"});
     ASSERT_EQ(done.status, 0) << done.output;
-    for (const char* name : {"/out.wav", "/s.state", "/p.mvp", "/x.png"}) EXPECT_NE(readFileText(d + name), "keep") << name;
-    for (const std::string& line : {"wrote '" + d + "/out.wav'", "wrote the state '" + d + "/s.state'",
-                                    "wrote the sound \"p\" to '" + d + "/p.mvp'", "wrote the snapshot '" + d + "/x.png'"})
+    for (const char* name : {"/out.wav", "/s.state", "/p.mvp", "/x.png"})
+        EXPECT_NE(readFileText(d + name), "keep") << name;
+    for (const std::string& line :
+         {"wrote '" + d + "/out.wav'", "wrote the state '" + d + "/s.state'",
+          "wrote the sound \"p\" to '" + d + "/p.mvp'", "wrote the snapshot '" + d + "/x.png'"})
         EXPECT_TRUE(has(done.output, line)) << line << "\n" << done.output;
     EXPECT_EQ(folderNames(d).size(), before.size() + 1) << "no temporary file is left";
 }
@@ -299,8 +330,9 @@ TEST(HostConduct, PlantedTemporaryNamesAreLeftAlone) {
     writeFileText(d + "/s.state.tmp", "mine");
     fs::create_symlink("victim.txt", d + "/shot.png.tmp");
     fs::create_symlink("victim.txt", d + "/p.mvp.tmp");
-    const THostRun run = runHostArgs({"-q", "-n", "C3", "--length", "0.3", "--save-state", d + "/s.state", "--snapshot",
-                                      d + "/shot.png", "--save-preset", d + "/p.mvp", "-o", d + "/o.wav"});
+    const THostRun run =
+        runHostArgs({"-q", "-n", "C3", "--length", "0.3", "--save-state", d + "/s.state", "--snapshot",
+                     d + "/shot.png", "--save-preset", d + "/p.mvp", "-o", d + "/o.wav"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(readFileText(d + "/victim.txt"), "precious");
     EXPECT_EQ(readFileText(d + "/s.state.tmp"), "mine");
@@ -321,8 +353,8 @@ TEST(HostConduct, LongFileNamesAreWritten) {
     const std::string d = folder("long");
     const std::string stem(251, 'n');
     const THostRun run = runHostArgs({"-q", "-n", "C3", "--length", "0.2", "-o", d + "/" + stem + ".wav",
-                                      "--save-state", d + "/" + stem + "x.st", "--save-preset", d + "/" + stem,
-                                      "--snapshot", d + "/" + stem + ".png"});
+                                      "--save-state", d + "/" + stem + "x.st", "--save-preset",
+                                      d + "/" + stem, "--snapshot", d + "/" + stem + ".png"});
     ASSERT_EQ(run.status, 0) << run.output;
     for (const std::string& name : {stem + ".wav", stem + "x.st", stem + ".mvp", stem + ".png"})
         EXPECT_TRUE(fs::exists(d + "/" + name)) << name.size();
@@ -343,11 +375,14 @@ TEST(HostConduct, StandardOutputAndSampleFormats) {
     const std::string d = folder("formats");
     const std::string voice = writeToneFile(d + "/voice.wav", 1, 0.5);
     const std::vector<std::string> render = {"-i", voice, "-n", "C3", "--length", "0.6"};
-    for (const auto& [format, subtype] : {std::pair<std::string, int>{"", SF_FORMAT_PCM_24}, {"16", SF_FORMAT_PCM_16},
-                                          {"24", SF_FORMAT_PCM_24}, {"32f", SF_FORMAT_FLOAT}}) {
+    for (const auto& [format, subtype] : {std::pair<std::string, int>{"", SF_FORMAT_PCM_24},
+                                          {"16", SF_FORMAT_PCM_16},
+                                          {"24", SF_FORMAT_PCM_24},
+                                          {"32f", SF_FORMAT_FLOAT}}) {
         std::vector<std::string> file = render, stream = render;
         if (!format.empty())
-            for (auto* a : {&file, &stream}) a->insert(a->end(), {"--sample-format", format});
+            for (auto* a : {&file, &stream})
+                a->insert(a->end(), {"--sample-format", format});
         file.insert(file.end(), {"-o", d + "/file.wav"});
         stream.insert(stream.end(), {"-o", "-"});
         ASSERT_EQ(runHostArgs(file).status, 0) << format;
@@ -375,7 +410,8 @@ TEST(HostConduct, StandardOutputAndSampleFormats) {
         EXPECT_EQ(info.frames, sf_count_t(0.6 * 44100));
         const TAudioBuffer a = readBack(d + "/file.wav"), b = readBack(d + "/stream.wav");
         ASSERT_EQ(a.channels.size(), b.channels.size());
-        for (size_t c = 0; c < a.channels.size(); ++c) EXPECT_TRUE(a.channels[c] == b.channels[c]) << format;
+        for (size_t c = 0; c < a.channels.size(); ++c)
+            EXPECT_TRUE(a.channels[c] == b.channels[c]) << format;
     }
 }
 
@@ -384,8 +420,9 @@ TEST(HostConduct, StandardOutputAndSampleFormats) {
 TEST(HostConduct, ClippingIsCountedWithTheGainThatAvoidsIt) {
     const std::string d = folder("clip");
     const std::string voice = writeLoudVoice(d + "/voice.wav");
-    const std::vector<std::string> chord = {"-i", voice, "-n", "A1:100:0:6", "-n", "C3:100:0:6",
-                                            "-n", "E3:100:0:6", "-n", "G3:100:0:6", "--set", "Dry Volume=Off"};
+    const std::vector<std::string> chord = {"-i", voice,        "-n",    "A1:100:0:6",
+                                            "-n", "C3:100:0:6", "-n",    "E3:100:0:6",
+                                            "-n", "G3:100:0:6", "--set", "Dry Volume=Off"};
     std::vector<std::string> loud = chord;
     loud.insert(loud.end(), {"--set", "Wet Volume=20 dB", "-o", d + "/loud.wav"});
     const THostRun run = runHostArgs(loud);
@@ -397,8 +434,8 @@ TEST(HostConduct, ClippingIsCountedWithTheGainThatAvoidsIt) {
     std::string warning = run.output.substr(at);
     warning.erase(std::remove(warning.begin(), warning.end(), ','), warning.end());
     ASSERT_EQ(std::sscanf(warning.c_str(),
-                          "warning: %zu samples reached the output's limit of +-0.999 (left %zu right %zu)", &total,
-                          &left, &right),
+                          "warning: %zu samples reached the output's limit of +-0.999 (left %zu right %zu)",
+                          &total, &left, &right),
               3)
         << warning;
     const TAudioBuffer b = readBack(d + "/loud.wav");
@@ -430,39 +467,72 @@ TEST(HostConduct, SilenceAndUnusedInputsAreNamed) {
         std::vector<std::string> args;
         std::vector<std::string> said;
     } cases[] = {
-        {{"-n", "C3"}, {"warning: there is no main input (-i)", "24-bit, silent)", "warning: the output is silent"}},
-        {{"-i", voice, "-s", voice, "-n", "C3"}, {"-s '" + voice + "' is not used: the sound plays in the \"Vocoder\" mode"}},
+        {{"-n", "C3"},
+         {"warning: there is no main input (-i)", "24-bit, silent)", "warning: the output is silent"}},
+        {{"-i", voice, "-s", voice, "-n", "C3"},
+         {"-s '" + voice + "' is not used: the sound plays in the \"Vocoder\" mode"}},
         {{"-i", voice, "--set", "Vocoder Mode=Vocoder Input Carrier"},
          {"mode takes its carrier from the side chain (-s), which is not given", "silent"}},
         {{"-i", d + "/truncated.wav", "-n", "C3"},
          // A 44-byte header, then six bytes a frame.
          {"warning: -i '" + d + "/truncated.wav' is shorter than its header says (truncated?): its " +
-          std::to_string((whole.size() / 3 - 44) / 6 / 1000) + "," + std::to_string((whole.size() / 3 - 44) / 6 % 1000) +
-          " frames are used"}},
-        {{"-i", d + "/empty.wav", "-n", "C3"}, {"warning: -i '" + d + "/empty.wav' holds no audio", "silent"}},
+          std::to_string((whole.size() / 3 - 44) / 6 / 1000) + "," +
+          std::to_string((whole.size() / 3 - 44) / 6 % 1000) + " frames are used"}},
+        {{"-i", d + "/empty.wav", "-n", "C3"},
+         {"warning: -i '" + d + "/empty.wav' holds no audio", "silent"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--length", "0.5", "-o", d + "/out.wav"});
         const THostRun run = runHostArgs(args);
         EXPECT_EQ(run.status, 0) << run.output;
-        for (const std::string& s : c.said) EXPECT_TRUE(has(run.output, s)) << s << "\n" << run.output;
+        for (const std::string& s : c.said)
+            EXPECT_TRUE(has(run.output, s)) << s << "\n" << run.output;
     }
 }
 
 TEST(HostConduct, HelpAndVersion) {
     const THostRun help = runHostArgs({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* text :
-         {"--input", "--sidechain", "--output", "--midi", "--note", "--set", "--tempo", "--play", "--rate", "--length",
-          "--block", "--load-state", "--save-state", "--preset", "--list-presets", "--list-parameters", "--save-preset",
-          "--force", "--snapshot", "--snapshot-at", "--scale", "--side", "--sample-format", "--plugin", "--quiet",
-          "--version", "--help", "Given none of -i, -s, -m and -n", "C3 = 60", "always stereo", "- writes WAV to standard",
-          "Exit status: 0", "1 when a file", "2 when the command line"})
+    for (const char* text : {"--input",
+                             "--sidechain",
+                             "--output",
+                             "--midi",
+                             "--note",
+                             "--set",
+                             "--tempo",
+                             "--play",
+                             "--rate",
+                             "--length",
+                             "--block",
+                             "--load-state",
+                             "--save-state",
+                             "--preset",
+                             "--list-presets",
+                             "--list-parameters",
+                             "--save-preset",
+                             "--force",
+                             "--snapshot",
+                             "--snapshot-at",
+                             "--scale",
+                             "--side",
+                             "--sample-format",
+                             "--plugin",
+                             "--quiet",
+                             "--version",
+                             "--help",
+                             "Given none of -i, -s, -m and -n",
+                             "C3 = 60",
+                             "always stereo",
+                             "- writes WAV to standard",
+                             "Exit status: 0",
+                             "1 when a file",
+                             "2 when the command line"})
         EXPECT_TRUE(has(help.output, text)) << text;
     size_t widest = 0;
     std::istringstream lines(help.output);
-    for (std::string line; std::getline(lines, line);) widest = std::max(widest, line.size());
+    for (std::string line; std::getline(lines, line);)
+        widest = std::max(widest, line.size());
     EXPECT_LE(widest, 100u);
     const THostRun version = runHostArgs({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -22,7 +22,8 @@ std::vector<std::string> split(const std::string& line, char by) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(line);
-    while (std::getline(in, part, by)) parts.push_back(part);
+    while (std::getline(in, part, by))
+        parts.push_back(part);
     if (!line.empty() && line.back() == by) parts.emplace_back();
     return parts;
 }
@@ -82,17 +83,19 @@ TEST(HostParameters, EveryTagIsListedWithTheEditorsName) {
     EXPECT_EQ(rows[2][1], "Wet Volume");
     EXPECT_EQ(rows[259][4], "Vocoder | Additive | Vocoder+Additive | Noise | Tuned Noise | Tuned Comb | "
                             "Vocoder Input Carrier");
-    EXPECT_EQ(rows[260][4], "4 Bands | 8 Bands | 12 Bands | 16 Bands | 20 Bands | 24 Bands | 28 Bands | 32 Bands");
+    EXPECT_EQ(rows[260][4],
+              "4 Bands | 8 Bands | 12 Bands | 16 Bands | 20 Bands | 24 Bands | 28 Bands | 32 Bands");
     EXPECT_EQ(rows[59][4], "Off | On");
     EXPECT_EQ(rows[1][4], "") << "a scale of decibels is no list of options";
 
     // After a sound and a setting, the values are theirs; nothing is rendered or written.
     const std::string out = testFolder("parameters") + "/never.wav";
     std::filesystem::remove(out);
-    const THostRun sound = runHostArgs(
-        {"--preset", "Robot Voice", "--set", "Wet Volume=-3 dB", "--list-parameters", "-o", out});
+    const THostRun sound =
+        runHostArgs({"--preset", "Robot Voice", "--set", "Wet Volume=-3 dB", "--list-parameters", "-o", out});
     ASSERT_EQ(sound.status, 0) << sound.output;
-    EXPECT_NE(sound.output.find("\n2\tWet Volume\t-3dB\t0dB\t\n"), std::string::npos) << sound.output.substr(0, 300);
+    EXPECT_NE(sound.output.find("\n2\tWet Volume\t-3dB\t0dB\t\n"), std::string::npos)
+        << sound.output.substr(0, 300);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -126,7 +129,8 @@ TEST(HostParameters, SetByShownValueReachesTheTypedEntrysValue) {
     for (const auto& c : cases) {
         const std::string saved = dir + "/" + std::to_string(c.tag) + ".mvp";
         std::filesystem::remove(saved);
-        const THostRun run = runHostArgs({"-q", "--set", c.setting, "--save-preset", saved, "--length", "0.01"});
+        const THostRun run =
+            runHostArgs({"-q", "--set", c.setting, "--save-preset", saved, "--length", "0.01"});
         ASSERT_EQ(run.status, 0) << c.setting << run.output;
         TSound sound;
         std::string error;

@@ -210,7 +210,8 @@ size_t lineCount(const std::string& text) {
 // note of how many the menu leaves out; a damaged one is listed with its reason, and refused with it.
 TEST_F(HostPresets, DamagedAndManySoundsAreListedAndReachable) {
     TSound sound;
-    for (float& v : sound.values) v = 0.5f;
+    for (float& v : sound.values)
+        v = 0.5f;
     std::string error;
     for (int i = 1; i <= 300; ++i) {
         char name[32], file[32];
@@ -225,15 +226,17 @@ TEST_F(HostPresets, DamagedAndManySoundsAreListedAndReachable) {
     EXPECT_NE(list.output.find("\n    Sound 300\n"), std::string::npos);
     EXPECT_NE(list.output.find("\n    broken (broken.mvp: damaged: the file ends after"), std::string::npos)
         << list.output.substr(list.output.find("My Sounds"), 300);
-    EXPECT_NE(list.output.find("(44 of these sounds are not in the editor's preset menu, which lists at most 256"),
-              std::string::npos);
+    EXPECT_NE(
+        list.output.find("(44 of these sounds are not in the editor's preset menu, which lists at most 256"),
+        std::string::npos);
 
     const TRun far = run("--length 0.1 --preset 'sound 290' -o '" + dir + "/far.wav'");
     ASSERT_EQ(far.status, 0) << far.output;
     EXPECT_NE(far.output.find("sound \"Sound 290\" (folder \"My Sounds\""), std::string::npos) << far.output;
     const TRun broken = run("--length 0.1 --preset broken -o '" + dir + "/broken.wav'");
     EXPECT_EQ(broken.status, 1) << broken.output;
-    EXPECT_NE(broken.output.find("--preset 'broken': '" + userFolder + "broken.mvp': damaged: "), std::string::npos)
+    EXPECT_NE(broken.output.find("--preset 'broken': '" + userFolder + "broken.mvp': damaged: "),
+              std::string::npos)
         << broken.output;
     // An unknown name is answered with the nearest names, not the whole bank.
     const TRun unknown = run("--length 0.1 --preset 'Sound 3000' -o '" + dir + "/none.wav'");

@@ -18,9 +18,9 @@
 #include <vector>
 
 struct THostRun {
-    int status = -1;     // the exit status, or -1 when the host did not exit
-    int signal = 0;      // the signal that ended it
-    std::string output;  // standard output and error together (error alone with separateOutput)
+    int status = -1;            // the exit status, or -1 when the host did not exit
+    int signal = 0;             // the signal that ended it
+    std::string output;         // standard output and error together (error alone with separateOutput)
     std::string standardOutput; // with separateOutput
 };
 
@@ -45,13 +45,16 @@ inline THostRun runHostArgs(const std::vector<std::string>& args, const THostOpt
             close(fd);
         }
         dup2(out[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], data[0], data[1]}) close(fd);
-        for (const std::string& e : options.environment) putenv(const_cast<char*>(e.c_str()));
+        for (int fd : {out[0], out[1], data[0], data[1]})
+            close(fd);
+        for (const std::string& e : options.environment)
+            putenv(const_cast<char*>(e.c_str()));
         if (options.asNobody && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
         std::vector<char*> argv{const_cast<char*>(MERIVOX_HOST_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(MERIVOX_HOST_PATH, argv.data());
         _exit(127);
@@ -61,8 +64,10 @@ inline THostRun runHostArgs(const std::vector<std::string>& args, const THostOpt
     char buffer[4096];
     ssize_t n;
     // The messages are few: the audio is read first, then they.
-    while ((n = read(data[0], buffer, sizeof buffer)) > 0) run.standardOutput.append(buffer, size_t(n));
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, size_t(n));
+    while ((n = read(data[0], buffer, sizeof buffer)) > 0)
+        run.standardOutput.append(buffer, size_t(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, size_t(n));
     close(out[0]);
     close(data[0]);
     int status = 0;
@@ -88,7 +93,8 @@ inline void writeFileText(const std::string& path, const std::string& text) {
 inline std::set<std::string> folderNames(const std::string& folder) {
     std::set<std::string> names;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        names.insert(e.path().filename().string());
     return names;
 }
 
@@ -122,7 +128,8 @@ inline std::string writeToneFile(const std::string& path, int channels, double s
 inline std::string writeLoudVoice(const std::string& path, double rate = 44100) {
     TAudioBuffer b = makeVowelSequence(rate);
     const float peak = signal_analysis::peakAbs(b.channels[0]);
-    for (float& x : b.channels[0]) x *= 0.99f / peak;
+    for (float& x : b.channels[0])
+        x *= 0.99f / peak;
     std::string error;
     writeAudioFile(path, b, error);
     return path;

@@ -32,7 +32,9 @@ struct TRun {
     std::string output;
 };
 
-std::string tempDir() { return testFolder("host-tool"); }
+std::string tempDir() {
+    return testFolder("host-tool");
+}
 
 // Runs the host with the arguments (already quoted) and collects standard output and error.
 TRun runHost(const std::string& args) {
@@ -41,7 +43,8 @@ TRun runHost(const std::string& args) {
     TRun run{-1, ""};
     if (!pipe) return run;
     char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe)) run.output += buffer;
+    while (std::fgets(buffer, sizeof(buffer), pipe))
+        run.output += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -94,7 +97,8 @@ std::string writeTone(const std::string& name, int channels, double seconds, dou
     b.sampleRate = rate;
     b.channels.assign(size_t(channels), std::vector<float>(size_t(seconds * rate)));
     for (auto& c : b.channels)
-        for (size_t i = 0; i < c.size(); ++i) c[i] = 0.3f * float(std::sin(2 * M_PI * 220.0 * double(i) / rate));
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = 0.3f * float(std::sin(2 * M_PI * 220.0 * double(i) / rate));
     const std::string path = tempDir() + "/" + name;
     std::string error;
     EXPECT_TRUE(writeAudioFile(path, b, error)) << error;
@@ -105,7 +109,8 @@ TEST(HostTool, RendersFilesToTheExpectedLengthAndChannels) {
     const std::string in = writeTone("in.wav", 1, 1.0);
     const std::string side = writeTone("side.flac", 2, 1.5);
     const std::string out = tempDir() + "/out.aiff";
-    const TRun run = runHost("-q -i '" + in + "' -s '" + side + "' -n A3:100:0:1 --block 333 -o '" + out + "'");
+    const TRun run =
+        runHost("-q -i '" + in + "' -s '" + side + "' -n A3:100:0:1 --block 333 -o '" + out + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     TAudioBuffer result;
     std::string error;
@@ -139,9 +144,11 @@ TEST(HostTool, DemoLengthFollowsThePhraseBelowTheClip) {
     ASSERT_TRUE(readAudioFile(out, result, error)) << error;
     const std::vector<float>& left = result.channels[0];
     float peak = 0;
-    for (float x : left) peak = std::max(peak, std::fabs(x));
+    for (float x : left)
+        peak = std::max(peak, std::fabs(x));
     size_t last = left.size();
-    while (last > 0 && std::fabs(left[last - 1]) < 1e-3f * peak) --last;
+    while (last > 0 && std::fabs(left[last - 1]) < 1e-3f * peak)
+        --last;
     EXPECT_LT(double(left.size() - last) / 44100.0, 0.5) << "at most the fade of the release is quiet";
     for (const std::vector<float>& channel : result.channels)
         for (float x : channel)
@@ -172,9 +179,7 @@ TEST(HostTool, StateRoundTripsThroughAFile) {
 
 TEST(HostTool, BadInputGivesAMessageAndChangesNothing) {
     const std::string out = tempDir() + "/untouched.wav";
-    {
-        std::ofstream(out) << "keep";
-    }
+    { std::ofstream(out) << "keep"; }
     std::ofstream(tempDir() + "/junk.wav") << "not audio";
     std::ofstream(tempDir() + "/junk.mrvx") << "MERIVOX-STATE 1\nd\x05";
     std::ofstream(tempDir() + "/other.mrvx") << "something else";
@@ -252,7 +257,8 @@ TEST(HostTool, AFailedWriteLeavesNoOutputFile) {
     for (const std::string& out : {kept, fresh}) {
         const TMeasuredRun run = runMeasured("-q -n A3:100:0:8 -o '" + out + "'", 64 * 1024);
         EXPECT_NE(run.status, 0) << out;
-        EXPECT_NE(run.output.find("'" + out + "': cannot write: file too large"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("'" + out + "': cannot write: file too large"), std::string::npos)
+            << run.output;
     }
     std::ifstream in(kept);
     std::string text;
@@ -269,8 +275,9 @@ TEST(HostTool, AFailedWriteLeavesNoOutputFile) {
 
 // A format-0 MIDI file with the given ticks a quarter and track events, ending the track.
 std::string writeMidi(const std::string& name, uint8_t division, std::vector<uint8_t> track) {
-    for (uint8_t b : {0x00, 0xFF, 0x2F, 0x00}) track.push_back(b);
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0,   0,   0,   6,   0, 0, 0,
+    for (uint8_t b : {0x00, 0xFF, 0x2F, 0x00})
+        track.push_back(b);
+    std::vector<uint8_t> file = {'M', 'T', 'h',      'd', 0,   0,   0,   6, 0, 0, 0,
                                  1,   0,   division, 'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
     file.insert(file.end(), track.begin(), track.end());
     const std::string path = tempDir() + "/" + name;
@@ -287,9 +294,9 @@ TEST(HostTool, AbsurdRenderLengthsAreRefused) {
     const std::string slowTempo =
         writeMidi("slow.mid", 1, {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x8F, 0x50, 0x90, 60, 100});
     const std::string out = tempDir() + "/absurd.wav";
-    for (const std::string& args : {std::string("-n 60:100:0:1e9"), std::string("-n 60:100:1e300:1e300"),
-                                    std::string("-n 60:100:3599:1"), "-m '" + farDelta + "'",
-                                    "-m '" + slowTempo + "'"}) {
+    for (const std::string& args :
+         {std::string("-n 60:100:0:1e9"), std::string("-n 60:100:1e300:1e300"),
+          std::string("-n 60:100:3599:1"), "-m '" + farDelta + "'", "-m '" + slowTempo + "'"}) {
         std::remove(out.c_str());
         const TRun run = runHost("-q " + args + " -o '" + out + "'");
         // Notes on the command line are a usage error; a MIDI file's content is a processing error.
@@ -309,10 +316,10 @@ TEST(HostTool, AbsurdRenderLengthsAreRefused) {
 TEST(HostTool, HelpListsTheOptions) {
     const TRun run = runHost("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--input", "--sidechain", "--output", "--midi", "--note", "--set", "--tempo",
-                               "--play", "--block", "--load-state", "--save-state", "--preset", "--list-presets",
-                               "--save-preset"})
+    for (const char* option :
+         {"--input", "--sidechain", "--output", "--midi", "--note", "--set", "--tempo", "--play", "--block",
+          "--load-state", "--save-state", "--preset", "--list-presets", "--save-preset"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 
-}  // namespace
+} // namespace

@@ -197,6 +197,7 @@ TEST(HostSnapshot, TheSnapshotShowsTheMomentOfTheRender) {
     EXPECT_EQ(keyPixel(m.b, 0), keyPixel(t.b, 0)) << "C2 is not";
     EXPECT_EQ(keyPixel(m.b, 2), keyPixel(t.b, 2)) << "C4 is not";
     const auto& out = layout::VU_METERS[2];
-    EXPECT_GT(differingPixels(m.b, t.b, out.x, out.y, 2 * layout::VU_METER_SIZE.x, layout::VU_METER_SIZE.y), 0)
+    EXPECT_GT(differingPixels(m.b, t.b, out.x, out.y, 2 * layout::VU_METER_SIZE.x, layout::VU_METER_SIZE.y),
+              0)
         << "the output meters move with the output";
 }

@@ -15,4 +15,6 @@ inline std::string testFolder(const std::string& sub = "") {
     return base;
 }
 
-inline std::string tempPath(const std::string& name) { return testFolder() + "/" + name; }
+inline std::string tempPath(const std::string& name) {
+    return testFolder() + "/" + name;
+}

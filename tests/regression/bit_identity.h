@@ -18,16 +18,16 @@ namespace bit_identity {
 struct TCase {
     const char* name;
     int mode;
-    int bands = 7;            // option index: 7 is 32 bands
-    bool effects = true;      // every effect and both output filters
-    bool tracked = false;     // "Additive Keyboard Control"
-    float mix = 0.5f;         // "Vocoder/Additive Mix" (mode 2)
-    int chord = 3;            // "+/- Oct"
-    int playMode = 0;         // "Poly"
-    bool notes = true;        // host MIDI notes at all
+    int bands = 7;              // option index: 7 is 32 bands
+    bool effects = true;        // every effect and both output filters
+    bool tracked = false;       // "Additive Keyboard Control"
+    float mix = 0.5f;           // "Vocoder/Additive Mix" (mode 2)
+    int chord = 3;              // "+/- Oct"
+    int playMode = 0;           // "Poly"
+    bool notes = true;          // host MIDI notes at all
     bool separateNotes = false; // 32 notes, chord mode off
     bool bypass = false;
-    bool programChange = false; // a second program taken between two slices, half way
+    bool programChange = false;        // a second program taken between two slices, half way
     void (*tweak)(APlugin&) = nullptr; // further settings after the patch
 };
 
@@ -74,13 +74,15 @@ inline std::vector<TEvent> events(const TCase& c, int64_t frames) {
     if (!c.notes) return e;
     const int64_t start = frames / 10 + 7;
     if (c.separateNotes) {
-        for (int k = 0; k < 32; ++k) e.push_back({start + 3 * k, 0x90, uint8_t(36 + 2 * k), uint8_t(60 + k)});
+        for (int k = 0; k < 32; ++k)
+            e.push_back({start + 3 * k, 0x90, uint8_t(36 + 2 * k), uint8_t(60 + k)});
     } else {
         const uint8_t chord[] = {48, 55, 60, 64};
-        for (int k = 0; k < 4; ++k) e.push_back({start + 13 * k, 0x90, chord[k], uint8_t(80 + chord[k] % 40)});
+        for (int k = 0; k < 4; ++k)
+            e.push_back({start + 13 * k, 0x90, chord[k], uint8_t(80 + chord[k] % 40)});
     }
-    e.push_back({frames / 4 + 5, 0xE0, 0, 80});   // pitch bend up
-    e.push_back({frames / 3 + 11, 0xB0, 1, 90});  // modulation wheel
+    e.push_back({frames / 4 + 5, 0xE0, 0, 80});  // pitch bend up
+    e.push_back({frames / 3 + 11, 0xB0, 1, 90}); // modulation wheel
     e.push_back({frames / 2 + 3, 0x80, uint8_t(c.separateNotes ? 40 : 55), 0});
     if (c.playMode != 0) e.push_back({frames / 2 + 29, 0x90, 67, 100}); // a note played over the held ones
     e.push_back({frames * 3 / 4 + 1, 0x80, 48, 0});
@@ -99,7 +101,8 @@ inline void setPatch(APlugin& fx, const TCase& c) {
     fx.setParameter(21, c.mix);
     fx.setParameter(2, 0.45f);
     fx.setParameter(30, 0.6f);
-    for (int tag : {24, 27, 59, 66, 73, 80, 88}) fx.setParameter(tag, c.effects ? 1.0f : 0.0f);
+    for (int tag : {24, 27, 59, 66, 73, 80, 88})
+        fx.setParameter(tag, c.effects ? 1.0f : 0.0f);
     fx.setParameter(25, 0.2f);
     fx.setParameter(28, 0.8f);
     fx.setParameter(83, 0.0f);
@@ -120,7 +123,8 @@ inline void setPatch(APlugin& fx, const TCase& c) {
 // effects, taken through the program record as a host's state restore is.
 inline void changeProgram(APlugin& fx) {
     ProgramRecord& r = fx.getProgramRecord();
-    for (int tag = 0; tag < NUM_PARAMETERS; ++tag) storeRecordValue(r, tag, fx.getParameter(tag));
+    for (int tag = 0; tag < NUM_PARAMETERS; ++tag)
+        storeRecordValue(r, tag, fx.getParameter(tag));
     storeRecordValue(r, TAG_VOCODER_MODE, option(6, VOCODER_MODE_SCALE));
     storeRecordValue(r, TAG_VOCODER_BANDS, option(4, 9.99f));
     storeRecordValue(r, 59, 0.0f);
@@ -167,7 +171,8 @@ inline std::vector<float> render(const TCase& c, double rate, int slice) {
                 if (timed[k].frame == pos + n - 1) return true;
             return false;
         };
-        while (n > 1 && dueOnLast()) --n;
+        while (n > 1 && dueOnLast())
+            --n;
         if (pos == changeAt) changeProgram(*fx);
 
         // The messages inside this slice; a delta d plays at the slice's sample d - 1 (0 and 1 at the first).
@@ -183,11 +188,13 @@ inline std::vector<float> render(const TCase& c, double rate, int slice) {
             midi.push_back(e);
         }
         pointers.assign(midi.size(), nullptr);
-        for (size_t k = 0; k < midi.size(); ++k) pointers[k] = reinterpret_cast<VstEvent*>(&midi[k]);
+        for (size_t k = 0; k < midi.size(); ++k)
+            pointers[k] = reinterpret_cast<VstEvent*>(&midi[k]);
         std::vector<char> block(sizeof(VstEvents) + pointers.size() * sizeof(VstEvent*));
         auto* list = reinterpret_cast<VstEvents*>(block.data());
         list->numEvents = VstInt32(pointers.size());
-        if (!pointers.empty()) std::memcpy(list->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
+        if (!pointers.empty())
+            std::memcpy(list->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
         fx->processEvents(list);
 
         float* in[4] = {m.data() + pos, m.data() + pos, s.data() + pos, s.data() + pos};

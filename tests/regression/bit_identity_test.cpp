@@ -18,7 +18,8 @@ std::map<std::string, uint64_t> storedDigests() {
     std::ifstream in(std::string(MERIVOX_REFERENCE_DIR) + "/bit-identity.txt");
     std::string name;
     std::string hex;
-    while (in >> name >> hex) d[name] = std::stoull(hex, nullptr, 16);
+    while (in >> name >> hex)
+        d[name] = std::stoull(hex, nullptr, 16);
     return d;
 }
 
@@ -34,7 +35,8 @@ struct TParam {
 std::vector<TParam> params() {
     std::vector<TParam> p;
     for (const auto& c : bit_identity::CASES)
-        for (double r : bit_identity::RATES) p.push_back({c, r});
+        for (double r : bit_identity::RATES)
+            p.push_back({c, r});
     return p;
 }
 
@@ -51,8 +53,8 @@ TEST_P(BitIdentity, EverySlicingRendersTheStoredBits) {
     const uint64_t whole = bit_identity::digest(bit_identity::render(c, rate, 0));
     EXPECT_EQ(whole, it->second) << key(c, rate) << " in one slice: " << std::hex << whole;
     // The other rates are heavier, so they are cut in two sizes only.
-    const std::vector<int> slices = rate == bit_identity::RATES[0] ? std::vector<int>{1, 17, 512, 4096}
-                                                                   : std::vector<int>{17, 4096};
+    const std::vector<int> slices =
+        rate == bit_identity::RATES[0] ? std::vector<int>{1, 17, 512, 4096} : std::vector<int>{17, 4096};
     for (int slice : slices)
         EXPECT_EQ(bit_identity::digest(bit_identity::render(c, rate, slice)), whole)
             << key(c, rate) << " in slices of " << slice;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "cf/cfpreferences.h"
 #include "bit_identity.h"
+#include "cf/cfpreferences.h"
 #include "reference_render.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         const std::vector<float> out = reference::render(c);
         const std::string path = std::string(argv[1]) + "/" + c.name + ".f32";
         FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(out.data(), sizeof(float), out.size(), f) != out.size() || std::fclose(f) != 0) {
+        if (!f || std::fwrite(out.data(), sizeof(float), out.size(), f) != out.size() ||
+            std::fclose(f) != 0) {
             std::fprintf(stderr, "make_reference: cannot write %s\n", path.c_str());
             return 1;
         }
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
     }
     for (const bit_identity::TCase& c : bit_identity::CASES)
         for (double rate : bit_identity::RATES)
-            std::fprintf(d, "%s@%d %016llx\n", c.name, int(rate),
-                         static_cast<unsigned long long>(bit_identity::digest(bit_identity::render(c, rate, 0))));
+            std::fprintf(
+                d, "%s@%d %016llx\n", c.name, int(rate),
+                static_cast<unsigned long long>(bit_identity::digest(bit_identity::render(c, rate, 0))));
     if (std::fclose(d) != 0) return 1;
     std::printf("%s\n", digests.c_str());
     std::filesystem::remove_all(prefs);

@@ -65,7 +65,7 @@ inline std::vector<float> render(const TCase& c, TInstructionSet set = bestInstr
     fx->setSampleRate(float(RATE));
     fx->setParameter(TAG_VOCODER_MODE, option(c.mode, VOCODER_MODE_SCALE));
     fx->setParameter(TAG_VOCODER_BANDS, option(bands / 4 - 1, 9.99f));
-    fx->setParameter(TAG_CHORD_MODE, option(3, 19.99f));   // "+/- Oct": three voices a note
+    fx->setParameter(TAG_CHORD_MODE, option(3, 19.99f)); // "+/- Oct": three voices a note
     fx->setParameter(TAG_ADDITIVE_KEYBOARD, c.tracked ? 1.0f : 0.0f);
     fx->setParameter(21, c.mix);
     fx->setParameter(2, 0.45f); // wet at -13 dB

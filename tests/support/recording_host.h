@@ -37,7 +37,8 @@ struct RecordingHost {
         return host;
     }
 
-    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                              float opt) {
         RecordingHost* host = active();
         if (!host) return 0;
         host->calls.push_back({opcode, index, value, opt});
@@ -57,7 +58,8 @@ struct RecordingHost {
 
     size_t count(VstInt32 opcode) const {
         size_t n = 0;
-        for (const Call& c : calls) n += c.opcode == opcode;
+        for (const Call& c : calls)
+            n += c.opcode == opcode;
         return n;
     }
     std::vector<Call> callsOf(VstInt32 opcode) const {

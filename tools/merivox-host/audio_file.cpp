@@ -19,7 +19,8 @@ std::string lowerExtension(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
 }
 
@@ -40,7 +41,8 @@ int bytesOf(TSampleFormat format) {
 }
 
 void putLittle(std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 // A write-only stream for libsndfile: it writes in order and only asks where it is.
@@ -49,7 +51,8 @@ sf_count_t streamLength(void* user) {
 }
 sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
     auto* s = static_cast<TAudioSink::TStream*>(user);
-    const sf_count_t to = whence == SEEK_SET ? offset : (whence == SEEK_CUR ? s->written + offset : s->written + offset);
+    const sf_count_t to =
+        whence == SEEK_SET ? offset : (whence == SEEK_CUR ? s->written + offset : s->written + offset);
     return to == s->written ? to : -1;
 }
 sf_count_t streamRead(void*, sf_count_t, void*) {
@@ -125,7 +128,8 @@ bool TAudioSource::open(const std::string& path, std::string& error) {
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
-        if ((line.rfind("data", 0) == 0 || line.rfind("SSND", 0) == 0) && line.find("should be") != std::string::npos)
+        if ((line.rfind("data", 0) == 0 || line.rfind("SSND", 0) == 0) &&
+            line.find("should be") != std::string::npos)
             shorter = true;
         start = end + 1;
     }

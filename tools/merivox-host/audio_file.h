@@ -11,7 +11,7 @@ class TOutputFile;
 
 struct TAudioBuffer {
     double sampleRate = 44100.0;
-    std::vector<std::vector<float>> channels;  // channels[c][frame]
+    std::vector<std::vector<float>> channels; // channels[c][frame]
 
     size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
 };

@@ -83,7 +83,7 @@ struct TFormant {
     }
 };
 
-}  // namespace
+} // namespace
 
 TAudioBuffer makeVowelSequence(double sampleRate) {
     // First three formants (Hz) of a e i o u.
@@ -100,7 +100,8 @@ TAudioBuffer makeVowelSequence(double sampleRate) {
     TFormant f[3];
     double phase = 0;
     for (int v = 0; v < 5; ++v) {
-        for (int k = 0; k < 3; ++k) f[k].set(VOWELS[v][k], 60.0 + 40.0 * k, sampleRate);
+        for (int k = 0; k < 3; ++k)
+            f[k].set(VOWELS[v][k], 60.0 + 40.0 * k, sampleRate);
         // A short hiss before each vowel, like a consonant.
         for (size_t i = 0; i < perGap; ++i) {
             const double t = double(i) / double(perGap);
@@ -111,17 +112,20 @@ TAudioBuffer makeVowelSequence(double sampleRate) {
             const double pitch = 120.0 * (1.0 + 0.01 * std::sin(2 * PI * 5.0 * double(i) / sampleRate));
             phase += pitch / sampleRate;
             phase -= std::floor(phase);
-            const double pulse = 2.0 * phase - 1.0;  // bright glottal-like source
+            const double pulse = 2.0 * phase - 1.0; // bright glottal-like source
             double y = 0;
-            for (int k = 0; k < 3; ++k) y += f[k].process(pulse) * (k == 0 ? 1.0 : 0.6);
+            for (int k = 0; k < 3; ++k)
+                y += f[k].process(pulse) * (k == 0 ? 1.0 : 0.6);
             const double envelope = std::min(1.0, std::min(t / 0.08, (1.0 - t) / 0.12));
             s.push_back(float(y * envelope));
         }
     }
     float peak = 0;
-    for (float x : s) peak = std::max(peak, std::fabs(x));
+    for (float x : s)
+        peak = std::max(peak, std::fabs(x));
     if (peak > 0)
-        for (float& x : s) x *= 0.35f / peak;  // a steady vowel drives the bands harder than speech
+        for (float& x : s)
+            x *= 0.35f / peak; // a steady vowel drives the bands harder than speech
     return out;
 }
 
@@ -133,9 +137,11 @@ TAudioBuffer makeDemoModulator(double sampleRate, std::string& source) {
         out.channels.push_back(resample(spoken.channels[0], spoken.sampleRate, sampleRate));
         // Speech at a steady level: peak-normalise to -3 dB.
         float peak = 0;
-        for (float x : out.channels[0]) peak = std::max(peak, std::fabs(x));
+        for (float x : out.channels[0])
+            peak = std::max(peak, std::fabs(x));
         if (peak > 0)
-            for (float& x : out.channels[0]) x *= 0.7f / peak;
+            for (float& x : out.channels[0])
+                x *= 0.7f / peak;
         source = "espeak-ng";
         return out;
     }
@@ -145,12 +151,13 @@ TAudioBuffer makeDemoModulator(double sampleRate, std::string& source) {
 
 std::vector<TTimedMidi> makeDemoChords(double seconds) {
     // A minor, F major, C major, G major, voiced around the middle of the keyboard.
-    static constexpr int CHORDS[4][4] = {{45, 57, 60, 64}, {41, 57, 60, 65}, {48, 55, 60, 64}, {43, 55, 59, 62}};
+    static constexpr int CHORDS[4][4] = {
+        {45, 57, 60, 64}, {41, 57, 60, 65}, {48, 55, 60, 64}, {43, 55, 59, 62}};
     const double chordSeconds = 2.0;
     std::vector<TTimedMidi> events;
     for (int c = 0; double(c) * chordSeconds < seconds; ++c) {
         const double start = double(c) * chordSeconds;
-        const double end = std::min(start + chordSeconds, seconds);  // the last chord ends with the phrase
+        const double end = std::min(start + chordSeconds, seconds); // the last chord ends with the phrase
         for (int note : CHORDS[c % 4]) {
             events.push_back({start, {0x90, uint8_t(note), 96}});
             events.push_back({end, {0x80, uint8_t(note), 0}});

@@ -101,13 +101,16 @@ class TProgress {
     explicit TProgress(bool on) : shown(on), start(std::chrono::steady_clock::now()) {}
     void draw(double done, double total) {
         if (!shown) return;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int width = 40;
         const int filled = int(width * done / total);
         std::string times = clockText(elapsed) + " elapsed";
-        if (done > 0 && done < total) times += ", about " + clockText(elapsed * (total - done) / done) + " left";
+        if (done > 0 && done < total)
+            times += ", about " + clockText(elapsed * (total - done) / done) + " left";
         std::fprintf(stderr, "\r[%s%s] %3d%%  %s   ", std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(width - filled), '.').c_str(), int(100 * done / total), times.c_str());
+                     std::string(size_t(width - filled), '.').c_str(), int(100 * done / total),
+                     times.c_str());
         std::fflush(stderr);
     }
     void end() {
@@ -248,7 +251,8 @@ double decibelsOverLimit(const TRender& r, const std::vector<TSetting>& settings
     if (!openPassInputs(r, mainInput, sideInput, error) || !setUpUnit(unit, r, mainSlice, sideSlice, error) ||
         !applySound(unit, r, error))
         return NAN;
-    for (const TSetting& s : settings) unit.setParameter(s.tag, s.value);
+    for (const TSetting& s : settings)
+        unit.setParameter(s.tag, s.value);
     // The same decibels off both knobs, as far as both can go while they are not off.
     double lower = 40;
     const float dry = unit.getParameter(DRY_VOLUME_TAG), wet = unit.getParameter(WET_VOLUME_TAG);
@@ -261,7 +265,8 @@ double decibelsOverLimit(const TRender& r, const std::vector<TSetting>& settings
     const bool rendered = renderFrames(
         unit, r, mainInput, sideInput, mainSlice, sideSlice, frames,
         [&](const float* l, const float* rr, size_t, int n, std::string&) {
-            for (int i = 0; i < n; ++i) peak = std::max({peak, std::fabs(l[i]), std::fabs(rr[i])});
+            for (int i = 0; i < n; ++i)
+                peak = std::max({peak, std::fabs(l[i]), std::fabs(rr[i])});
             return true;
         },
         error);
@@ -290,7 +295,8 @@ int main(int argc, char** argv) {
     }
     TRender r;
     r.o = &o;
-    r.demo = !o.listParameters && o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
+    r.demo =
+        !o.listParameters && o.input.empty() && o.sidechain.empty() && o.midiFile.empty() && o.notes.empty();
     const bool snapshot = !o.snapshot.empty();
     const bool writeAudio = !o.listParameters && (!snapshot || !o.output.empty());
     if (o.output.empty()) o.output = r.demo ? "merivox-demo.wav" : "merivox-out.wav";
@@ -298,7 +304,8 @@ int main(int argc, char** argv) {
     // The summary goes where the audio does not.
     std::FILE* report = toStandardOutput ? stderr : stdout;
     const int scaleIndex = o.scale < 0 ? 0 : o.scale;
-    if (o.plugin.empty()) o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
+    if (o.plugin.empty())
+        o.plugin = std::getenv("MERIVOX_PLUGIN") ? std::getenv("MERIVOX_PLUGIN") : MERIVOX_PLUGIN_PATH;
     if (!o.savePreset.empty()) o.savePreset = presetFileName(o.savePreset);
 
     // Every input is opened and checked before the unit is touched; audio is read slice by slice.
@@ -320,11 +327,13 @@ int main(int argc, char** argv) {
         r.rate = sideInput.sampleRate();
     }
     if (o.rateGiven && (!o.input.empty() || !o.sidechain.empty()))
-        warn("--rate is not used: the render runs at the input's rate, " + std::to_string(long(r.rate)) + " Hz");
+        warn("--rate is not used: the render runs at the input's rate, " + std::to_string(long(r.rate)) +
+             " Hz");
     if (!o.midiFile.empty()) {
         TFileId id;
         if (!checkInputFile("-m", o.midiFile, id, error)) return processingError(error);
-        if (!readMidiFile(o.midiFile, r.midi, error)) return processingError(quoted("-m", o.midiFile) + ": " + error);
+        if (!readMidiFile(o.midiFile, r.midi, error))
+            return processingError(quoted("-m", o.midiFile) + ": " + error);
         inputs.push_back({"-m", o.midiFile, id});
     }
     for (const std::string& spec : o.notes)
@@ -347,8 +356,8 @@ int main(int argc, char** argv) {
             o.preset = DEMO_PRESET;
             r.hasPreset = true;
         } else {
-            warn(std::string("the demo plays the unit's default sound: \"") + DEMO_PRESET + "\" is not found (" +
-                 error + ")");
+            warn(std::string("the demo plays the unit's default sound: \"") + DEMO_PRESET +
+                 "\" is not found (" + error + ")");
         }
     } else if (!o.preset.empty()) {
         bool usage = false;
@@ -377,9 +386,10 @@ int main(int argc, char** argv) {
     if (!r.midi.empty() && r.midi.back().seconds > contentEnd) {
         // Checked before anything is allocated: a far note or a slow tempo would otherwise ask for hours.
         if (o.length < 0 && !(r.midi.back().seconds + TAIL_SECONDS <= MAX_RENDER_SECONDS)) {
-            const std::string message = "the notes and MIDI events would render " +
-                                        secondsText(r.midi.back().seconds + TAIL_SECONDS) +
-                                        " seconds, more than the 3600 a render may last (--length renders a part)";
+            const std::string message =
+                "the notes and MIDI events would render " +
+                secondsText(r.midi.back().seconds + TAIL_SECONDS) +
+                " seconds, more than the 3600 a render may last (--length renders a part)";
             return o.notes.empty() ? processingError(message) : usageError(message);
         }
         contentEnd = r.midi.back().seconds;
@@ -395,7 +405,8 @@ int main(int argc, char** argv) {
         return usageError("--snapshot-at: " + numberText(moment) + " s is after the end of the render, " +
                           numberText(renderedSeconds) + " s");
     if (writeAudio && audioContainerFor(o.output) != SF_FORMAT_FLAC) {
-        const int bytes = o.sampleFormat == TSampleFormat::pcm16 ? 2 : (o.sampleFormat == TSampleFormat::pcm24 ? 3 : 4);
+        const int bytes =
+            o.sampleFormat == TSampleFormat::pcm16 ? 2 : (o.sampleFormat == TSampleFormat::pcm24 ? 3 : 4);
         if ((unsigned long long)r.total * 2ull * unsigned(bytes) > MAX_RIFF_DATA_BYTES)
             return usageError(quoted("-o", o.output) +
                               ": the render is too long for a WAV or AIFF file (4 GiB); write .flac, 16-bit "
@@ -415,7 +426,8 @@ int main(int argc, char** argv) {
         if (snapshot) wanted.push_back({"--snapshot", o.snapshot});
     }
     if (toStandardOutput) {
-        if (isatty(STDOUT_FILENO)) return usageError("-o -: standard output is a terminal, not a file or a pipe");
+        if (isatty(STDOUT_FILENO))
+            return usageError("-o -: standard output is a terminal, not a file or a pipe");
         TFileId id;
         if (fileIdOf(STDOUT_FILENO, id))
             for (const TNamedInput& in : inputs)
@@ -440,7 +452,8 @@ int main(int argc, char** argv) {
                                         std::filesystem::weakly_canonical(wanted[j].path, ec);
             if (same)
                 return usageError(quoted(wanted[i].option, wanted[i].path) + " and " +
-                                  quoted(wanted[j].option, wanted[j].path) + " are one file: give each its own");
+                                  quoted(wanted[j].option, wanted[j].path) +
+                                  " are one file: give each its own");
         }
         if (std::string(wanted[i].option) == "--save-preset" && exists && !o.force)
             return usageError(quoted("--save-preset", o.savePreset) +
@@ -479,7 +492,8 @@ int main(int argc, char** argv) {
         silenceReason = "there is no main input (-i): every mode takes its modulator from it";
         warn(silenceReason + ", so the output will be silent");
     } else if (inputCarrier && o.sidechain.empty()) {
-        silenceReason = std::string("the \"") + INPUT_CARRIER_MODE + "\" mode takes its carrier from the side chain (-s), which is not given";
+        silenceReason = std::string("the \"") + INPUT_CARRIER_MODE +
+                        "\" mode takes its carrier from the side chain (-s), which is not given";
         warn(silenceReason + ": the output will be silent");
     }
     if (!o.sidechain.empty() && !inputCarrier)
@@ -505,7 +519,8 @@ int main(int argc, char** argv) {
             snapshotFile = f;
     }
     TAudioSink output;
-    if (audioFile && !output.open(*audioFile, r.rate, 2, o.sampleFormat, error)) return processingError(error);
+    if (audioFile && !output.open(*audioFile, r.rate, 2, o.sampleFormat, error))
+        return processingError(error);
     if (toStandardOutput &&
         !output.openStream(STDOUT_FILENO, "-o -", r.total, r.rate, 2, o.sampleFormat, error))
         return processingError(error);
@@ -518,7 +533,8 @@ int main(int argc, char** argv) {
     }
 
     TEditorSnapshot editor;
-    if (snapshot && !editor.open(unit, scaleIndex, o.side != "back", moment, error)) return processingError(error);
+    if (snapshot && !editor.open(unit, scaleIndex, o.side != "back", moment, error))
+        return processingError(error);
     int snapshotWidth = 0, snapshotHeight = 0;
     bool captured = false;
 
@@ -547,8 +563,10 @@ int main(int argc, char** argv) {
                     // The PNG's header gives its size.
                     if (png.size() > 24)
                         for (int k = 0; k < 4; ++k) {
-                            snapshotWidth = snapshotWidth * 256 + static_cast<unsigned char>(png[16 + size_t(k)]);
-                            snapshotHeight = snapshotHeight * 256 + static_cast<unsigned char>(png[20 + size_t(k)]);
+                            snapshotWidth =
+                                snapshotWidth * 256 + static_cast<unsigned char>(png[16 + size_t(k)]);
+                            snapshotHeight =
+                                snapshotHeight * 256 + static_cast<unsigned char>(png[20 + size_t(k)]);
                         }
                     editor.release();
                 }
@@ -559,16 +577,19 @@ int main(int argc, char** argv) {
         error);
     if (!rendered) return processingError(error);
     progress.end();
-    if (snapshotFile && !captured) return processingError(quoted("--snapshot", o.snapshot) + ": the editor was not drawn");
+    if (snapshotFile && !captured)
+        return processingError(quoted("--snapshot", o.snapshot) + ": the editor was not drawn");
     editor.release();
     if (writeAudio && !output.finish(error)) return processingError(error);
     if (stateFile) {
         std::string bytes;
-        if (!unit.stateBytes(bytes)) return processingError(quoted("--save-state", o.saveState) + ": " + unit.error());
+        if (!unit.stateBytes(bytes))
+            return processingError(quoted("--save-state", o.saveState) + ": " + unit.error());
         if (!stateFile->writeAll(bytes, error)) return processingError(error);
     }
     std::vector<TOutputFile*> outputs;
-    for (auto& f : files) outputs.push_back(f.get());
+    for (auto& f : files)
+        outputs.push_back(f.get());
     if (!commitOutputs(outputs, error)) return processingError(error);
 
     for (const auto* source : {&mainInput, &sideInput})
@@ -579,8 +600,9 @@ int main(int argc, char** argv) {
     if (!o.quiet) {
         if (r.hasPreset)
             std::fprintf(report, "merivox-host: sound \"%s\" (%s)\n", soundDisplayName(r.preset.name).c_str(),
-                         presetFolder.empty() ? ("from '" + presetPath + "'").c_str()
-                                              : ("folder \"" + presetFolder + "\", '" + presetPath + "'").c_str());
+                         presetFolder.empty()
+                             ? ("from '" + presetPath + "'").c_str()
+                             : ("folder \"" + presetFolder + "\", '" + presetPath + "'").c_str());
         else if (!o.loadState.empty())
             std::fprintf(report, "merivox-host: sound from the state in '%s'\n", o.loadState.c_str());
         else
@@ -600,8 +622,8 @@ int main(int argc, char** argv) {
                          renderedSeconds, r.rate, formatText(o.sampleFormat), level);
         }
         if (snapshotFile)
-            std::fprintf(report, "merivox-host: wrote the snapshot '%s' (%d x %d, at %.2f s)\n", o.snapshot.c_str(),
-                         snapshotWidth, snapshotHeight, moment);
+            std::fprintf(report, "merivox-host: wrote the snapshot '%s' (%d x %d, at %.2f s)\n",
+                         o.snapshot.c_str(), snapshotWidth, snapshotHeight, moment);
         if (stateFile) std::fprintf(report, "merivox-host: wrote the state '%s'\n", o.saveState.c_str());
         if (presetFile)
             std::fprintf(report, "merivox-host: wrote the sound \"%s\" to '%s'\n", saved.name.c_str(),
@@ -613,7 +635,8 @@ int main(int argc, char** argv) {
         const double over = decibelsOverLimit(r, settings, lastClip + 1);
         char gain[160] = "";
         if (std::isfinite(over))
-            std::snprintf(gain, sizeof gain, "; %.1f dB less level (e.g. Wet Volume and Dry Volume) would avoid it",
+            std::snprintf(gain, sizeof gain,
+                          "; %.1f dB less level (e.g. Wet Volume and Dry Volume) would avoid it",
                           std::ceil(over * 10.0 + 0.01) / 10.0);
         warn(countText(clipped[0] + clipped[1]) + " samples reached the output's limit of +-0.999 (left " +
              countText(clipped[0]) + ", right " + countText(clipped[1]) + "): the output is clipped" + gain);

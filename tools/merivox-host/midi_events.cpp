@@ -28,7 +28,8 @@ struct TReader {
     }
     uint32_t be(int n) {
         uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v = (v << 8) | byte();
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | byte();
         return v;
     }
     uint32_t varLength() {
@@ -65,7 +66,7 @@ bool parseNumber(const std::string& text, double& out) {
     return errno == 0 && end && *end == 0 && std::isfinite(out);
 }
 
-}  // namespace
+} // namespace
 
 bool readMidiFile(const std::string& path, std::vector<TTimedMidi>& out, std::string& error) {
     std::ifstream file(path, std::ios::binary);
@@ -92,7 +93,7 @@ bool readMidiFile(const std::string& path, std::vector<TTimedMidi>& out, std::st
     header.pos = 8 + headerLength;
 
     std::vector<TTickEvent> events;
-    std::map<uint64_t, uint32_t> tempoChanges;  // tick -> microseconds per quarter
+    std::map<uint64_t, uint32_t> tempoChanges; // tick -> microseconds per quarter
     int order = 0;
     for (uint32_t t = 0; t < trackCount; ++t) {
         const uint32_t id = header.be(4);
@@ -169,7 +170,7 @@ bool readMidiFile(const std::string& path, std::vector<TTimedMidi>& out, std::st
 
 int noteFromName(const std::string& name) {
     if (name.empty()) return -1;
-    static constexpr int STEPS[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    static constexpr int STEPS[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     const char letter = char(std::toupper(static_cast<unsigned char>(name[0])));
     if (letter < 'A' || letter > 'G') return -1;
     int note = STEPS[letter - 'A'];
@@ -205,13 +206,15 @@ bool parseNoteSpec(const std::string& spec, std::vector<TTimedMidi>& out, std::s
     }
     double number = 0;
     int note = noteFromName(parts[0]);
-    if (note < 0 && parseNumber(parts[0], number) && number == std::floor(number) && number >= 0 && number <= 127)
+    if (note < 0 && parseNumber(parts[0], number) && number == std::floor(number) && number >= 0 &&
+        number <= 127)
         note = int(number);
     double velocity = 100, begin = 0, length = 1;
     const bool ok = note >= 0 && (parts.size() < 2 || parseNumber(parts[1], velocity)) &&
                     (parts.size() < 3 || parseNumber(parts[2], begin)) &&
                     (parts.size() < 4 || parseNumber(parts[3], length));
-    if (!ok || velocity < 1 || velocity > 127 || velocity != std::floor(velocity) || begin < 0 || length <= 0) {
+    if (!ok || velocity < 1 || velocity > 127 || velocity != std::floor(velocity) || begin < 0 ||
+        length <= 0) {
         error = bad;
         return false;
     }

@@ -8,7 +8,8 @@ namespace {
 
 size_t editDistance(const std::string& a, const std::string& b) {
     std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         size_t diagonal = row[0];
         row[0] = i;
@@ -53,7 +54,8 @@ std::vector<std::string> nearestNames(const std::string& query, const std::vecto
         const std::string key = matchKey(candidates[i]);
         if (key.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
         keys.push_back(key);
-        const int rank = !q.empty() && key.rfind(q, 0) == 0 ? 0 : (!q.empty() && key.find(q) != std::string::npos ? 1 : 2);
+        const int rank =
+            !q.empty() && key.rfind(q, 0) == 0 ? 0 : (!q.empty() && key.find(q) != std::string::npos ? 1 : 2);
         const size_t distance = editDistance(q, key);
         // A name that neither begins with nor holds the query is near only within a few edits.
         if (rank == 2 && distance > std::max<size_t>(2, q.size() / 3)) continue;
@@ -65,7 +67,8 @@ std::vector<std::string> nearestNames(const std::string& query, const std::vecto
         return a.order < b.order;
     });
     std::vector<std::string> names;
-    for (size_t i = 0; i < scored.size() && names.size() < count; ++i) names.push_back(*scored[i].name);
+    for (size_t i = 0; i < scored.size() && names.size() < count; ++i)
+        names.push_back(*scored[i].name);
     return names;
 }
 

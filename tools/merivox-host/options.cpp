@@ -120,12 +120,21 @@ std::string usageText(const std::string& demoPreset) {
 }
 
 bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
-    const std::map<std::string, std::string*> texts = {
-        {"-i", &o.input},        {"--input", &o.input},          {"-s", &o.sidechain},
-        {"--sidechain", &o.sidechain}, {"-o", &o.output},        {"--output", &o.output},
-        {"-m", &o.midiFile},     {"--midi", &o.midiFile},        {"--load-state", &o.loadState},
-        {"--save-state", &o.saveState}, {"--plugin", &o.plugin},  {"--snapshot", &o.snapshot},
-        {"--side", &o.side},           {"--preset", &o.preset},  {"--save-preset", &o.savePreset}};
+    const std::map<std::string, std::string*> texts = {{"-i", &o.input},
+                                                       {"--input", &o.input},
+                                                       {"-s", &o.sidechain},
+                                                       {"--sidechain", &o.sidechain},
+                                                       {"-o", &o.output},
+                                                       {"--output", &o.output},
+                                                       {"-m", &o.midiFile},
+                                                       {"--midi", &o.midiFile},
+                                                       {"--load-state", &o.loadState},
+                                                       {"--save-state", &o.saveState},
+                                                       {"--plugin", &o.plugin},
+                                                       {"--snapshot", &o.snapshot},
+                                                       {"--side", &o.side},
+                                                       {"--preset", &o.preset},
+                                                       {"--save-preset", &o.savePreset}};
     const std::map<std::string, std::vector<std::string>*> lists = {
         {"-n", &o.notes}, {"--note", &o.notes}, {"-p", &o.sets}, {"--set", &o.sets}};
     const std::map<std::string, double*> numbers = {{"--tempo", &o.tempo},
@@ -133,9 +142,9 @@ bool parseOptions(int argc, char** argv, TOptions& o, std::string& error) {
                                                     {"--length", &o.length},
                                                     {"--snapshot-at", &o.snapshotAt}};
     const std::map<std::string, bool*> switches = {
-        {"-h", &o.help},         {"--help", &o.help},
-        {"-q", &o.quiet},        {"--quiet", &o.quiet},
-        {"--play", &o.play},     {"--list-presets", &o.listPresets},
+        {"-h", &o.help},           {"--help", &o.help},
+        {"-q", &o.quiet},          {"--quiet", &o.quiet},
+        {"--play", &o.play},       {"--list-presets", &o.listPresets},
         {"--version", &o.version}, {"--list-parameters", &o.listParameters},
         {"--force", &o.force}};
     std::map<std::string, bool> given;

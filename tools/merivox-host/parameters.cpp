@@ -1,9 +1,9 @@
 // Listing the unit's parameters, and resolving and applying --set.
 #include "parameters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -43,7 +43,8 @@ bool plainNumber(const std::string& text, double& out) {
 
 TParameterTable::TParameterTable(THostUnit& u) : unit(u), names(u.parameterNames()) {
     defaults.reserve(names.size());
-    for (size_t t = 0; t < names.size(); ++t) defaults.push_back(unit.getParameter(int(t)));
+    for (size_t t = 0; t < names.size(); ++t)
+        defaults.push_back(unit.getParameter(int(t)));
 }
 
 std::string TParameterTable::describe(int tag) const {
@@ -59,7 +60,8 @@ std::vector<TParameterTable::TShown> TParameterTable::shownTexts(int tag, int st
         const std::string text = i <= steps ? unit.displayText(tag, float(i) / float(steps)) : std::string();
         if (i > 0 && (i > steps || text != current)) {
             bool seen = false;
-            for (const TShown& s : shown) seen = seen || s.text == current;
+            for (const TShown& s : shown)
+                seen = seen || s.text == current;
             if (!seen) shown.push_back({current, float(double(first + i - 1) / 2.0 / double(steps))});
             first = i;
         }
@@ -86,12 +88,14 @@ bool TParameterTable::valueShowing(int tag, const std::string& text, float& valu
     }
     const std::vector<TShown> shown = shownTexts(tag, LIST_STEPS);
     std::vector<std::string> texts;
-    for (const TShown& s : shown) texts.push_back(s.text);
+    for (const TShown& s : shown)
+        texts.push_back(s.text);
     std::vector<std::string> examples;
     const bool options = isOptionParameter(tag, shown);
     if (options) {
         examples = nearestNames(text, texts, 6);
-        if (examples.empty()) examples.assign(texts.begin(), texts.begin() + std::ptrdiff_t(std::min<size_t>(texts.size(), 8)));
+        if (examples.empty())
+            examples.assign(texts.begin(), texts.begin() + std::ptrdiff_t(std::min<size_t>(texts.size(), 8)));
     } else if (!texts.empty())
         examples = {texts.front(), texts[texts.size() / 2], texts.back()};
     error = describe(tag) + " takes a number from 0 to 1 or a value as it shows it, not '" + text + "' (" +
@@ -125,7 +129,8 @@ bool TParameterTable::resolve(const std::string& setting, TSetting& out, std::st
             if (!names[t].empty() && matchKey(names[t]) == wanted) found.push_back(int(t));
         if (found.size() > 1) {
             std::vector<std::string> tags;
-            for (int t : found) tags.push_back(std::to_string(t));
+            for (int t : found)
+                tags.push_back(std::to_string(t));
             std::string list;
             for (size_t i = 0; i < tags.size(); ++i)
                 list += (i == 0 ? "" : (i + 1 == tags.size() ? " and " : ", ")) + tags[i];
@@ -162,7 +167,8 @@ bool TParameterTable::isOptionParameter(int tag, const std::vector<TShown>& show
     float ignored = 0;
     if (unit.valueFromText(tag, "0", ignored)) return false;
     bool allNumbers = true;
-    for (const TShown& s : shown) allNumbers = allNumbers && numberLike(s.text);
+    for (const TShown& s : shown)
+        allNumbers = allNumbers && numberLike(s.text);
     return !(allNumbers && shown.size() > 16);
 }
 
@@ -173,7 +179,8 @@ void TParameterTable::list(std::FILE* out) {
         const std::vector<TShown> shown = shownTexts(tag, LIST_STEPS);
         std::string options;
         if (isOptionParameter(tag, shown))
-            for (size_t i = 0; i < shown.size(); ++i) options += (i == 0 ? "" : " | ") + shown[i].text;
+            for (size_t i = 0; i < shown.size(); ++i)
+                options += (i == 0 ? "" : " | ") + shown[i].text;
         std::fprintf(out, "%d\t%s\t%s\t%s\t%s\n", tag, names[t].c_str(),
                      unit.displayText(tag, unit.getParameter(tag)).c_str(),
                      unit.displayText(tag, defaults[t]).c_str(), options.c_str());

@@ -102,7 +102,8 @@ bool readSoundAt(const std::string& path, TSound& sound, std::string& reason) {
 std::vector<THostFolder> hostSoundFolders() {
     namespace fs = std::filesystem;
     std::vector<THostFolder> folders;
-    for (const TSoundFolder& bankFolder : listSoundFolders(factoryBankFolder(), userBankFolder(storedBankFolder()))) {
+    for (const TSoundFolder& bankFolder :
+         listSoundFolders(factoryBankFolder(), userBankFolder(storedBankFolder()))) {
         THostFolder folder{bankFolder.name, bankFolder.path, bankFolder.factory, {}};
         std::vector<std::string> files;
         std::error_code ec;
@@ -120,10 +121,12 @@ std::vector<THostFolder> hostSoundFolders() {
             sound.fileName = file;
             TSound read;
             sound.damaged = !readSoundAt(folder.path + file, read, sound.reason);
-            sound.name = !sound.damaged && !read.name.empty()
-                             ? soundDisplayName(read.name)
-                             : soundDisplayName(file.substr(0, file.size() - std::strlen(SOUND_FILE_EXTENSION)));
-            for (const TSoundEntry& listed : bankFolder.sounds) sound.inMenu = sound.inMenu || listed.fileName == file;
+            sound.name =
+                !sound.damaged && !read.name.empty()
+                    ? soundDisplayName(read.name)
+                    : soundDisplayName(file.substr(0, file.size() - std::strlen(SOUND_FILE_EXTENSION)));
+            for (const TSoundEntry& listed : bankFolder.sounds)
+                sound.inMenu = sound.inMenu || listed.fileName == file;
             folder.sounds.push_back(sound);
         }
         folders.push_back(std::move(folder));
@@ -137,16 +140,18 @@ void printSoundFolders(const std::vector<THostFolder>& folders, std::FILE* out) 
         int beyondMenu = 0;
         for (const THostSound& sound : folder.sounds) {
             if (sound.damaged)
-                std::fprintf(out, "    %s (%s: %s)\n", sound.name.c_str(), sound.fileName.c_str(), sound.reason.c_str());
+                std::fprintf(out, "    %s (%s: %s)\n", sound.name.c_str(), sound.fileName.c_str(),
+                             sound.reason.c_str());
             else
                 std::fprintf(out, "    %s\n", sound.name.c_str());
             beyondMenu += !sound.damaged && !sound.inMenu;
         }
         if (beyondMenu > 0)
-            std::fprintf(out,
-                         "    (%d of these sounds are not in the editor's preset menu, which lists at most %d "
-                         "a folder; --preset plays them all)\n",
-                         beyondMenu, SOUNDS_PER_FOLDER);
+            std::fprintf(
+                out,
+                "    (%d of these sounds are not in the editor's preset menu, which lists at most %d "
+                "a folder; --preset plays them all)\n",
+                beyondMenu, SOUNDS_PER_FOLDER);
     }
 }
 
@@ -186,7 +191,8 @@ bool findPresetSound(const std::string& which, TSound& sound, std::string& path,
                                        " (--list-presets lists them all)");
         } else {
             std::vector<std::string> names;
-            for (const TFound& f : found) names.push_back(f.sound->name + " (" + f.folder->name + ")");
+            for (const TFound& f : found)
+                names.push_back(f.sound->name + " (" + f.folder->name + ")");
             if (names.size() > 8) names.resize(8);
             error = "more than one preset begins with '" + which + "': " + quotedList(names) +
                     (found.size() > 8 ? " and " + std::to_string(found.size() - 8) + " more" : "");

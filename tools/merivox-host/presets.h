@@ -13,9 +13,9 @@ class THostUnit;
 // One sound file of a preset folder, as the host finds it.
 struct THostSound {
     std::string fileName;
-    std::string name;   // as the editor shows it (the file's name when the sound has none)
+    std::string name; // as the editor shows it (the file's name when the sound has none)
     bool damaged = false;
-    std::string reason; // why it cannot be played
+    std::string reason;  // why it cannot be played
     bool inMenu = false; // among the sounds the editor's preset menu lists for its folder
 };
 

@@ -50,7 +50,8 @@ class TBlockedSignals {
     TBlockedSignals() {
         sigset_t set;
         sigemptyset(&set);
-        for (int s : CLEANUP_SIGNALS) sigaddset(&set, s);
+        for (int s : CLEANUP_SIGNALS)
+            sigaddset(&set, s);
         ::sigprocmask(SIG_BLOCK, &set, &previous);
     }
     ~TBlockedSignals() { ::sigprocmask(SIG_SETMASK, &previous, nullptr); }
@@ -108,7 +109,8 @@ bool followLinks(const std::string& path, std::string& out) {
 std::string shortened(const std::string& name, size_t bytes) {
     if (name.size() <= bytes) return name;
     size_t n = bytes;
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
     return name.substr(0, n);
 }
 
@@ -140,7 +142,8 @@ bool fileIdOf(int fd, TFileId& id) {
 
 std::string systemReason(int error) {
     std::string text = std::strerror(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] < 'A' || text[1] > 'Z'))
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
+        (text.size() < 2 || text[1] < 'A' || text[1] > 'Z'))
         text[0] = char(text[0] - 'A' + 'a');
     return text;
 }
@@ -166,7 +169,8 @@ bool TOutputFile::open(const std::string& option, const std::string& path, std::
     }
     const std::string name = nameOf(resolved), folder = folderOf(resolved);
     struct stat st {};
-    if (name.empty() || name == "." || name == ".." || (::stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    if (name.empty() || name == "." || name == ".." ||
+        (::stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
         error = failure("it is a folder");
         return false;
     }
@@ -188,7 +192,8 @@ bool TOutputFile::open(const std::string& option, const std::string& path, std::
     } else {
         struct stat fs {};
         if (::stat(folder.c_str(), &fs) != 0) {
-            error = failure(errno == ENOENT ? "the folder '" + folder + "' does not exist" : systemReason(errno));
+            error =
+                failure(errno == ENOENT ? "the folder '" + folder + "' does not exist" : systemReason(errno));
             return false;
         }
         if (!S_ISDIR(fs.st_mode)) {
@@ -274,7 +279,8 @@ bool commitOutputs(const std::vector<TOutputFile*>& outputs, std::string& error)
     const TBlockedSignals blocked;
     for (TOutputFile* o : outputs)
         if (o->fd >= 0 && !o->close(error)) {
-            for (TOutputFile* a : outputs) a->abandon();
+            for (TOutputFile* a : outputs)
+                a->abandon();
             return false;
         }
     // A second name for each target that exists, so that it can come back if a later rename fails.
@@ -317,14 +323,16 @@ bool commitOutputs(const std::vector<TOutputFile*>& outputs, std::string& error)
                 ::unlink(outputs[i]->resolved.c_str());
             }
         }
-        for (TOutputFile* o : outputs) o->abandon();
+        for (TOutputFile* o : outputs)
+            o->abandon();
     }
     for (const std::string& b : backups)
         if (!b.empty()) ::unlink(b.c_str());
     return done == outputs.size();
 }
 
-// --- Signals -------------------------------------------------------------------------------------------------
+// --- Signals
+// -------------------------------------------------------------------------------------------------
 
 void installCleanupOnSignals() {
     for (int s : CLEANUP_SIGNALS) {
@@ -334,7 +342,8 @@ void installCleanupOnSignals() {
         struct sigaction action {};
         action.sa_handler = removeRegistered;
         sigemptyset(&action.sa_mask);
-        for (int other : CLEANUP_SIGNALS) sigaddset(&action.sa_mask, other);
+        for (int other : CLEANUP_SIGNALS)
+            sigaddset(&action.sa_mask, other);
         ::sigaction(s, &action, nullptr);
     }
 }
@@ -355,7 +364,8 @@ void unregisterCleanup(int slot) {
     if (slot >= 0 && slot < SLOT_COUNT) slots[slot].state = FREE;
 }
 
-// --- Inputs ----------------------------------------------------------------------------------------------------
+// --- Inputs
+// ----------------------------------------------------------------------------------------------------
 
 bool checkInputFile(const std::string& option, const std::string& path, TFileId& id, std::string& error) {
     const std::string what = option + " '" + path + "': cannot read: ";

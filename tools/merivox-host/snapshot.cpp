@@ -46,8 +46,8 @@ class TAudioClock final : public appkit::Clock {
                 wallStart = steady_clock::now();
                 audioStart = audio;
             }
-            std::this_thread::sleep_until(wallStart + duration_cast<steady_clock::duration>(
-                                                          duration<double>(seconds - audioStart)));
+            std::this_thread::sleep_until(
+                wallStart + duration_cast<steady_clock::duration>(duration<double>(seconds - audioStart)));
         }
         audio = std::max(audio, seconds);
     }
@@ -110,7 +110,8 @@ TPrivatePreferences::~TPrivatePreferences() {
         ::unsetenv(kCFPreferencesFolderVariable);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    for (int slot : cleanupSlots) unregisterCleanup(slot);
+    for (int slot : cleanupSlots)
+        unregisterCleanup(slot);
 }
 
 bool TPrivatePreferences::create(int scaleIndex, std::string& error) {

@@ -24,7 +24,8 @@ constexpr uint64_t MAX_COUNT = 1u << 20;
 enum Tag : uint8_t { DICT = 'd', ARRAY = 'a', STRING = 's', DATA = 'b', INTEGER = 'i', REAL = 'r' };
 
 void put(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 bool encode(std::string& out, CFTypeRef v, int depth) {
@@ -100,7 +101,8 @@ struct TDecoder {
     bool get(uint64_t& v, int bytes) {
         if (data.size() - pos < size_t(bytes)) return false;
         v = 0;
-        for (int i = 0; i < bytes; ++i) v |= uint64_t(data[pos + size_t(i)]) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            v |= uint64_t(data[pos + size_t(i)]) << (8 * i);
         pos += size_t(bytes);
         return true;
     }
@@ -173,7 +175,7 @@ struct TDecoder {
     }
 };
 
-}  // namespace
+} // namespace
 
 bool encodeStateFile(CFPropertyListRef plist, std::string& bytes, std::string& error) {
     bytes = MAGIC;

@@ -27,7 +27,8 @@ THostUnit::THostUnit(const std::string& pluginPath) {
         return;
     }
     iface = candidate;
-    for (int bus = 0; bus < 2; ++bus) inputs[bus].position = &position;
+    for (int bus = 0; bus < 2; ++bus)
+        inputs[bus].position = &position;
 }
 
 THostUnit::~THostUnit() {
@@ -42,12 +43,14 @@ bool THostUnit::fail(const std::string& what, OSStatus status) {
 
 OSStatus THostUnit::setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                 const void* data, UInt32 size) {
-    return method<AudioUnitSetPropertyProc>(kAudioUnitSetPropertySelect)(iface, id, scope, element, data, size);
+    return method<AudioUnitSetPropertyProc>(kAudioUnitSetPropertySelect)(iface, id, scope, element, data,
+                                                                         size);
 }
 
-OSStatus THostUnit::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data,
-                                UInt32& size) {
-    return method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(iface, id, scope, element, data, &size);
+OSStatus THostUnit::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                void* data, UInt32& size) {
+    return method<AudioUnitGetPropertyProc>(kAudioUnitGetPropertySelect)(iface, id, scope, element, data,
+                                                                         &size);
 }
 
 bool THostUnit::configure(double rate, int mainChannels, int sideChannels, int block) {
@@ -56,24 +59,30 @@ bool THostUnit::configure(double rate, int mainChannels, int sideChannels, int b
     const AudioStreamBasicDescription outFormat = auCanonicalFormat(rate, 2);
     OSStatus s = setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &mainFormat,
                              sizeof(mainFormat));
-    if (s != noErr) return fail("the unit refuses a " + std::to_string(mainChannels) + "-channel main input", s);
+    if (s != noErr)
+        return fail("the unit refuses a " + std::to_string(mainChannels) + "-channel main input", s);
     if (sideChannels > 0) {
         const AudioStreamBasicDescription sideFormat = auCanonicalFormat(rate, UInt32(sideChannels));
-        s = setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 1, &sideFormat, sizeof(sideFormat));
+        s = setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 1, &sideFormat,
+                        sizeof(sideFormat));
         if (s != noErr) return fail("the unit refuses the side chain's format", s);
     }
-    s = setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &outFormat, sizeof(outFormat));
+    s = setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &outFormat,
+                    sizeof(outFormat));
     if (s != noErr) return fail("the unit refuses a stereo output", s);
     const UInt32 frames = UInt32(block);
-    s = setProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, sizeof(frames));
+    s = setProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames,
+                    sizeof(frames));
     if (s != noErr) return fail("the unit refuses slices of " + std::to_string(block) + " frames", s);
 
     const HostCallbackInfo callbacks{this, &THostUnit::beatAndTempo, nullptr, &THostUnit::transportState};
-    s = setProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &callbacks, sizeof(callbacks));
+    s = setProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &callbacks,
+                    sizeof(callbacks));
     if (s != noErr) return fail("the unit refuses the host callbacks", s);
     for (int bus = 0; bus < 2; ++bus) {
         const AURenderCallbackStruct cb{&THostUnit::pullInput, &inputs[bus]};
-        setProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, UInt32(bus), &cb, sizeof(cb));
+        setProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, UInt32(bus), &cb,
+                    sizeof(cb));
         inputs[bus].silence.assign(size_t(block), 0.0f);
     }
     return true;
@@ -113,7 +122,8 @@ OSStatus THostUnit::pullInput(void* refCon, AudioUnitRenderActionFlags*, const A
             ioData->mBuffers[c].mData = data;
             ioData->mBuffers[c].mDataByteSize = frames * UInt32(sizeof(float));
         }
-        for (UInt32 i = 0; i < frames; ++i) data[i] = start + i < channel.size() ? channel[start + i] : 0.0f;
+        for (UInt32 i = 0; i < frames; ++i)
+            data[i] = start + i < channel.size() ? channel[start + i] : 0.0f;
     }
     return noErr;
 }
@@ -144,7 +154,7 @@ bool THostUnit::setParameter(int tag, float value) {
 float THostUnit::getParameter(int tag) {
     AudioUnitParameterValue value = 0;
     method<AudioUnitGetParameterProc>(kAudioUnitGetParameterSelect)(iface, AudioUnitParameterID(tag),
-                                                                      kAudioUnitScope_Global, 0, &value);
+                                                                    kAudioUnitScope_Global, 0, &value);
     return value;
 }
 
@@ -160,7 +170,8 @@ std::string THostUnit::displayText(int tag, float value) {
     CFRelease(request.outString);
     std::string shown = text;
     // The unit appends its (blank) unit label after a space.
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
     return shown;
 }
 
@@ -197,8 +208,8 @@ std::vector<std::string> THostUnit::parameterNames() {
 }
 
 bool THostUnit::sendMidi(const uint8_t bytes[3], int offset) {
-    const OSStatus s = method<MusicDeviceMIDIEventProc>(kMusicDeviceMIDIEventSelect)(iface, bytes[0], bytes[1],
-                                                                                      bytes[2], UInt32(offset));
+    const OSStatus s = method<MusicDeviceMIDIEventProc>(kMusicDeviceMIDIEventSelect)(
+        iface, bytes[0], bytes[1], bytes[2], UInt32(offset));
     return s == noErr || fail("the unit refuses a MIDI message", s);
 }
 
@@ -210,8 +221,8 @@ bool THostUnit::render(int frames, float* left, float* right) {
     ts.mSampleTime = position;
     ts.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
-    const OSStatus s =
-        method<AudioUnitRenderProc>(kAudioUnitRenderSelect)(iface, &flags, &ts, 0, UInt32(frames), out.list());
+    const OSStatus s = method<AudioUnitRenderProc>(kAudioUnitRenderSelect)(iface, &flags, &ts, 0,
+                                                                           UInt32(frames), out.list());
     wasPlaying = playing;
     position += frames;
     return s == noErr || fail("the unit could not render", s);
@@ -234,7 +245,8 @@ bool THostUnit::loadSound(const std::string& path) {
 bool THostUnit::restoreState(const std::string& path) {
     CFPropertyListRef plist = readStateFile(path, lastError);
     if (!plist) return false;
-    const OSStatus s = setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &plist, sizeof(plist));
+    const OSStatus s =
+        setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &plist, sizeof(plist));
     CFRelease(plist);
     return s == noErr || fail("the unit refuses the state in '" + path + "'", s);
 }
@@ -252,6 +264,7 @@ CFPropertyListRef THostUnit::copyState() {
 }
 
 bool THostUnit::setState(CFPropertyListRef state) {
-    const OSStatus s = setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, sizeof(state));
+    const OSStatus s =
+        setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, sizeof(state));
     return s == noErr || fail("the unit refuses the state", s);
 }

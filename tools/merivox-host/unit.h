@@ -72,15 +72,17 @@ class THostUnit {
     static OSStatus transportState(void* user, Boolean* isPlaying, Boolean* changed, Float64* sample,
                                    Boolean* cycling, Float64* cycleStart, Float64* cycleEnd);
     bool fail(const std::string& what, OSStatus status);
-    template <class F> F method(SInt16 selector) const { return reinterpret_cast<F>(iface->Lookup(selector)); }
-    OSStatus setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
-                         UInt32 size);
+    template <class F> F method(SInt16 selector) const {
+        return reinterpret_cast<F>(iface->Lookup(selector));
+    }
+    OSStatus setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                         const void* data, UInt32 size);
 
     void* library = nullptr;
     AudioComponentPlugInInterface* iface = nullptr;
     std::string lastError;
     TInput inputs[2];
-    double position = 0;  // samples rendered so far
+    double position = 0; // samples rendered so far
     double sampleRate = 44100;
     double tempo = 120;
     bool playing = false;
