@@ -4,9 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-# The format check (scripts/check-format.sh) comes first. It stays off until the commit that formats the
-# tree turns it on: until then it lists the files that differ and fails.
-# bash scripts/check-format.sh
+# The format check comes first: it lists the files that differ from .clang-format and fails.
+bash scripts/check-format.sh
 jobs=$(nproc)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
