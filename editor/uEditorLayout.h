@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/uPluginParameterTable.h"
@@ -140,29 +141,36 @@ constexpr auto FRONT_SWITCHES = std::to_array<TTagPlace>({{TAG_MUTE_DRY, 495, 8}
                                                           {TAG_KEYBOARD_LATCH, 146, 672}});
 
 // --- Vocoder-screen area -------------------------------------------------------------------------
+// The knobs of a, then those of b.
+template <std::size_t N, std::size_t M>
+constexpr std::array<TKnobPlace, N + M> joined(const std::array<TKnobPlace, N>& a,
+                                               const std::array<TKnobPlace, M>& b) {
+    std::array<TKnobPlace, N + M> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i)
+        out[N + i] = b[i];
+    return out;
+}
+
 // The band follower's and the modulator bands' knobs, the same on every screen that shows them.
-constexpr TKnobPlace FOLLOWER_ATTACK_KNOB = {TAG_FOLLOWER_ATTACK, 13,       31,
-                                             RING_10021,          "ATTACK", CAPTION_ABOVE};
-constexpr TKnobPlace FOLLOWER_HOLD_KNOB = {TAG_FOLLOWER_HOLD, 82, 31, RING_10021, "HOLD", CAPTION_ABOVE};
-constexpr TKnobPlace FOLLOWER_DECAY_KNOB = {TAG_FOLLOWER_DECAY, 151, 31, RING_10021, "DECAY", CAPTION_ABOVE};
-constexpr TKnobPlace MODULATOR_CENTER_KNOB = {TAG_MODULATOR_CENTER, 314,      31,
-                                              RING_10021,           "CENTRE", CAPTION_ABOVE};
-constexpr TKnobPlace MODULATOR_WIDTH_KNOB = {TAG_MODULATOR_WIDTH, 383,     31,
-                                             RING_10021,          "WIDTH", CAPTION_ABOVE};
-constexpr TKnobPlace MODULATOR_SPREAD_KNOB = {TAG_MODULATOR_SPREAD, 452,      31,
-                                              RING_10021,           "SPREAD", CAPTION_ABOVE};
+constexpr auto BAND_FOLLOWER_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021, "ATTACK", CAPTION_ABOVE},
+                               {TAG_FOLLOWER_HOLD, 82, 31, RING_10021, "HOLD", CAPTION_ABOVE},
+                               {TAG_FOLLOWER_DECAY, 151, 31, RING_10021, "DECAY", CAPTION_ABOVE}});
+constexpr auto MODULATOR_BAND_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_MODULATOR_CENTER, 314, 31, RING_10021, "CENTRE", CAPTION_ABOVE},
+                               {TAG_MODULATOR_WIDTH, 383, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                               {TAG_MODULATOR_SPREAD, 452, 31, RING_10021, "SPREAD", CAPTION_ABOVE}});
+// The additive screen has just these; the vocoder screens add the carrier's knobs.
+constexpr auto ADDITIVE_KNOBS = joined(BAND_FOLLOWER_KNOBS, MODULATOR_BAND_KNOBS);
 
 // Locked to the modulator bands, the carrier's centre and spread knobs edit the modulator's.
 constexpr std::array<TKnobPlace, 9> vocTable(int32_t centre, int32_t spread) {
-    return {{FOLLOWER_ATTACK_KNOB,
-             FOLLOWER_HOLD_KNOB,
-             FOLLOWER_DECAY_KNOB,
-             MODULATOR_CENTER_KNOB,
-             MODULATOR_WIDTH_KNOB,
-             MODULATOR_SPREAD_KNOB,
-             {centre, 630, 31, RING_10021, "CENTRE", CAPTION_ABOVE},
-             {TAG_CARRIER_WIDTH, 699, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
-             {spread, 768, 31, RING_10021, "SPREAD", CAPTION_ABOVE}}};
+    return joined(ADDITIVE_KNOBS,
+                  std::to_array<TKnobPlace>({{centre, 630, 31, RING_10021, "CENTRE", CAPTION_ABOVE},
+                                             {TAG_CARRIER_WIDTH, 699, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                                             {spread, 768, 31, RING_10021, "SPREAD", CAPTION_ABOVE}}));
 }
 constexpr std::array<TKnobPlace, 9> VOC_NOT_LOCKED_KNOBS = vocTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD);
 constexpr std::array<TKnobPlace, 9> VOC_LOCKED_KNOBS = vocTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD);
@@ -170,16 +178,11 @@ constexpr std::array<TKnobPlace, 9> VOC_LOCKED_KNOBS = vocTable(TAG_MODULATOR_CE
 // The carrier's last knob is the additive mix or the noise colour.
 constexpr std::array<TKnobPlace, 10> vocAddTable(int32_t centre, int32_t spread, int32_t last, int32_t ring,
                                                  const char* caption) {
-    return {{FOLLOWER_ATTACK_KNOB,
-             FOLLOWER_HOLD_KNOB,
-             FOLLOWER_DECAY_KNOB,
-             MODULATOR_CENTER_KNOB,
-             MODULATOR_WIDTH_KNOB,
-             MODULATOR_SPREAD_KNOB,
-             {centre, 627, 38, RING_10024, "CENTRE", CAPTION_ABOVE},
-             {TAG_CARRIER_WIDTH, 678, 38, RING_10024, "WIDTH", CAPTION_ABOVE},
-             {spread, 730, 38, RING_10024, "SPREAD", CAPTION_ABOVE},
-             {last, 781, 38, ring, caption, CAPTION_ABOVE}}};
+    return joined(ADDITIVE_KNOBS,
+                  std::to_array<TKnobPlace>({{centre, 627, 38, RING_10024, "CENTRE", CAPTION_ABOVE},
+                                             {TAG_CARRIER_WIDTH, 678, 38, RING_10024, "WIDTH", CAPTION_ABOVE},
+                                             {spread, 730, 38, RING_10024, "SPREAD", CAPTION_ABOVE},
+                                             {last, 781, 38, ring, caption, CAPTION_ABOVE}}));
 }
 constexpr std::array<TKnobPlace, 10> VOC_ADD_NOT_LOCKED_KNOBS =
     vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_ADDITIVE_MIX, RING_10025, "MIX");
@@ -190,18 +193,13 @@ constexpr std::array<TKnobPlace, 10> NOISE_NOT_LOCKED_KNOBS =
 constexpr std::array<TKnobPlace, 10> NOISE_LOCKED_KNOBS =
     vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_NOISE_COLOR, RING_10024, "COLOUR");
 
-constexpr auto ADDITIVE_KNOBS =
-    std::to_array<TKnobPlace>({FOLLOWER_ATTACK_KNOB, FOLLOWER_HOLD_KNOB, FOLLOWER_DECAY_KNOB,
-                               MODULATOR_CENTER_KNOB, MODULATOR_WIDTH_KNOB, MODULATOR_SPREAD_KNOB});
 constexpr auto TUNED_NOISE_KNOBS =
-    std::to_array<TKnobPlace>({FOLLOWER_ATTACK_KNOB,
-                               FOLLOWER_HOLD_KNOB,
-                               FOLLOWER_DECAY_KNOB,
-                               {TAG_TUNED_BANDPASS_SHIFT, 314, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
-                               {TAG_TUNED_BANDPASS_WIDTH, 383, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
-                               {TAG_TUNED_NOISE_SHIFT, 630, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
-                               {TAG_TUNED_NOISE_WIDTH, 699, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
-                               {TAG_NOISE_COLOR, 769, 31, RING_10021, "COLOUR", CAPTION_ABOVE}});
+    joined(BAND_FOLLOWER_KNOBS,
+           std::to_array<TKnobPlace>({{TAG_TUNED_BANDPASS_SHIFT, 314, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
+                                      {TAG_TUNED_BANDPASS_WIDTH, 383, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                                      {TAG_TUNED_NOISE_SHIFT, 630, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
+                                      {TAG_TUNED_NOISE_WIDTH, 699, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                                      {TAG_NOISE_COLOR, 769, 31, RING_10021, "COLOUR", CAPTION_ABOVE}}));
 constexpr auto TUNED_COMB_KNOBS =
     std::to_array<TKnobPlace>({{TAG_TUNED_BANDPASS_SHIFT, 13, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
                                {TAG_TUNED_BANDPASS_WIDTH, 82, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
