@@ -2,10 +2,12 @@
 // vocoder-screen area or the middle-page area, with the corrections of the larger sizes.
 //
 // The control factories and the background drawing in resources/ read the same tables, so the
-// boxes drawn under the controls agree with the controls at every size.
+// boxes drawn under the controls agree with the controls at every size, and a knob's row holds the
+// caption the panel art paints beside it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/uPluginParameterTable.h"
@@ -16,9 +18,19 @@ namespace layout {
 struct TCorrections {
     int32_t x125 = 0, y125 = 0, x150 = 0, y150 = 0, x200 = 0, y200 = 0;
 };
-// A knob: tag, position, ring filmstrip id (which also picks the knob filmstrip), corrections.
+// Where the panel art paints a knob's caption.
+enum TCaptionSide : int32_t {
+    CAPTION_BELOW,  // centred under the knob
+    CAPTION_ABOVE,  // centred over the knob
+    CAPTION_LEFT,   // at the knob's left
+    CAPTION_NUMBER, // a row number at the knob's left, faint
+};
+// A knob: tag, position, ring filmstrip id (which also picks the knob filmstrip), the caption the
+// panel art paints beside it (none where a heading names a column of knobs), corrections.
 struct TKnobPlace {
     int32_t tag, x, y, ring;
+    const char* caption = nullptr;
+    TCaptionSide side = CAPTION_BELOW;
     TCorrections c{};
 };
 // A control with a tag at a position.
@@ -101,18 +113,19 @@ constexpr auto VU_METERS =
     std::to_array<TPlace>({{586, 10}, {593, 10}, {611, 10}, {618, 10}, {640, 131}, {633, 131}});
 constexpr TBox CONTROL_MENU_BUTTON = {1096, 6, 40, 40};
 
-constexpr auto FRONT_KNOBS = std::to_array<TKnobPlace>({{TAG_DRY_VOLUME, 433, 25, RING_10021},
-                                                        {TAG_WET_VOLUME, 499, 25, RING_10021},
-                                                        {TAG_HP_FILTER_FREQUENCY, 917, 428, RING_10021},
-                                                        {TAG_HP_FILTER_Q, 962, 404, RING_10024},
-                                                        {TAG_LP_FILTER_FREQUENCY, 1029, 428, RING_10021},
-                                                        {TAG_LP_FILTER_Q, 1074, 404, RING_10024},
-                                                        {TAG_CHORUS_MIX, 1055, 492, RING_10025},
-                                                        {TAG_FLANGER_MIX, 1055, 522, RING_10025},
-                                                        {TAG_PHASER_MIX, 1055, 552, RING_10025},
-                                                        {TAG_DELAY_MIX, 1055, 582, RING_10025},
-                                                        {TAG_REVERB_MIX, 1055, 612, RING_10025},
-                                                        {TAG_KEYBOARD_VELOCITY, 66, 668, RING_10024}});
+constexpr auto FRONT_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_DRY_VOLUME, 433, 25, RING_10021, "DRY"},
+                               {TAG_WET_VOLUME, 499, 25, RING_10021, "WET"},
+                               {TAG_HP_FILTER_FREQUENCY, 917, 428, RING_10021, "FREQ"},
+                               {TAG_HP_FILTER_Q, 962, 404, RING_10024, "Q"},
+                               {TAG_LP_FILTER_FREQUENCY, 1029, 428, RING_10021, "FREQ"},
+                               {TAG_LP_FILTER_Q, 1074, 404, RING_10024, "Q"},
+                               {TAG_CHORUS_MIX, 1055, 492, RING_10025},
+                               {TAG_FLANGER_MIX, 1055, 522, RING_10025},
+                               {TAG_PHASER_MIX, 1055, 552, RING_10025},
+                               {TAG_DELAY_MIX, 1055, 582, RING_10025},
+                               {TAG_REVERB_MIX, 1055, 612, RING_10025},
+                               {TAG_KEYBOARD_VELOCITY, 66, 668, RING_10024, "VELOCITY"}});
 constexpr auto FRONT_SWITCHES = std::to_array<TTagPlace>({{TAG_MUTE_DRY, 495, 8},
                                                           {TAG_MUTE_WET, 561, 8},
                                                           {TAG_BYPASS, 389, 27},
@@ -128,65 +141,70 @@ constexpr auto FRONT_SWITCHES = std::to_array<TTagPlace>({{TAG_MUTE_DRY, 495, 8}
                                                           {TAG_KEYBOARD_LATCH, 146, 672}});
 
 // --- Vocoder-screen area -------------------------------------------------------------------------
-constexpr auto VOC_NOT_LOCKED_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
-                                                                 {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
-                                                                 {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
-                                                                 {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
-                                                                 {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
-                                                                 {TAG_MODULATOR_SPREAD, 452, 31, RING_10021},
-                                                                 {TAG_CARRIER_CENTER, 630, 31, RING_10021},
-                                                                 {TAG_CARRIER_WIDTH, 699, 31, RING_10021},
-                                                                 {TAG_CARRIER_SPREAD, 768, 31, RING_10021}});
-// Locked to the modulator bands, the carrier's centre and spread knobs edit the modulator's.
-constexpr auto VOC_LOCKED_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
-                                                             {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
-                                                             {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
-                                                             {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
-                                                             {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
-                                                             {TAG_MODULATOR_SPREAD, 452, 31, RING_10021},
-                                                             {TAG_MODULATOR_CENTER, 630, 31, RING_10021},
-                                                             {TAG_CARRIER_WIDTH, 699, 31, RING_10021},
-                                                             {TAG_MODULATOR_SPREAD, 768, 31, RING_10021}});
+// The knobs of a, then those of b.
+template <std::size_t N, std::size_t M>
+constexpr std::array<TKnobPlace, N + M> joined(const std::array<TKnobPlace, N>& a,
+                                               const std::array<TKnobPlace, M>& b) {
+    std::array<TKnobPlace, N + M> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i)
+        out[N + i] = b[i];
+    return out;
+}
 
-constexpr std::array<TKnobPlace, 10> vocAddTable(int32_t row6, int32_t row8, int32_t row9, int32_t ring9) {
-    return {{{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
-             {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
-             {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
-             {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
-             {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
-             {TAG_MODULATOR_SPREAD, 452, 31, RING_10021},
-             {row6, 627, 38, RING_10024},
-             {TAG_CARRIER_WIDTH, 678, 38, RING_10024},
-             {row8, 730, 38, RING_10024},
-             {row9, 781, 38, ring9}}};
+// The band follower's and the modulator bands' knobs, the same on every screen that shows them.
+constexpr auto BAND_FOLLOWER_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021, "ATTACK", CAPTION_ABOVE},
+                               {TAG_FOLLOWER_HOLD, 82, 31, RING_10021, "HOLD", CAPTION_ABOVE},
+                               {TAG_FOLLOWER_DECAY, 151, 31, RING_10021, "DECAY", CAPTION_ABOVE}});
+constexpr auto MODULATOR_BAND_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_MODULATOR_CENTER, 314, 31, RING_10021, "CENTRE", CAPTION_ABOVE},
+                               {TAG_MODULATOR_WIDTH, 383, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                               {TAG_MODULATOR_SPREAD, 452, 31, RING_10021, "SPREAD", CAPTION_ABOVE}});
+// The additive screen has just these; the vocoder screens add the carrier's knobs.
+constexpr auto ADDITIVE_KNOBS = joined(BAND_FOLLOWER_KNOBS, MODULATOR_BAND_KNOBS);
+
+// Locked to the modulator bands, the carrier's centre and spread knobs edit the modulator's.
+constexpr std::array<TKnobPlace, 9> vocTable(int32_t centre, int32_t spread) {
+    return joined(ADDITIVE_KNOBS,
+                  std::to_array<TKnobPlace>({{centre, 630, 31, RING_10021, "CENTRE", CAPTION_ABOVE},
+                                             {TAG_CARRIER_WIDTH, 699, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                                             {spread, 768, 31, RING_10021, "SPREAD", CAPTION_ABOVE}}));
+}
+constexpr std::array<TKnobPlace, 9> VOC_NOT_LOCKED_KNOBS = vocTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD);
+constexpr std::array<TKnobPlace, 9> VOC_LOCKED_KNOBS = vocTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD);
+
+// The carrier's last knob is the additive mix or the noise colour.
+constexpr std::array<TKnobPlace, 10> vocAddTable(int32_t centre, int32_t spread, int32_t last, int32_t ring,
+                                                 const char* caption) {
+    return joined(ADDITIVE_KNOBS,
+                  std::to_array<TKnobPlace>({{centre, 627, 38, RING_10024, "CENTRE", CAPTION_ABOVE},
+                                             {TAG_CARRIER_WIDTH, 678, 38, RING_10024, "WIDTH", CAPTION_ABOVE},
+                                             {spread, 730, 38, RING_10024, "SPREAD", CAPTION_ABOVE},
+                                             {last, 781, 38, ring, caption, CAPTION_ABOVE}}));
 }
 constexpr std::array<TKnobPlace, 10> VOC_ADD_NOT_LOCKED_KNOBS =
-    vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_ADDITIVE_MIX, RING_10025);
+    vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_ADDITIVE_MIX, RING_10025, "MIX");
 constexpr std::array<TKnobPlace, 10> VOC_ADD_LOCKED_KNOBS =
-    vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_ADDITIVE_MIX, RING_10025);
+    vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_ADDITIVE_MIX, RING_10025, "MIX");
 constexpr std::array<TKnobPlace, 10> NOISE_NOT_LOCKED_KNOBS =
-    vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_NOISE_COLOR, RING_10024);
+    vocAddTable(TAG_CARRIER_CENTER, TAG_CARRIER_SPREAD, TAG_NOISE_COLOR, RING_10024, "COLOUR");
 constexpr std::array<TKnobPlace, 10> NOISE_LOCKED_KNOBS =
-    vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_NOISE_COLOR, RING_10024);
+    vocAddTable(TAG_MODULATOR_CENTER, TAG_MODULATOR_SPREAD, TAG_NOISE_COLOR, RING_10024, "COLOUR");
 
-constexpr auto ADDITIVE_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
-                                                           {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
-                                                           {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
-                                                           {TAG_MODULATOR_CENTER, 314, 31, RING_10021},
-                                                           {TAG_MODULATOR_WIDTH, 383, 31, RING_10021},
-                                                           {TAG_MODULATOR_SPREAD, 452, 31, RING_10021}});
-constexpr auto TUNED_NOISE_KNOBS = std::to_array<TKnobPlace>({{TAG_FOLLOWER_ATTACK, 13, 31, RING_10021},
-                                                              {TAG_FOLLOWER_HOLD, 82, 31, RING_10021},
-                                                              {TAG_FOLLOWER_DECAY, 151, 31, RING_10021},
-                                                              {TAG_TUNED_BANDPASS_SHIFT, 314, 31, RING_10022},
-                                                              {TAG_TUNED_BANDPASS_WIDTH, 383, 31, RING_10021},
-                                                              {TAG_TUNED_NOISE_SHIFT, 630, 31, RING_10022},
-                                                              {TAG_TUNED_NOISE_WIDTH, 699, 31, RING_10021},
-                                                              {TAG_NOISE_COLOR, 769, 31, RING_10021}});
-constexpr auto TUNED_COMB_KNOBS = std::to_array<TKnobPlace>({{TAG_TUNED_BANDPASS_SHIFT, 13, 31, RING_10022},
-                                                             {TAG_TUNED_BANDPASS_WIDTH, 82, 31, RING_10021},
-                                                             {TAG_COMB_SHIFT, 630, 31, RING_10022},
-                                                             {TAG_COMB_AMOUNT, 699, 31, RING_10021}});
+constexpr auto TUNED_NOISE_KNOBS =
+    joined(BAND_FOLLOWER_KNOBS,
+           std::to_array<TKnobPlace>({{TAG_TUNED_BANDPASS_SHIFT, 314, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
+                                      {TAG_TUNED_BANDPASS_WIDTH, 383, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                                      {TAG_TUNED_NOISE_SHIFT, 630, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
+                                      {TAG_TUNED_NOISE_WIDTH, 699, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                                      {TAG_NOISE_COLOR, 769, 31, RING_10021, "COLOUR", CAPTION_ABOVE}}));
+constexpr auto TUNED_COMB_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_TUNED_BANDPASS_SHIFT, 13, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
+                               {TAG_TUNED_BANDPASS_WIDTH, 82, 31, RING_10021, "WIDTH", CAPTION_ABOVE},
+                               {TAG_COMB_SHIFT, 630, 31, RING_10022, "SHIFT", CAPTION_ABOVE},
+                               {TAG_COMB_AMOUNT, 699, 31, RING_10021, "AMOUNT", CAPTION_ABOVE}});
 
 constexpr TTagPlace LOCK_SWITCH = {TAG_LOCK_CARRIER, 538, 47};                   // bitmap 10016
 constexpr TTagPlace ADDITIVE_KEYBOARD_SWITCH = {TAG_ADDITIVE_KEYBOARD, 764, 50}; // bitmap 10012
@@ -219,36 +237,36 @@ constexpr TCorrections PAGE_SWITCH_CORRECTIONS = {1, 0, 0, 0, 0, 0};
 constexpr TCorrections PAGE_MENU_CORRECTIONS = {0, -1, 0, 0, 0, 0};
 
 constexpr auto FX_KNOBS = std::to_array<TKnobPlace>({
-    {TAG_CHORUS_MIX, 57, 54, RING_10022, {0, 0, 1, 0, 1, 0}},
-    {TAG_CHORUS_LENGTH, 9, 125, RING_10021, {1, 0, 2, 0, 0, 0}},
-    {TAG_CHORUS_WIDTH, 57, 125, RING_10021, {0, 0, 1, 0, 1, 0}},
-    {TAG_CHORUS_SPEED, 104, 125, RING_10021, {-1, 0, 1, 0, 2, 0}},
-    {TAG_CHORUS_LP, 33, 198, RING_10021, {1, 0, 2, 0, 0, 0}},
-    {TAG_CHORUS_HP, 80, 198, RING_10021, {-1, 0, 1, 0, 2, 0}},
-    {TAG_FLANGER_MIX, 214, 54, RING_10022, {0, 0, 1, 0, 1, 0}},
-    {TAG_FLANGER_LENGTH, 166, 125, RING_10021, {1, 0, 1, 0, 0, 0}},
-    {TAG_FLANGER_WIDTH, 214, 125, RING_10021, {0, 0, 1, 0, 1, 0}},
-    {TAG_FLANGER_SPEED, 261, 125, RING_10021, {0, 0, 1, 0, 2, 0}},
-    {TAG_FLANGER_FEEDBACK, 190, 198, RING_10021, {1, 0, 1, 0, 0, 0}},
-    {TAG_FLANGER_PAN_MOD, 238, 198, RING_10021, {-1, 0, -1, 0, 0, 0}},
-    {TAG_PHASER_MIX, 372, 54, RING_10022, {0, 0, 2, 0, 1, 0}},
-    {TAG_PHASER_PITCH, 324, 125, RING_10021, {1, 0, 2, 0, 1, 0}},
-    {TAG_PHASER_WIDTH, 372, 125, RING_10021, {0, 0, 2, 0, 1, 0}},
-    {TAG_PHASER_SPEED, 419, 125, RING_10021, {1, 0, 2, 0, 3, 0}},
-    {TAG_PHASER_FEEDBACK, 348, 198, RING_10021, {0, 0, 2, 0, 1, 0}},
-    {TAG_PHASER_PAN_MOD, 396, 198, RING_10021, {0, 0, 0, 0, 1, 0}},
-    {TAG_DELAY_MIX, 527, 54, RING_10022, {2, 0, 3, 0, 1, 0}},
-    {TAG_DELAY_LEFT_LENGTH, 480, 125, RING_10021, {1, 0, 2, 0, 1, 0}},
-    {TAG_DELAY_RIGHT_LENGTH, 527, 125, RING_10021, {2, 0, 3, 0, 1, 0}},
-    {TAG_DELAY_FEEDBACK, 575, 125, RING_10022, {1, 0, 2, 0, 3, 0}},
-    {TAG_DELAY_LP, 504, 198, RING_10021, {1, 0, 2, 0, 1, 0}},
-    {TAG_DELAY_HP, 551, 198, RING_10021, {1, 0, 2, 0, 3, 0}},
-    {TAG_REVERB_MIX, 686, 54, RING_10022, {1, 0, 1, 0, 1, 0}},
-    {TAG_REVERB_PRE_DELAY, 638, 125, RING_10021, {2, 0, 2, 0, 1, 0}},
-    {TAG_REVERB_SIZE, 686, 125, RING_10021, {1, 0, 1, 0, 1, 0}},
-    {TAG_REVERB_LENGTH, 733, 125, RING_10021, {0, 0, 2, 0, 3, 0}},
-    {TAG_REVERB_DAMP, 662, 198, RING_10021, {1, 0, 2, 0, 1, 0}},
-    {TAG_REVERB_HIGHPASS, 709, 198, RING_10021, {1, 0, 2, 0, 3, 0}},
+    {TAG_CHORUS_MIX, 57, 54, RING_10022, "MIX", CAPTION_BELOW, {0, 0, 1, 0, 1, 0}},
+    {TAG_CHORUS_LENGTH, 9, 125, RING_10021, "LENGTH", CAPTION_BELOW, {1, 0, 2, 0, 0, 0}},
+    {TAG_CHORUS_WIDTH, 57, 125, RING_10021, "WIDTH", CAPTION_BELOW, {0, 0, 1, 0, 1, 0}},
+    {TAG_CHORUS_SPEED, 104, 125, RING_10021, "SPEED", CAPTION_BELOW, {-1, 0, 1, 0, 2, 0}},
+    {TAG_CHORUS_LP, 33, 198, RING_10021, "LOW PASS", CAPTION_BELOW, {1, 0, 2, 0, 0, 0}},
+    {TAG_CHORUS_HP, 80, 198, RING_10021, "HIGH PASS", CAPTION_BELOW, {-1, 0, 1, 0, 2, 0}},
+    {TAG_FLANGER_MIX, 214, 54, RING_10022, "MIX", CAPTION_BELOW, {0, 0, 1, 0, 1, 0}},
+    {TAG_FLANGER_LENGTH, 166, 125, RING_10021, "LENGTH", CAPTION_BELOW, {1, 0, 1, 0, 0, 0}},
+    {TAG_FLANGER_WIDTH, 214, 125, RING_10021, "WIDTH", CAPTION_BELOW, {0, 0, 1, 0, 1, 0}},
+    {TAG_FLANGER_SPEED, 261, 125, RING_10021, "SPEED", CAPTION_BELOW, {0, 0, 1, 0, 2, 0}},
+    {TAG_FLANGER_FEEDBACK, 190, 198, RING_10021, "FEEDBACK", CAPTION_BELOW, {1, 0, 1, 0, 0, 0}},
+    {TAG_FLANGER_PAN_MOD, 238, 198, RING_10021, "PAN MOD", CAPTION_BELOW, {-1, 0, -1, 0, 0, 0}},
+    {TAG_PHASER_MIX, 372, 54, RING_10022, "MIX", CAPTION_BELOW, {0, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_PITCH, 324, 125, RING_10021, "PITCH", CAPTION_BELOW, {1, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_WIDTH, 372, 125, RING_10021, "WIDTH", CAPTION_BELOW, {0, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_SPEED, 419, 125, RING_10021, "SPEED", CAPTION_BELOW, {1, 0, 2, 0, 3, 0}},
+    {TAG_PHASER_FEEDBACK, 348, 198, RING_10021, "FEEDBACK", CAPTION_BELOW, {0, 0, 2, 0, 1, 0}},
+    {TAG_PHASER_PAN_MOD, 396, 198, RING_10021, "PAN MOD", CAPTION_BELOW, {0, 0, 0, 0, 1, 0}},
+    {TAG_DELAY_MIX, 527, 54, RING_10022, "MIX", CAPTION_BELOW, {2, 0, 3, 0, 1, 0}},
+    {TAG_DELAY_LEFT_LENGTH, 480, 125, RING_10021, "LEFT", CAPTION_BELOW, {1, 0, 2, 0, 1, 0}},
+    {TAG_DELAY_RIGHT_LENGTH, 527, 125, RING_10021, "RIGHT", CAPTION_BELOW, {2, 0, 3, 0, 1, 0}},
+    {TAG_DELAY_FEEDBACK, 575, 125, RING_10022, "FEEDBACK", CAPTION_BELOW, {1, 0, 2, 0, 3, 0}},
+    {TAG_DELAY_LP, 504, 198, RING_10021, "LOW PASS", CAPTION_BELOW, {1, 0, 2, 0, 1, 0}},
+    {TAG_DELAY_HP, 551, 198, RING_10021, "HIGH PASS", CAPTION_BELOW, {1, 0, 2, 0, 3, 0}},
+    {TAG_REVERB_MIX, 686, 54, RING_10022, "MIX", CAPTION_BELOW, {1, 0, 1, 0, 1, 0}},
+    {TAG_REVERB_PRE_DELAY, 638, 125, RING_10021, "PRE-DELAY", CAPTION_BELOW, {2, 0, 2, 0, 1, 0}},
+    {TAG_REVERB_SIZE, 686, 125, RING_10021, "SIZE", CAPTION_BELOW, {1, 0, 1, 0, 1, 0}},
+    {TAG_REVERB_LENGTH, 733, 125, RING_10021, "LENGTH", CAPTION_BELOW, {0, 0, 2, 0, 3, 0}},
+    {TAG_REVERB_DAMP, 662, 198, RING_10021, "DAMP", CAPTION_BELOW, {1, 0, 2, 0, 1, 0}},
+    {TAG_REVERB_HIGHPASS, 709, 198, RING_10021, "HIGH PASS", CAPTION_BELOW, {1, 0, 2, 0, 3, 0}},
 });
 constexpr auto FX_SWITCHES = std::to_array<TTagPlace>({{TAG_FX_BYPASS, 23, 68},
                                                        {TAG_CHORUS_ON, 131, 8},
@@ -258,16 +276,17 @@ constexpr auto FX_SWITCHES = std::to_array<TTagPlace>({{TAG_FX_BYPASS, 23, 68},
                                                        {TAG_DELAY_SYNC, 592, 68},
                                                        {TAG_REVERB_ON, 761, 8}});
 
-constexpr auto XY_KNOBS = std::to_array<TKnobPlace>({{TAG_XY_SPEED, 91, 224, RING_10025},
-                                                     {TAG_XY_SPEED_MOD_AMOUNT, 319, 212, RING_10025},
-                                                     {TAG_XY_X_MOD_AMOUNT, 319, 34, RING_10025},
-                                                     {TAG_XY_X_MOD_AMOUNT + 1, 319, 70, RING_10025},
-                                                     {TAG_XY_X_MOD_AMOUNT + 2, 319, 106, RING_10025},
-                                                     {TAG_XY_X_MOD_AMOUNT + 3, 319, 142, RING_10025},
-                                                     {TAG_XY_Y_MOD_AMOUNT, 568, 34, RING_10025},
-                                                     {TAG_XY_Y_MOD_AMOUNT + 1, 568, 70, RING_10025},
-                                                     {TAG_XY_Y_MOD_AMOUNT + 2, 568, 106, RING_10025},
-                                                     {TAG_XY_Y_MOD_AMOUNT + 3, 568, 142, RING_10025}});
+constexpr auto XY_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_XY_SPEED, 91, 224, RING_10025, "SPEED", CAPTION_LEFT},
+                               {TAG_XY_SPEED_MOD_AMOUNT, 319, 212, RING_10025, "SPEED MOD"},
+                               {TAG_XY_X_MOD_AMOUNT, 319, 34, RING_10025, "1", CAPTION_NUMBER},
+                               {TAG_XY_X_MOD_AMOUNT + 1, 319, 70, RING_10025, "2", CAPTION_NUMBER},
+                               {TAG_XY_X_MOD_AMOUNT + 2, 319, 106, RING_10025, "3", CAPTION_NUMBER},
+                               {TAG_XY_X_MOD_AMOUNT + 3, 319, 142, RING_10025, "4", CAPTION_NUMBER},
+                               {TAG_XY_Y_MOD_AMOUNT, 568, 34, RING_10025, "1", CAPTION_NUMBER},
+                               {TAG_XY_Y_MOD_AMOUNT + 1, 568, 70, RING_10025, "2", CAPTION_NUMBER},
+                               {TAG_XY_Y_MOD_AMOUNT + 2, 568, 106, RING_10025, "3", CAPTION_NUMBER},
+                               {TAG_XY_Y_MOD_AMOUNT + 3, 568, 142, RING_10025, "4", CAPTION_NUMBER}});
 constexpr auto XY_SWITCHES = std::to_array<TTagPlace>({{TAG_XY_EDIT, 242, 131},
                                                        {TAG_XY_X_MOD_BYPASS, 496, 44},
                                                        {TAG_XY_X_MOD_BYPASS + 1, 496, 80},
@@ -294,31 +313,32 @@ constexpr TBox XY_DISPLAY = {12, 11, 200, 200};
 constexpr TPlace XY_MENU_BUTTON = {244, 164};
 constexpr TBox SPEC_DISPLAY = {298, 11, 477, 248};
 
-constexpr auto OSC_KNOBS = std::to_array<TKnobPlace>({{TAG_OSC_MAIN_VOLUME, 158, 41, RING_10021},
-                                                      {TAG_VELOCITY_TO_OSC_VOLUME, 214, 41, RING_10021},
-                                                      {TAG_PORTAMENTO_AMOUNT, 272, 41, RING_10021},
-                                                      {TAG_AMP_ATTACK, 354, 41, RING_10021},
-                                                      {TAG_AMP_DECAY, 406, 41, RING_10021},
-                                                      {TAG_AMP_SUSTAIN, 458, 41, RING_10021},
-                                                      {TAG_AMP_RELEASE, 510, 41, RING_10021},
-                                                      {TAG_PITCH_ENV_AMOUNT, 574, 41, RING_10022},
-                                                      {TAG_PITCH_ENV_ATTACK, 626, 41, RING_10021},
-                                                      {TAG_PITCH_ENV_DECAY, 678, 41, RING_10021},
-                                                      {TAG_PITCH_ENV_SUSTAIN, 730, 41, RING_10021},
-                                                      {TAG_OSC_SAW_SQUARE_MIX, 18, 149, RING_10021},
-                                                      {TAG_OSC_SEMITONE, 86, 149, RING_10022},
-                                                      {TAG_OSC_SPREAD, 18, 207, RING_10021},
-                                                      {TAG_OSC_VOLUME, 84, 207, RING_10021},
-                                                      {TAG_OSC_NOISE_MIX, 167, 149, RING_10021},
-                                                      {TAG_OSC_NOISE_HP, 235, 149, RING_10021},
-                                                      {TAG_OSC_NOISE_VOLUME, 202, 207, RING_10021},
-                                                      {TAG_SUB_OSC_VOLUME, 323, 149, RING_10021},
-                                                      {TAG_AMP_LFO_SPEED, 506, 138, RING_10021},
-                                                      {TAG_AMP_LFO_AMOUNT, 563, 138, RING_10021},
-                                                      {TAG_AMP_LFO_CONTROL_AMOUNT, 620, 138, RING_10022},
-                                                      {TAG_PITCH_LFO_SPEED, 506, 209, RING_10021},
-                                                      {TAG_PITCH_LFO_AMOUNT, 563, 209, RING_10021},
-                                                      {TAG_PITCH_LFO_CONTROL_AMOUNT, 620, 209, RING_10022}});
+constexpr auto OSC_KNOBS =
+    std::to_array<TKnobPlace>({{TAG_OSC_MAIN_VOLUME, 158, 41, RING_10021, "VOLUME"},
+                               {TAG_VELOCITY_TO_OSC_VOLUME, 214, 41, RING_10021, "VELOCITY"},
+                               {TAG_PORTAMENTO_AMOUNT, 272, 41, RING_10021, "GLIDE TIME"},
+                               {TAG_AMP_ATTACK, 354, 41, RING_10021, "ATTACK"},
+                               {TAG_AMP_DECAY, 406, 41, RING_10021, "DECAY"},
+                               {TAG_AMP_SUSTAIN, 458, 41, RING_10021, "SUSTAIN"},
+                               {TAG_AMP_RELEASE, 510, 41, RING_10021, "RELEASE"},
+                               {TAG_PITCH_ENV_AMOUNT, 574, 41, RING_10022, "AMOUNT"},
+                               {TAG_PITCH_ENV_ATTACK, 626, 41, RING_10021, "ATTACK"},
+                               {TAG_PITCH_ENV_DECAY, 678, 41, RING_10021, "DECAY"},
+                               {TAG_PITCH_ENV_SUSTAIN, 730, 41, RING_10021, "SUSTAIN"},
+                               {TAG_OSC_SAW_SQUARE_MIX, 18, 149, RING_10021, "SAW/SQUARE"},
+                               {TAG_OSC_SEMITONE, 86, 149, RING_10022, "SEMI", CAPTION_ABOVE},
+                               {TAG_OSC_SPREAD, 18, 207, RING_10021, "SPREAD"},
+                               {TAG_OSC_VOLUME, 84, 207, RING_10021, "VOLUME"},
+                               {TAG_OSC_NOISE_MIX, 167, 149, RING_10021, "COLOUR"},
+                               {TAG_OSC_NOISE_HP, 235, 149, RING_10021, "HIGH PASS"},
+                               {TAG_OSC_NOISE_VOLUME, 202, 207, RING_10021, "VOLUME"},
+                               {TAG_SUB_OSC_VOLUME, 323, 149, RING_10021, "VOLUME"},
+                               {TAG_AMP_LFO_SPEED, 506, 138, RING_10021, "SPEED"},
+                               {TAG_AMP_LFO_AMOUNT, 563, 138, RING_10021, "AMOUNT"},
+                               {TAG_AMP_LFO_CONTROL_AMOUNT, 620, 138, RING_10022, "CONTROL"},
+                               {TAG_PITCH_LFO_SPEED, 506, 209, RING_10021, "SPEED"},
+                               {TAG_PITCH_LFO_AMOUNT, 563, 209, RING_10021, "AMOUNT"},
+                               {TAG_PITCH_LFO_CONTROL_AMOUNT, 620, 209, RING_10022, "CONTROL"}});
 constexpr auto OSC_SWITCHES = std::to_array<TTagPlace>({{TAG_OSC_ON, 50, 119},
                                                         {TAG_OSC_NOISE_ON, 207, 119},
                                                         {TAG_SUB_OSC_ON, 369, 119},
@@ -341,10 +361,10 @@ constexpr std::array<int32_t, 7> OSC_STATE2_BYPASSED_TAGS = {
 
 constexpr TBox MOD_DISPLAY = {12, 57, 474, 202};
 constexpr auto FOLLOWER_KNOBS =
-    std::to_array<TKnobPlace>({{TAG_VOLUME_FOLLOWER_BOOST, 552, 89, RING_10022},
-                               {TAG_VOLUME_FOLLOWER_SMOOTH, 689, 89, RING_10021},
-                               {TAG_VOLUME_FOLLOWER_THRESHOLD, 552, 177, RING_10021},
-                               {TAG_VOLUME_FOLLOWER_HOLD, 689, 177, RING_10021}});
+    std::to_array<TKnobPlace>({{TAG_VOLUME_FOLLOWER_BOOST, 552, 89, RING_10022, "BOOST"},
+                               {TAG_VOLUME_FOLLOWER_SMOOTH, 689, 89, RING_10021, "SMOOTH"},
+                               {TAG_VOLUME_FOLLOWER_THRESHOLD, 552, 177, RING_10021, "THRESHOLD"},
+                               {TAG_VOLUME_FOLLOWER_HOLD, 689, 177, RING_10021, "HOLD"}});
 constexpr TMenuPlace FOLLOWER_SOURCE_MENU = {TAG_VOLUME_FOLLOWER_SOURCE, 587, 42,
                                              112}; // corrections (0, -1 | 0, 0 | 0, 0)
 

@@ -1,9 +1,11 @@
-// Drawing the backgrounds from the layout tables: front and back sides, logo, vocoder screens, pages.
+// Drawing the backgrounds from the layout tables, knob captions included: front and back sides, logo,
+// vocoder screens, pages.
 #include "backgrounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "controls/uEditorKeyRegion.h"
@@ -103,7 +105,9 @@ void selectLabelFont(const Canvas& c, double size, bool bold = true) {
     cairo_set_font_matrix(c.cr, &m);
 }
 
-// Draws a text with its vertical centre at cy; returns the ink rectangle.
+// Draws a text with its vertical centre at cy; returns the ink rectangle. A text's glyphs can come
+// out a pixel different with the texts drawn before it in the same image, so a change in the order
+// of the labels can change the art: compare the images after one.
 PixelRect text(const Canvas& c, const char* t, double x, double cy, Align align, const Rgb& ink,
                double alpha = 1.0) {
     cairo_text_extents_t te;
@@ -318,11 +322,36 @@ void buttonPlate(const Canvas& c, const PixelRect& r) {
     c.control(r);
 }
 
-// Controls that draw themselves: recorded for the layout, nothing drawn.
-void knobAt(const Canvas& c, const TKnobPlace& k, const char* label, bool above = false, bool dim = false) {
+// A knob's caption beside its rectangle, on the side its row names.
+void caption(const Canvas& c, const PixelRect& r, const char* t, TCaptionSide side, bool dim) {
+    switch (side) {
+    case CAPTION_BELOW:
+        labelBelow(c, r, t, dim, 0.5);
+        return;
+    case CAPTION_ABOVE:
+        labelAbove(c, r, t, dim, 1.0);
+        return;
+    case CAPTION_LEFT:
+        labelLeft(c, r, t, dim, 4.0);
+        return;
+    case CAPTION_NUMBER:
+        selectLabelFont(c, kLabelSize);
+        text(c, t, r.x - 5 * c.s, r.y + r.h / 2.0, Align::kRight, kLabelInk, 0.7 * labelAlpha(dim));
+        return;
+    }
+}
+
+// Controls that draw themselves: recorded for the layout, nothing drawn but a knob's caption.
+void knobAt(const Canvas& c, const TKnobPlace& k, bool dim = false) {
     const PixelRect r = knobRect(k, c.si);
     c.control(r, k.ring <= RING_10022 ? 10020 : 10023);
-    if (label) (above ? labelAbove : labelBelow)(c, r, label, dim, above ? 1.0 : 0.5);
+    if (k.caption) caption(c, r, k.caption, k.side, dim);
+}
+
+// Every knob of a table, each with the caption its row gives.
+void knobs(const Canvas& c, std::span<const TKnobPlace> table) {
+    for (const TKnobPlace& k : table)
+        knobAt(c, k);
 }
 
 PixelRect switchAt(const Canvas& c, const TTagPlace& p, int base = 10012, const TCorrections& corr = {}) {
@@ -395,8 +424,6 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_BYPASS)), "BYPASS");
     labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MUTE_DRY)), "MUTE DRY");
     labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MUTE_WET)), "MUTE WET");
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_DRY_VOLUME), "DRY");
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_WET_VOLUME), "WET");
 
     PixelRect meters[4];
     for (int i = 0; i < 4; ++i) {
@@ -475,22 +502,19 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     text(c, "LOW PASS", scaled(1010, si), scaled(409, si), Align::kLeft, kLabelInk);
     labelBelow(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_HP_FILTER_ON)), "ON");
     labelBelow(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_LP_FILTER_ON)), "ON");
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_HP_FILTER_FREQUENCY), "FREQ");
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_HP_FILTER_Q), "Q");
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_LP_FILTER_FREQUENCY), "FREQ");
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_LP_FILTER_Q), "Q");
 
     title(c, "EFFECTS", 898, 484);
     const int fxSwitchTags[5] = {TAG_CHORUS_ON, TAG_FLANGER_ON, TAG_PHASER_ON, TAG_DELAY_ON, TAG_REVERB_ON};
-    const int fxMixTags[5] = {TAG_CHORUS_MIX, TAG_FLANGER_MIX, TAG_PHASER_MIX, TAG_DELAY_MIX, TAG_REVERB_MIX};
     const char* const fxNames[5] = {"CHORUS", "FLANGER", "PHASER", "DELAY", "REVERB"};
     for (int i = 0; i < 5; ++i) {
         const PixelRect sw = switchAt(c, switchOf(FRONT_SWITCHES, fxSwitchTags[i]));
         labelLeft(c, sw, fxNames[i], false, 6);
-        knobAt(c, knobOf(FRONT_KNOBS, fxMixTags[i]), nullptr);
     }
+    // One heading over the column of mix knobs and one over their switches.
     labelAbove(c, knobRect(knobOf(FRONT_KNOBS, TAG_CHORUS_MIX), si), "MIX", false, 1);
     labelAbove(c, bitmapRect(977, 502, 10012, {}, si), "ON", false, 1);
+
+    knobs(c, FRONT_KNOBS);
 
     // --- Keyboard section.
     const PixelRect bend = bitmapRect(PITCH_BEND_SLIDER.x, PITCH_BEND_SLIDER.y, 10113, {}, si);
@@ -503,7 +527,6 @@ void drawFront(cairo_t* cr, int, int, double w, double h, double s) {
     }
     labelBelow(c, bend, "PITCH", false, 1);
     labelBelow(c, wheel, "MOD", false, 1);
-    knobAt(c, knobOf(FRONT_KNOBS, TAG_KEYBOARD_VELOCITY), "VELOCITY", false);
     labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_MOUSE_VELOCITY)), "MOUSE VEL");
     labelLeft(c, switchAt(c, switchOf(FRONT_SWITCHES, TAG_KEYBOARD_LATCH)), "LATCH");
     const PixelRect up = menuRect(PITCH_BEND_UP_MENU, {}, si);
@@ -675,24 +698,19 @@ void screenPanel(Canvas& c) {
     cairo_fill(c.cr);
 }
 
-// The band follower (attack, hold, decay and the envelope display).
-void followerGroup(Canvas& c, const auto& table, bool envelope) {
-    title(c, "BAND FOLLOWER", 13, 9, envelope ? 290 : 187);
-    knobAt(c, knobOf(table, TAG_FOLLOWER_ATTACK), "ATTACK", true);
-    knobAt(c, knobOf(table, TAG_FOLLOWER_HOLD), "HOLD", true);
-    knobAt(c, knobOf(table, TAG_FOLLOWER_DECAY), "DECAY", true);
-    if (envelope) {
-        const PixelRect env = boxRect(ENV_DISPLAY, c.si);
-        displayPanel(c, env);
-        labelAbove(c, env, "ENVELOPE", false, 3);
-    }
+// The start of a screen with a band follower: the panel, the follower's title, every knob of the
+// screen with its caption, and the envelope display.
+void followerScreen(Canvas& c, std::span<const TKnobPlace> table) {
+    screenPanel(c);
+    title(c, "BAND FOLLOWER", 13, 9, 290);
+    knobs(c, table);
+    const PixelRect env = boxRect(ENV_DISPLAY, c.si);
+    displayPanel(c, env);
+    labelAbove(c, env, "ENVELOPE", false, 3);
 }
 
-void modulatorGroup(Canvas& c, const auto& table) {
+void modulatorTitle(Canvas& c) {
     title(c, "MODULATOR BANDS", 314, 9, 488);
-    knobAt(c, knobOf(table, TAG_MODULATOR_CENTER), "CENTRE", true);
-    knobAt(c, knobOf(table, TAG_MODULATOR_WIDTH), "WIDTH", true);
-    knobAt(c, knobOf(table, TAG_MODULATOR_SPREAD), "SPREAD", true);
 }
 
 void lockGroup(Canvas& c) {
@@ -704,26 +722,16 @@ void lockGroup(Canvas& c) {
 
 void drawVocoderScreen(cairo_t* cr, double w, double h, double s, Carrier carrier) {
     Canvas c{cr, scaleIndexOf(s), s, static_cast<int>(w), static_cast<int>(h)};
-    screenPanel(c);
-    if (carrier == Carrier::kVocoder) {
-        followerGroup(c, VOC_NOT_LOCKED_KNOBS, true);
-        modulatorGroup(c, VOC_NOT_LOCKED_KNOBS);
-        lockGroup(c);
-        title(c, "CARRIER BANDS", 630, 9, 804);
-        knobAt(c, VOC_NOT_LOCKED_KNOBS[6], "CENTRE", true);
-        knobAt(c, VOC_NOT_LOCKED_KNOBS[7], "WIDTH", true);
-        knobAt(c, VOC_NOT_LOCKED_KNOBS[8], "SPREAD", true);
-        return;
-    }
-    const auto& table = carrier == Carrier::kNoise ? NOISE_NOT_LOCKED_KNOBS : VOC_ADD_NOT_LOCKED_KNOBS;
-    followerGroup(c, table, true);
-    modulatorGroup(c, table);
+    std::span<const TKnobPlace> table = VOC_NOT_LOCKED_KNOBS;
+    if (carrier == Carrier::kVocoderAdditive) table = VOC_ADD_NOT_LOCKED_KNOBS;
+    if (carrier == Carrier::kNoise) table = NOISE_NOT_LOCKED_KNOBS;
+    followerScreen(c, table);
+    modulatorTitle(c);
     lockGroup(c);
-    title(c, carrier == Carrier::kNoise ? "NOISE CARRIER" : "CARRIER + ADDITIVE", 627, 9, 809);
-    knobAt(c, table[6], "CENTRE", true, false);
-    knobAt(c, table[7], "WIDTH", true, false);
-    knobAt(c, table[8], "SPREAD", true, false);
-    knobAt(c, table[9], carrier == Carrier::kNoise ? "COLOUR" : "MIX", true, false);
+    if (carrier == Carrier::kVocoder)
+        title(c, "CARRIER BANDS", 630, 9, 804);
+    else
+        title(c, carrier == Carrier::kNoise ? "NOISE CARRIER" : "CARRIER + ADDITIVE", 627, 9, 809);
 }
 
 void vocoderScreen(cairo_t* cr, int, int, double w, double h, double s) {
@@ -756,9 +764,8 @@ void keyboardGlyph(const Canvas& c, double x, double y, double w, double h, bool
 
 void drawAdditiveScreen(cairo_t* cr, double w, double h, double s, bool tracked) {
     Canvas c{cr, scaleIndexOf(s), s, static_cast<int>(w), static_cast<int>(h)};
-    screenPanel(c);
-    followerGroup(c, ADDITIVE_KNOBS, true);
-    modulatorGroup(c, ADDITIVE_KNOBS);
+    followerScreen(c, ADDITIVE_KNOBS);
+    modulatorTitle(c);
     title(c, "ADDITIVE CARRIER", 600, 9, 820);
     const PixelRect sw = switchAt(c, ADDITIVE_KEYBOARD_SWITCH);
     labelLeft(c, sw, "KEYBOARD", false, 5);
@@ -783,17 +790,11 @@ void chordMenu(Canvas& c) {
 
 void tunedNoiseScreen(cairo_t* cr, int, int, double w, double h, double s) {
     Canvas c{cr, scaleIndexOf(s), s, static_cast<int>(w), static_cast<int>(h)};
-    screenPanel(c);
-    followerGroup(c, TUNED_NOISE_KNOBS, true);
+    followerScreen(c, TUNED_NOISE_KNOBS);
     title(c, "TUNED BAND-PASS 1", 314, 9, 420);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_BANDPASS_SHIFT), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_BANDPASS_WIDTH), "WIDTH", true);
     octavePair(c, 1, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
     chordMenu(c);
     title(c, "TUNED BAND-PASS 2", 630, 9, 805);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_NOISE_SHIFT), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_TUNED_NOISE_WIDTH), "WIDTH", true);
-    knobAt(c, knobOf(TUNED_NOISE_KNOBS, TAG_NOISE_COLOR), "COLOUR", true);
     octavePair(c, 2, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
 }
 
@@ -801,13 +802,10 @@ void tunedCombScreen(cairo_t* cr, int, int, double w, double h, double s) {
     Canvas c{cr, scaleIndexOf(s), s, static_cast<int>(w), static_cast<int>(h)};
     screenPanel(c);
     title(c, "TUNED BAND-PASS", 13, 9, 118);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_TUNED_BANDPASS_SHIFT), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_TUNED_BANDPASS_WIDTH), "WIDTH", true);
+    knobs(c, TUNED_COMB_KNOBS);
     octavePair(c, 3, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
     chordMenu(c);
     title(c, "TUNED COMB", 630, 9, 815);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_COMB_SHIFT), "SHIFT", true);
-    knobAt(c, knobOf(TUNED_COMB_KNOBS, TAG_COMB_AMOUNT), "AMOUNT", true);
     octavePair(c, 4, OCTAVE_BUTTON_SIZE.x, OCTAVE_BUTTON_SIZE.y);
     const PixelRect type = switchAt(c, COMB_TYPE_SWITCH, 10015);
     labelAbove(c, type, "FEED", false, 1);
@@ -833,9 +831,7 @@ void xyPadGroup(Canvas& c) {
     displayPanel(c, pad);
     selectLabelFont(c, kLabelSize);
     text(c, "XY PAD", pad.x, pad.y + pad.h + 7 * c.s, Align::kLeft, kLabelInk);
-    const PixelRect speed = knobRect(XY_KNOBS[0], c.si);
-    c.control(speed, 10023);
-    labelLeft(c, speed, "SPEED", false, 4);
+    knobAt(c, XY_KNOBS[0]); // the speed, on both XY pages
     const char* const modes[3] = {"LIVE", "RECORD", "REPLAY"};
     PixelRect first{};
     for (int i = 0; i < 3; ++i) {
@@ -890,11 +886,6 @@ void xyPage(cairo_t* cr, int, int, double w, double h, double s) {
         labelAbove(c, menu0, "DESTINATION", false, 4);
         labelAbove(c, switch0, "BYP", false, 2);
         for (int i = 0; i < 4; ++i) {
-            const PixelRect k = knobRect(XY_KNOBS[k0 + i], si);
-            c.control(k, 10023);
-            const char n[2] = {static_cast<char>('1' + i), 0};
-            selectLabelFont(c, kLabelSize);
-            text(c, n, k.x - 5 * s, k.y + k.h / 2.0, Align::kRight, kLabelInk, 0.7);
             const PixelRect m = menuRect({290 + 4 * a + i, XY_DESTINATION_MENUS[4 * a + i].x,
                                           XY_DESTINATION_MENUS[4 * a + i].y, XY_DESTINATION_MENU_WIDTH},
                                          {}, si, true);
@@ -902,9 +893,7 @@ void xyPage(cairo_t* cr, int, int, double w, double h, double s) {
             switchAt(c, XY_SWITCHES[1 + 4 * a + i], 10012, PAGE_SWITCH_CORRECTIONS);
         }
     }
-    const PixelRect speedMod = knobRect(XY_KNOBS[1], si);
-    c.control(speedMod, 10023);
-    labelBelow(c, speedMod, "SPEED MOD", false, 0.5);
+    knobs(c, std::span(XY_KNOBS).subspan(1)); // the first is the pad group's
     const PixelRect source = menuRect(XY_SPEED_SOURCE_MENU, {}, si, true);
     box(c, source);
     labelAbove(c, source, "SPEED SOURCE", false, 3);
@@ -930,9 +919,6 @@ void drawOscPage(cairo_t* cr, double w, double h, double s, OscState state) {
         return std::find(OSC_STATE2_BYPASSED_TAGS.begin(), OSC_STATE2_BYPASSED_TAGS.end(), tag) !=
                OSC_STATE2_BYPASSED_TAGS.end();
     };
-    auto knob = [&](int tag, const char* label, bool above = false) {
-        knobAt(c, knobOf(OSC_KNOBS, tag), label, above, dimKnob(tag));
-    };
     auto sw = [&](int tag) {
         return switchAt(c, switchOf(OSC_SWITCHES, tag), 10012, PAGE_SWITCH_CORRECTIONS);
     };
@@ -957,38 +943,19 @@ void drawOscPage(cairo_t* cr, double w, double h, double s, OscState state) {
     const PixelRect glide = menuRect(PORTAMENTO_MENU, PAGE_MENU_CORRECTIONS, si);
     box(c, glide);
     labelLeft(c, glide, "GLIDE", all);
-    knob(TAG_OSC_MAIN_VOLUME, "VOLUME");
-    knob(TAG_VELOCITY_TO_OSC_VOLUME, "VELOCITY");
-    knob(TAG_PORTAMENTO_AMOUNT, "GLIDE TIME");
 
     title(c, "AMP ENVELOPE", 356, 14, 545, all);
-    knob(TAG_AMP_ATTACK, "ATTACK");
-    knob(TAG_AMP_DECAY, "DECAY");
-    knob(TAG_AMP_SUSTAIN, "SUSTAIN");
-    knob(TAG_AMP_RELEASE, "RELEASE");
 
     title(c, "PITCH ENVELOPE", 566, 14, 0, all);
     labelLeft(c, sw(TAG_PITCH_ENV_SYNC), "SYNC", all);
-    knob(TAG_PITCH_ENV_AMOUNT, "AMOUNT");
-    knob(TAG_PITCH_ENV_ATTACK, "ATTACK");
-    knob(TAG_PITCH_ENV_DECAY, "DECAY");
-    knob(TAG_PITCH_ENV_SUSTAIN, "SUSTAIN");
 
     title(c, "OSCILLATOR", 10, 112, 0, oscDim);
     labelRight(c, sw(TAG_OSC_ON), "ON", all, 3);
-    knob(TAG_OSC_SAW_SQUARE_MIX, "SAW/SQUARE");
-    knob(TAG_OSC_SEMITONE, "SEMI", true);
     octavePair(c, 0, OSC_OCTAVE_BUTTON_SIZE.x, OSC_OCTAVE_BUTTON_SIZE.y, all);
-    knob(TAG_OSC_SPREAD, "SPREAD");
-    knob(TAG_OSC_VOLUME, "VOLUME");
     title(c, "NOISE", 167, 112, 0, oscDim);
     labelRight(c, sw(TAG_OSC_NOISE_ON), "ON", all, 3);
-    knob(TAG_OSC_NOISE_MIX, "COLOUR");
-    knob(TAG_OSC_NOISE_HP, "HIGH PASS");
-    knob(TAG_OSC_NOISE_VOLUME, "VOLUME");
     title(c, "SUB", 323, 112, 0, oscDim);
     labelRight(c, sw(TAG_SUB_OSC_ON), "ON", all, 3);
-    knob(TAG_SUB_OSC_VOLUME, "VOLUME");
     const PixelRect menu = bitmapRect(OSC_MENU_BUTTON.x, OSC_MENU_BUTTON.y, 10012, {}, si);
     hotSpot(c, menu, "menu");
     labelRight(c, menu, "MENU", all, 3);
@@ -996,21 +963,18 @@ void drawOscPage(cairo_t* cr, double w, double h, double s, OscState state) {
     title(c, "AMP LFO", 446, 112, 770, all);
     labelRight(c, sw(TAG_AMP_LFO_SYNC), "SYNC", all, 3);
     labelRight(c, sw(TAG_AMP_LFO_FREE), "FREE", all, 3);
-    knob(TAG_AMP_LFO_SPEED, "SPEED");
-    knob(TAG_AMP_LFO_AMOUNT, "AMOUNT");
-    knob(TAG_AMP_LFO_CONTROL_AMOUNT, "CONTROL");
     const PixelRect ampSource = menuRect(AMP_LFO_SOURCE_MENU, {}, si, true);
     box(c, ampSource);
     labelAbove(c, ampSource, "SOURCE", all, 3);
     title(c, "PITCH LFO", 446, 200, 770, all);
     labelRight(c, sw(TAG_PITCH_LFO_SYNC), "SYNC", all, 3);
     labelRight(c, sw(TAG_PITCH_LFO_FREE), "FREE", all, 3);
-    knob(TAG_PITCH_LFO_SPEED, "SPEED");
-    knob(TAG_PITCH_LFO_AMOUNT, "AMOUNT");
-    knob(TAG_PITCH_LFO_CONTROL_AMOUNT, "CONTROL");
     const PixelRect pitchSource = menuRect(PITCH_LFO_SOURCE_MENU, {}, si, true);
     box(c, pitchSource);
     labelAbove(c, pitchSource, "SOURCE", all, 3);
+
+    for (const TKnobPlace& k : OSC_KNOBS)
+        knobAt(c, k, dimKnob(k.tag));
 }
 
 void oscPage(cairo_t* cr, int, int, double w, double h, double s) {
@@ -1049,9 +1013,7 @@ void modPage(cairo_t* cr, int, int, double w, double h, double s) {
     const PixelRect source = menuRect(FOLLOWER_SOURCE_MENU, PAGE_MENU_CORRECTIONS, si);
     box(c, source);
     labelLeft(c, source, "SOURCE");
-    const char* const names[4] = {"BOOST", "SMOOTH", "THRESHOLD", "HOLD"};
-    for (int i = 0; i < 4; ++i)
-        knobAt(c, FOLLOWER_KNOBS[i], names[i]);
+    knobs(c, FOLLOWER_KNOBS);
     const PixelRect left = {place(VU_METERS[5].x, si), place(VU_METERS[5].y, si), scaled(VU_METER_SIZE.x, si),
                             scaled(VU_METER_SIZE.y, si)};
     const PixelRect right = {place(VU_METERS[4].x, si), place(VU_METERS[4].y, si),
@@ -1082,55 +1044,20 @@ void fxPage(cairo_t* cr, int, int, double w, double h, double s) {
         const char* name;
         int x, width;
         int switchTag;
-        int knobs[6];
-        const char* labels[6];
     };
-    static const Column columns[5] = {
-        {"CHORUS",
-         4,
-         150,
-         TAG_CHORUS_ON,
-         {TAG_CHORUS_MIX, TAG_CHORUS_LENGTH, TAG_CHORUS_WIDTH, TAG_CHORUS_SPEED, TAG_CHORUS_LP,
-          TAG_CHORUS_HP},
-         {"MIX", "LENGTH", "WIDTH", "SPEED", "LOW PASS", "HIGH PASS"}},
-        {"FLANGER",
-         158,
-         154,
-         TAG_FLANGER_ON,
-         {TAG_FLANGER_MIX, TAG_FLANGER_LENGTH, TAG_FLANGER_WIDTH, TAG_FLANGER_SPEED, TAG_FLANGER_FEEDBACK,
-          TAG_FLANGER_PAN_MOD},
-         {"MIX", "LENGTH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
-        {"PHASER",
-         316,
-         154,
-         TAG_PHASER_ON,
-         {TAG_PHASER_MIX, TAG_PHASER_PITCH, TAG_PHASER_WIDTH, TAG_PHASER_SPEED, TAG_PHASER_FEEDBACK,
-          TAG_PHASER_PAN_MOD},
-         {"MIX", "PITCH", "WIDTH", "SPEED", "FEEDBACK", "PAN MOD"}},
-        {"DELAY",
-         474,
-         154,
-         TAG_DELAY_ON,
-         {TAG_DELAY_MIX, TAG_DELAY_LEFT_LENGTH, TAG_DELAY_RIGHT_LENGTH, TAG_DELAY_FEEDBACK, TAG_DELAY_LP,
-          TAG_DELAY_HP},
-         {"MIX", "LEFT", "RIGHT", "FEEDBACK", "LOW PASS", "HIGH PASS"}},
-        {"REVERB",
-         632,
-         148,
-         TAG_REVERB_ON,
-         {TAG_REVERB_MIX, TAG_REVERB_PRE_DELAY, TAG_REVERB_SIZE, TAG_REVERB_LENGTH, TAG_REVERB_DAMP,
-          TAG_REVERB_HIGHPASS},
-         {"MIX", "PRE-DELAY", "SIZE", "LENGTH", "DAMP", "HIGH PASS"}},
-    };
+    static const Column columns[5] = {{"CHORUS", 4, 150, TAG_CHORUS_ON},
+                                      {"FLANGER", 158, 154, TAG_FLANGER_ON},
+                                      {"PHASER", 316, 154, TAG_PHASER_ON},
+                                      {"DELAY", 474, 154, TAG_DELAY_ON},
+                                      {"REVERB", 632, 148, TAG_REVERB_ON}};
     for (const Column& col : columns) {
         section(c, col.x, 4, col.width, 256);
         title(c, col.name, col.x + 8, 16);
         const PixelRect on =
             switchAt(c, switchOf(FX_SWITCHES, col.switchTag), 10012, PAGE_SWITCH_CORRECTIONS);
         labelLeft(c, on, "ON", false, 3);
-        for (int k = 0; k < 6; ++k)
-            knobAt(c, knobOf(FX_KNOBS, col.knobs[k]), col.labels[k]);
     }
+    knobs(c, FX_KNOBS);
     labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, TAG_FX_BYPASS), 10012, PAGE_SWITCH_CORRECTIONS),
                "ALL OFF", false, 1);
     labelBelow(c, switchAt(c, switchOf(FX_SWITCHES, TAG_DELAY_SYNC), 10012, PAGE_SWITCH_CORRECTIONS), "SYNC",

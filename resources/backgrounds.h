@@ -3,7 +3,7 @@
 // screens, drawn at the four screen sizes from the same layout tables the editor places its
 // controls by. A background draws what the views leave out: the boxes under option menus,
 // readouts and text buttons, unlit meter slots, the unpressed keyboard, the invisible hot spots and
-// a label for every control.
+// a label for every control; a knob's caption is the one its layout row gives.
 #include <string>
 #include <vector>
 

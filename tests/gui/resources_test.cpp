@@ -268,7 +268,10 @@ TEST_F(ResourceImages, WidgetsRenderedThroughTheKitShowTheirImages) {
 
 // --- Backgrounds --------------------------------------------------------------------------------
 
+#include <span>
+
 #include "backgrounds.h"
+#include "editor/uEditorLayout.h"
 #include "keyboard.h"
 
 namespace {
@@ -369,6 +372,52 @@ TEST_F(ResourceImages, BoxesAreFlatAndLabelsKeepClearOfEveryControl) {
                 for (const artwork::PixelRect& c : layout.controls)
                     EXPECT_FALSE(a.intersects(c))
                         << id << ": \"" << text << "\" lies under a control at " << c.x << "," << c.y;
+            }
+        }
+}
+
+// Each background paints the caption of every knob of its layout table on the side the row names.
+TEST_F(ResourceImages, EveryKnobShowsTheCaptionOfItsRowOnItsSide) {
+    using namespace layout;
+    const std::pair<int, std::span<const TKnobPlace>> cases[] = {
+        {10000, FRONT_KNOBS},
+        {10050, XY_KNOBS},
+        {10058, std::span(XY_KNOBS).first(1)},
+        {10051, OSC_KNOBS},
+        {10055, OSC_KNOBS},
+        {10056, OSC_KNOBS},
+        {10052, FX_KNOBS},
+        {10053, FOLLOWER_KNOBS},
+        {10060, VOC_NOT_LOCKED_KNOBS},
+        {10061, ADDITIVE_KNOBS},
+        {10062, VOC_ADD_NOT_LOCKED_KNOBS},
+        {10063, NOISE_NOT_LOCKED_KNOBS},
+        {10064, TUNED_NOISE_KNOBS},
+        {10065, TUNED_COMB_KNOBS},
+        {10066, ADDITIVE_KNOBS},
+    };
+    for (int s = 0; s < 4; ++s)
+        for (const auto& [base, knobs] : cases) {
+            const artwork::BackgroundLayout drawn = artwork::backgroundLayout(base, s);
+            for (const TKnobPlace& k : knobs) {
+                if (!k.caption) continue;
+                SCOPED_TRACE(std::to_string(base + 1000 * s) + " \"" + k.caption + "\"");
+                const int size = layout::scaled(k.ring <= RING_10022 ? 36 : 28, s);
+                const artwork::PixelRect knob = {place(k.x, s, correctionX(k.c, s)),
+                                                 place(k.y, s, correctionY(k.c, s)) + KNOB_TOP_EXTRA[s], size,
+                                                 size};
+                bool beside = false;
+                for (size_t i = 0; i < drawn.labels.size(); ++i) {
+                    const artwork::PixelRect& l = drawn.labels[i];
+                    const int cx = l.x + l.w / 2, cy = l.y + l.h / 2;
+                    const bool overColumn = cx >= knob.x && cx < knob.x + knob.w;
+                    const bool inRow = cy >= knob.y && cy < knob.y + knob.h;
+                    const bool onSide = k.side == CAPTION_BELOW   ? overColumn && l.y >= knob.y + knob.h
+                                        : k.side == CAPTION_ABOVE ? overColumn && l.y + l.h <= knob.y
+                                                                  : inRow && l.x + l.w <= knob.x;
+                    beside = beside || (drawn.labelTexts[i] == k.caption && onSide);
+                }
+                EXPECT_TRUE(beside);
             }
         }
 }
