@@ -1,6 +1,7 @@
 // The oscillators: pitch, chord intervals, symmetry, band limits, and the white and pink noise sequences.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -273,6 +274,73 @@ TEST(OscillatorKernel, AFamilyOfWeightZeroLeavesTheSameBits) {
             if (std::memcmp(out[0], out[1], sizeof(out[0])) != 0) ++differing;
         }
         EXPECT_EQ(differing, 0) << "set " << int(instructionSet);
+    }
+}
+
+// The additive kernel of every instruction set takes the same steps as the baseline's, bit for bit: band
+// counts that fill the widest registers and those that leave narrower ones, steps that convert directly
+// and those that wrap (negative increments, negative and huge factors, non-finite ones), factors that
+// change within the run, and runs in which some, all or none of the samples sound.
+TEST(AdditiveKernel, EverySetTakesTheSameStepsAsTheBaseline) {
+    std::vector<float> sine(1 << 16);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = float(std::sin(2.0 * std::numbers::pi * double(i) / double(sine.size())));
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        bool negativeIncrement;
+        double factor[ADDITIVE_RUN];
+    };
+    const Case cases[] = {
+        {"steady", false, {1.0, 1.0, 1.0, 1.0}},
+        {"gliding", false, {0.5, 0.75, 1.25, 2.0}},
+        {"negative increments", true, {1.0, 1.0, 1.0, 1.0}},
+        {"negative factor", false, {-1.5, -1.5, -1.5, -1.5}},
+        {"huge factor", false, {3.0e6, 1.0e12, 1.0, 7.0e9}},
+        {"non-finite factor", false, {inf, std::nan(""), -inf, 1.0}},
+    };
+    constexpr int VOICES = 3, SETS = int(std::size(ALL_INSTRUCTION_SETS));
+    const bool soundings[][ADDITIVE_RUN] = {
+        {true, true, true, true}, {false, true, false, true}, {false, false, false, false}};
+    for (const Case& c : cases) {
+        for (int bands : {12, 28, 32}) {
+            for (const auto& sound : soundings) {
+                int32_t increment[ADDITIVE_BANDS], phase[SETS][VOICES][ADDITIVE_BANDS];
+                float weight[2][ADDITIVE_BANDS];
+                for (int i = 0; i < ADDITIVE_BANDS; ++i) {
+                    increment[i] = (c.negativeIncrement && i % 3 == 1 ? -1 : 1) * (40000 + 7919 * i);
+                    weight[0][i] = 0.1f * float(i % 5);
+                    weight[1][i] = 0.05f * float(i % 7);
+                    for (auto& set : phase)
+                        for (int v = 0; v < VOICES; ++v)
+                            set[v][i] = int32_t(0x123457 * (i + 1) + 0x9E3779 * v) & 0xFFFFFF;
+                }
+                float sum[SETS][2][ADDITIVE_RUN][ADDITIVE_BANDS] = {};
+                for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+                    if (!instructionSetAvailable(set)) continue;
+                    const int n = int(set);
+                    TAdditiveVoice voices[VOICES];
+                    for (int v = 0; v < VOICES; ++v) {
+                        voices[v].phase = phase[n][v];
+                        voices[v].samples = ADDITIVE_RUN - v; // sub-voices that end within the run
+                        for (int s = 0; s < ADDITIVE_RUN; ++s) {
+                            voices[v].factor[s] = c.factor[s] * (1.0 + 0.25 * v);
+                            voices[v].amplitude[s] = 0.5f + 0.1f * float(s + v);
+                        }
+                    }
+                    additiveKernelFunction(set)(bands, ADDITIVE_RUN, voices, VOICES, increment, sine.data(),
+                                                sound, weight[0], weight[1], sum[n][0], sum[n][1]);
+                }
+                for (TInstructionSet set : ALL_INSTRUCTION_SETS) {
+                    if (set == TInstructionSet::Sse2 || !instructionSetAvailable(set)) continue;
+                    const int n = int(set);
+                    EXPECT_EQ(0, std::memcmp(phase[0], phase[n], sizeof(phase[0])))
+                        << c.what << ", " << bands << " bands, phases of set " << n;
+                    EXPECT_EQ(0, std::memcmp(sum[0], sum[n], sizeof(sum[0])))
+                        << c.what << ", " << bands << " bands, sums of set " << n;
+                }
+            }
+        }
     }
 }
 
