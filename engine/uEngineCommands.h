@@ -1,4 +1,4 @@
-// Commands that other threads hand to the render thread: a bounded lock-free queue (many producers, one
+// Commands that other threads hand to the render thread, and the bounded lock-free queue (many producers, one
 // consumer). A producer adds a command without waiting; the render thread takes them in order at the start
 // of its next slice.
 #pragma once
