@@ -8,22 +8,14 @@
 #include "appkit/classes.h"
 #include "appkit/runloop.h"
 #include "appkit/view.h"
+#include "test_clock.h"
 
 using namespace appkit;
 
 namespace {
 
-// A clock that moves only when the run loop waits.
-struct TestClock final : Clock {
-    double time = 1000;
-    double now() override { return time; }
-    void waitUntil(double t) override {
-        if (t > time) time = t;
-    }
-};
-
 struct ClockScope {
-    TestClock clock;
+    TestClock clock{1000};
     Clock* previous;
     ClockScope() : previous(setClock(&clock)) {}
     ~ClockScope() { setClock(previous); }

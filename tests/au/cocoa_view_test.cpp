@@ -20,17 +20,9 @@
 #include "host/AUPLUGINCocoaView.h"
 #include "platform/uPrefs.h"
 #include "temp_prefs.h"
+#include "test_clock.h"
 
 namespace {
-
-// The run loop's clock and the kit's, moved together by the run loop's waits.
-struct TestClock final : appkit::Clock {
-    double time = 100;
-    double now() override { return time; }
-    void waitUntil(double t) override {
-        if (t > time) time = t;
-    }
-};
 
 int gHandles[8];
 AudioComponentInstance handle(int i) {

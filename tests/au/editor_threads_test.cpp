@@ -23,16 +23,9 @@
 #include "platform/uPrefs.h"
 #include "signal_analysis.h"
 #include "temp_prefs.h"
+#include "test_clock.h"
 
 namespace {
-
-struct TestClock final : appkit::Clock {
-    double time = 100;
-    double now() override { return time; }
-    void waitUntil(double t) override {
-        if (t > time) time = t;
-    }
-};
 
 int gHandle;
 AudioComponentInstance handle() {

@@ -39,18 +39,11 @@
 #include "host/AUPLUGINCocoaView.h"
 #include "platform/uPrefs.h"
 #include "temp_prefs.h"
+#include "test_clock.h"
 
 using namespace VSTGUI;
 
 namespace {
-
-struct TestClock final : appkit::Clock {
-    double time = 100;
-    double now() override { return time; }
-    void waitUntil(double t) override {
-        if (t > time) time = t;
-    }
-};
 
 int gHandle;
 AudioComponentInstance handle() {

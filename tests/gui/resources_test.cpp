@@ -9,6 +9,7 @@
 
 #include "artwork.h"
 #include "gui/cbitmap.h"
+#include "pixel_compare.h"
 
 using namespace VSTGUI;
 
@@ -292,18 +293,6 @@ CColor boxColour() {
                   static_cast<uint8_t>(artwork::kBoxFill.b * 255 + 0.5), 255);
 }
 
-// Pixels that differ between two images inside a rectangle.
-int differing(CBitmap* a, CBitmap* b, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            CColor p, q;
-            a->getPixel(x, y, p);
-            b->getPixel(x, y, q);
-            n += p != q;
-        }
-    return n;
-}
 } // namespace
 
 TEST_F(ResourceImages, BackgroundsAreOpaqueAtTheirScaledSizes) {
@@ -452,17 +441,17 @@ TEST_F(ResourceImages, VariantsDifferWhereTheirControlsAreBypassed) {
     for (int s = 0; s < 4; ++s) {
         // Additive with and without keyboard tracking: the same follower and modulator, another carrier.
         Loaded fixed(10061 + 1000 * s), tracked(10066 + 1000 * s);
-        EXPECT_EQ(differing(fixed.b, tracked.b, 0, 0, scaled(590, s), scaled(87, s)), 0);
-        EXPECT_GT(differing(fixed.b, tracked.b, scaled(590, s), 0, scaled(248, s), scaled(87, s)), 0);
+        EXPECT_EQ(differingPixels(fixed.b, tracked.b, 0, 0, scaled(590, s), scaled(87, s)), 0);
+        EXPECT_GT(differingPixels(fixed.b, tracked.b, scaled(590, s), 0, scaled(248, s), scaled(87, s)), 0);
         // The oscillator page: all active, all bypassed, the oscillator's own parts bypassed.
         Loaded active(10051 + 1000 * s), bypassed(10055 + 1000 * s), tuned(10056 + 1000 * s);
         const int w = scaled(784, s), top = scaled(100, s), h = scaled(264, s);
-        EXPECT_EQ(differing(active.b, tuned.b, 0, 0, w, top), 0) << "envelopes stay active";
-        EXPECT_EQ(differing(active.b, tuned.b, scaled(438, s), top, w - scaled(438, s), h - top), 0)
+        EXPECT_EQ(differingPixels(active.b, tuned.b, 0, 0, w, top), 0) << "envelopes stay active";
+        EXPECT_EQ(differingPixels(active.b, tuned.b, scaled(438, s), top, w - scaled(438, s), h - top), 0)
             << "the LFOs stay active";
-        EXPECT_GT(differing(active.b, tuned.b, 0, top, scaled(430, s), h - top), 0);
-        EXPECT_GT(differing(active.b, bypassed.b, 0, 0, w, top), 0);
-        EXPECT_GT(differing(active.b, bypassed.b, scaled(438, s), top, w - scaled(438, s), h - top), 0);
+        EXPECT_GT(differingPixels(active.b, tuned.b, 0, top, scaled(430, s), h - top), 0);
+        EXPECT_GT(differingPixels(active.b, bypassed.b, 0, 0, w, top), 0);
+        EXPECT_GT(differingPixels(active.b, bypassed.b, scaled(438, s), top, w - scaled(438, s), h - top), 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gui/cbitmap.h"
+#include "pixel_compare.h"
 #include "temp_folder.h"
 
 using VSTGUI::CBitmap;
@@ -146,18 +147,6 @@ CColor keyPixel(CBitmap* shot, int octave) {
     shot->getPixel(layout::KEYBOARD_DISPLAY.x + KEY_OCTAVE_WIDTH * octave + KEY_OCTAVE_REGION[0].x + 4,
                    layout::KEYBOARD_DISPLAY.y + 30, p);
     return p;
-}
-
-int differingPixels(CBitmap* a, CBitmap* b, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            CColor p, q;
-            a->getPixel(x, y, p);
-            b->getPixel(x, y, q);
-            n += p != q;
-        }
-    return n;
 }
 
 } // namespace
